@@ -1,0 +1,261 @@
+#include "font_builder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace karunel::fontgen {
+namespace {
+
+std::optional<unsigned> hex_digit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return std::nullopt;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// One iconv descriptor reused across many short conversions; building the
+// GB2312 table opens it once instead of 8,836 times.
+class Decoder {
+public:
+    explicit Decoder(const char* charset)
+        // Little-endian UTF-32 explicitly: plain "UTF-32" would prepend a BOM.
+        : cd_(iconv_open("UTF-32LE", charset)) {}
+    ~Decoder() {
+        if (ok()) iconv_close(cd_);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    std::optional<char32_t> decode(std::span<const unsigned char> bytes) {
+        if (!ok() || bytes.empty() || bytes.size() > 8) return std::nullopt;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // forget any shift state
+
+        char in[8];
+        std::memcpy(in, bytes.data(), bytes.size());
+        // Room for two characters, so input that decodes to more than one
+        // is seen as such instead of failing with E2BIG.
+        char out[8];
+        char* in_ptr = in;
+        char* out_ptr = out;
+        std::size_t in_left = bytes.size();
+        std::size_t out_left = sizeof out;
+        if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+            return std::nullopt;
+        if (iconv(cd_, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+            return std::nullopt;
+        if (in_left != 0 || out_ptr - out != 4) return std::nullopt;
+
+        const auto* u = reinterpret_cast<const unsigned char*>(out);
+        return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) |
+                                     (static_cast<std::uint32_t>(u[3]) << 24));
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+std::optional<HexGlyph> parse_hex_line(std::string_view line) {
+    while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
+
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view code = line.substr(0, colon);
+    const std::string_view bits = line.substr(colon + 1);
+
+    if (code.size() < 4 || code.size() > 6) return std::nullopt;
+    std::uint32_t cp = 0;
+    for (char c : code) {
+        const auto d = hex_digit(c);
+        if (!d) return std::nullopt;
+        cp = cp * 16 + *d;
+    }
+    if (cp > 0x10FFFF) return std::nullopt;
+
+    HexGlyph glyph;
+    glyph.codepoint = static_cast<char32_t>(cp);
+    if (bits.size() == 32) {
+        glyph.width = 8;
+    } else if (bits.size() == 64) {
+        glyph.width = 16;
+    } else {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < bits.size(); i += 2) {
+        const auto hi = hex_digit(bits[i]);
+        const auto lo = hex_digit(bits[i + 1]);
+        if (!hi || !lo) return std::nullopt;
+        glyph.bits[i / 2] = static_cast<std::uint8_t>(*hi << 4 | *lo);
+    }
+    return glyph;
+}
+
+HexFont read_hex_font(std::istream& in) {
+    HexFont font;
+    std::string line;
+    std::size_t line_no = 0;
+    while (std::getline(in, line)) {
+        ++line_no;
+        if (line.find_first_not_of(" \t\r\n\f\v") == std::string::npos) continue;
+        if (auto glyph = parse_hex_line(line)) {
+            font.glyphs.try_emplace(glyph->codepoint, *glyph);
+        } else {
+            if (font.malformed_lines == 0) font.first_malformed_line = line_no;
+            ++font.malformed_lines;
+        }
+    }
+    return font;
+}
+
+Cell16x16 to_cell16x16(const HexGlyph& glyph) {
+    Cell16x16 cell{};
+    if (glyph.width == 16) {
+        std::memcpy(cell.data(), glyph.bits.data(), cell.size());
+    } else {
+        for (std::size_t r = 0; r < 16; ++r) {
+            const std::uint16_t row = static_cast<std::uint16_t>(glyph.bits[r] << 4);
+            cell[2 * r] = static_cast<std::uint8_t>(row >> 8);
+            cell[2 * r + 1] = static_cast<std::uint8_t>(row & 0xFF);
+        }
+    }
+    return cell;
+}
+
+std::optional<Cell8x16> to_cell8x16(const HexGlyph& glyph) {
+    if (glyph.width != 8) return std::nullopt;
+    Cell8x16 cell{};
+    std::memcpy(cell.data(), glyph.bits.data(), cell.size());
+    return cell;
+}
+
+std::optional<char32_t> decode_one(const char* charset, std::span<const unsigned char> bytes) {
+    Decoder decoder(charset);
+    return decoder.decode(bytes);
+}
+
+std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437_code_points() {
+    std::array<std::optional<char32_t>, kAsc16GlyphCount> table{};
+    Decoder decoder("CP437");
+    for (unsigned b = 0; b < kAsc16GlyphCount; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        table[b] = decoder.decode({&byte, 1});
+    }
+    return table;
+}
+
+std::vector<std::optional<char32_t>> gb2312_code_points() {
+    std::vector<std::optional<char32_t>> table(kChs16GlyphCount);
+    // glibc's "GB2312" is the EUC-CN form, which is exactly the row/cell byte
+    // pair with both bytes in 0xA1..0xFE.
+    Decoder decoder("GB2312");
+    for (unsigned row = kGbFirstByte; row <= kGbLastByte; ++row) {
+        for (unsigned cell = kGbFirstByte; cell <= kGbLastByte; ++cell) {
+            const unsigned char pair[2] = {static_cast<unsigned char>(row),
+                                           static_cast<unsigned char>(cell)};
+            table[chs16_offset(row, cell) / kChs16GlyphBytes] = decoder.decode(pair);
+        }
+    }
+    return table;
+}
+
+// Byte values are mapped purely through glibc's CP437, which turns 0x00-0x1F
+// and 0x7F into the C0 controls and DEL rather than the IBM PC's smiley-face
+// and arrow pictures. Those pictures would need a mapping table of our own,
+// and we take every mapping from a maintained converter instead. Unifont draws
+// the controls as 16-wide boxed hex codes, which cannot fit an 8-dot cell, so
+// those 33 positions come out blank, which is also how a text-mode viewer
+// would show an unprintable control.
+std::vector<std::uint8_t> build_asc16(const GlyphTable& glyphs) {
+    std::vector<std::uint8_t> font(kAsc16FileBytes, 0);
+    const auto code_points = cp437_code_points();
+    for (std::size_t b = 0; b < kAsc16GlyphCount; ++b) {
+        if (!code_points[b]) continue;
+        const auto it = glyphs.find(*code_points[b]);
+        if (it == glyphs.end()) continue;
+        if (const auto cell = to_cell8x16(it->second))
+            std::memcpy(font.data() + b * kAsc16GlyphBytes, cell->data(), cell->size());
+    }
+    return font;
+}
+
+std::vector<std::uint8_t> build_chs16(const GlyphTable& glyphs) {
+    std::vector<std::uint8_t> font(kChs16FileBytes, 0);
+    const auto code_points = gb2312_code_points();
+    for (std::size_t i = 0; i < kChs16GlyphCount; ++i) {
+        if (!code_points[i]) continue;
+        const auto it = glyphs.find(*code_points[i]);
+        if (it == glyphs.end()) continue;
+        const Cell16x16 cell = to_cell16x16(it->second);
+        std::memcpy(font.data() + i * kChs16GlyphBytes, cell.data(), cell.size());
+    }
+    return font;
+}
+
+bool write_file_atomically(const std::filesystem::path& target,
+                           std::span<const std::uint8_t> data, std::string& error) {
+    const auto fail = [&](const std::string& what, int err) {
+        error = what + ": " + std::strerror(err);
+        return false;
+    };
+
+    // The temporary must sit in the target's directory: rename() is only
+    // atomic within one file system.
+    std::filesystem::path temp_path = target;
+    temp_path.replace_filename("." + target.filename().string() + ".XXXXXX");
+    std::string temp_name = temp_path.string();
+
+    const int fd = mkstemp(temp_name.data());
+    if (fd < 0) return fail("cannot create a temporary file for " + target.string(), errno);
+
+    const auto abandon = [&](const std::string& what) {
+        const int err = errno;
+        close(fd);
+        unlink(temp_name.c_str());
+        return fail(what, err);
+    };
+
+    // mkstemp makes the file private; a font is ordinary shared data.
+    if (fchmod(fd, 0644) != 0) return abandon("cannot set permissions on " + temp_name);
+
+    const std::uint8_t* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon("cannot write " + temp_name);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // Without this a crash soon after the rename could leave a short file
+    // under the final name.
+    if (fsync(fd) != 0) return abandon("cannot flush " + temp_name);
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(temp_name.c_str());
+        return fail("cannot close " + temp_name, err);
+    }
+    if (std::rename(temp_name.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp_name.c_str());
+        return fail("cannot rename " + temp_name + " to " + target.string(), err);
+    }
+    return true;
+}
+
+}  // namespace karunel::fontgen
