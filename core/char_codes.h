@@ -1,0 +1,27 @@
+#pragma once
+// Between the character field's GB2312 bytes and a (font, index) pair.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/font_files.h"
+
+// The field's text: at most two GB2312 bytes and a terminator.
+using CharBuffer = std::array<std::uint8_t, 3>;
+
+// A glyph by font and index.
+struct GlyphCode {
+    FontKind kind;
+    std::uint32_t index;
+};
+
+inline constexpr std::uint32_t kChs16CodeCount = 94 * 94;
+
+// Nothing for an empty field; Chs16 when both bytes are above 0xA0 (index row*94 + cell, up to
+// 8,930 for bytes of 0xFF); otherwise Asc16 with byte 0 as the index.
+std::optional<GlyphCode> codeFromText(const CharBuffer& text);
+
+// Rewrites `text` with the field's text for the glyph: the GB2312 pair for Chs16, the byte and a
+// space for Asc16. An index outside the font's code space (and Asc16 index 0) gives an empty text.
+void textFromIndex(FontKind kind, std::uint32_t index, CharBuffer& text);

@@ -1,0 +1,66 @@
+#include "core/chr_asm_export.h"
+
+#include "core/file_access.h"
+
+namespace {
+
+class RecordWriter {
+public:
+    explicit RecordWriter(ChrAsmRecord& record) : record_(record) { record_.length = 0; }
+    void put(std::uint8_t byte) { record_.bytes[record_.length++] = byte; }
+    void put(const char* text) {
+        while (*text) put(static_cast<std::uint8_t>(*text++));
+    }
+
+private:
+    ChrAsmRecord& record_;
+};
+
+// "00H" ... "9FH", and "0A0H" ... "0FFH": a leading 0 keeps the assembler from reading a number
+// that starts with a letter as a name.
+void putHexByte(RecordWriter& out, std::uint8_t byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    if (byte >= 0xA0) out.put('0');
+    out.put(static_cast<std::uint8_t>(kDigits[byte >> 4]));
+    out.put(static_cast<std::uint8_t>(kDigits[byte & 0x0F]));
+    out.put('H');
+}
+
+}  // namespace
+
+ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph) {
+    ChrAsmRecord record{};
+    RecordWriter out(record);
+    out.put("\r\n;");
+    // A zero byte in the comment would make the assembler reject the file.
+    const int characterBytes = kind == FontKind::Chs16 ? 2 : 1;
+    for (int i = 0; i < characterBytes && character[i] != 0; ++i) out.put(character[i]);
+
+    const std::uint32_t glyphBytes = glyphSize(kind);
+    for (std::uint32_t i = 0; i < glyphBytes; ++i) {
+        out.put(i % 8 == 0 ? "\r\nDB  " : ",");
+        putHexByte(out, glyph[i]);
+    }
+    out.put("\r\n");
+    return record;
+}
+
+bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records) {
+    FileHandle file = openOrCreateForExclusiveWrite(path);
+    if (!isOpen(file)) return false;
+
+    const std::uint32_t sizeBefore = fileSize(file);
+    // A size that cannot be told counts as not empty: the record goes at the end, whole.
+    const std::span<const std::uint8_t> text = sizeBefore == 0 && records.size() >= 2 ? records.subspan(2) : records;
+    if (sizeBefore != 0) seekToEnd(file);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const bool whole = writeBytes(file, text.data(), length) == length;
+    if (!whole && sizeBefore != 0xFFFFFFFFu) truncateTo(file, sizeBefore);
+    closeFile(file);
+    return whole;
+}
+
+bool appendGlyphToChrAsm(const ViewerState& state) {
+    const ChrAsmRecord record = buildChrAsmRecord(state.kind, state.charBuffer, state.glyph);
+    return appendChrAsmRecords(kChrAsmPath, std::span(record.bytes.data(), record.length));
+}

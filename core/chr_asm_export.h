@@ -1,0 +1,32 @@
+#pragma once
+// CHR.ASM: one record per exported glyph, a comment line with the character and "DB" lines with
+// the glyph's bytes in hexadecimal, each record preceded by an empty line.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "core/char_codes.h"
+#include "core/font_files.h"
+#include "core/viewer_state.h"
+
+inline constexpr char kChrAsmPath[] = "CHR.ASM";
+
+// The record's bytes: CR LF, ";", the character, CR LF and a "DB" line per eight glyph bytes,
+// a closing CR LF. At most 187 bytes.
+struct ChrAsmRecord {
+    std::array<std::uint8_t, 256> bytes;
+    std::uint32_t length;
+};
+
+// Builds the record for a glyph of `kind` (16 bytes for Asc16, 32 for Chs16). The comment carries
+// the character's bytes up to the terminator: one for Asc16, up to two for Chs16.
+ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph);
+
+// Appends records (each beginning with CR LF) to the file at `path`, without that first CR LF
+// when the file is empty so it starts with ";". Returns true when every byte landed; otherwise the
+// file is left as it was (a partial write is cut back off).
+bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records);
+
+// Appends the glyph on show to CHR.ASM in the working directory. Returns whether it landed.
+bool appendGlyphToChrAsm(const ViewerState& state);

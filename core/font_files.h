@@ -1,0 +1,59 @@
+#pragma once
+// The two bare bitmap fonts: "Asc16" (8x16, one byte per row) and "chs16" (16x16, two bytes per
+// row, GB2312 row/cell order). No header, no index: glyph i starts at i times the glyph size.
+
+#include <array>
+#include <cstdint>
+#include <variant>
+
+#include "core/file_access.h"
+
+enum class FontKind : std::uint8_t { Asc16 = 0, Chs16 = 1 };
+
+// The glyph read last. An Asc16 read touches bytes 0-15 only.
+using GlyphBuffer = std::array<std::uint8_t, 32>;
+
+struct FontFile {
+    FontKind kind;
+    FileHandle handle;
+};
+
+struct FontPair {
+    FontFile asc16;
+    FontFile chs16;
+};
+
+// What start-up shows before the program ends: GB2312 text and an ASCII caption.
+struct StartupFailure {
+    const char* text;
+    const char* caption;
+};
+
+// Where openFontsFrom looks for the two files.
+struct FontPaths {
+    const char* asc16;
+    const char* chs16;
+};
+
+inline constexpr FontPaths kDefaultFontPaths{"Asc16", "chs16"};
+
+// 16 for Asc16, 32 for Chs16.
+std::uint32_t glyphSize(FontKind kind);
+
+// Opens "Asc16" then "chs16" in the working directory for exclusive reading.
+// Returns both, or the failure for the first one that is missing, held elsewhere or shorter than
+// one glyph (the second is then not tried).
+std::variant<FontPair, StartupFailure> openFonts();
+
+// openFonts with other paths; the failure texts still name the font, not the path.
+std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths);
+
+// The index of the last whole glyph in the file.
+std::uint32_t maxIndex(const FontFile& font);
+
+// Reads glyph `index` into the start of `glyph`. Bytes of the glyph the file cannot fill become 0;
+// for Asc16, bytes 16-31 are left as they were.
+void readGlyph(const FontFile& font, std::uint32_t index, GlyphBuffer& glyph);
+
+// Closes both files.
+void closeFonts(const FontPair& fonts);

@@ -1,0 +1,59 @@
+#pragma once
+// The viewer: which glyph of which font is on show, the two ways to move it (typing, scrolling)
+// and the update that brings the dialog's controls and the canvas into line after each move.
+
+#include <array>
+#include <cstdint>
+
+#include "core/char_codes.h"
+#include "core/dialog_window.h"
+#include "core/font_files.h"
+#include "display/glyph_canvas.h"
+
+// "序号:" and a space in GB2312, then the number, at least 4 wide, and a terminator.
+inline constexpr std::size_t kIndexLabelPrefixLength = 6;
+inline constexpr std::size_t kIndexLabelNumberWidth = 4;
+using IndexLabelText = std::array<std::uint8_t, kIndexLabelPrefixLength + 10 + 1>;
+
+struct ViewerState {
+    CharBuffer charBuffer{};
+    std::uint32_t currentIndex = 0;
+    std::uint32_t currentMax = 0;
+    std::uint32_t asc16Max = 0;
+    std::uint32_t chs16Max = 0;
+    std::uint32_t pageStep = 16;
+    GlyphBuffer glyph{};
+    FontKind kind = FontKind::Chs16;
+    IndexLabelText indexLabel{0xD0, 0xF2, 0xBA, 0xC5, ':', ' ', ' ', ' ', ' ', '0', 0};
+};
+
+// Everything a move of the viewer touches. The shell owns one of each for the whole run.
+struct ViewerContext {
+    ViewerState& state;
+    const FontPair& fonts;
+    GlyphCanvas& canvas;
+    DialogWindow* dialog;
+};
+
+enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, ThumbPosition, ThumbTrack, Other };
+
+// GB2312 texts of the font label.
+inline constexpr char kChs16FontLabel[] = "\xD7\xD6\xBF\xE2:CHS16";  // 字库:CHS16
+inline constexpr char kAsc16FontLabel[] = "\xD7\xD6\xBF\xE2:ASC16";  // 字库:ASC16
+
+// Fills in the last index of each font and starts on chs16 (no glyph is read yet).
+void setUpViewer(ViewerState& state, const FontPair& fonts);
+
+// The field's text changed (typed, pasted or set by a scroll): reads it and shows its glyph.
+// An emptied field leaves the view as it was.
+void onCharFieldChanged(ViewerContext& viewer);
+
+// The user worked the scroll bar; `position` comes with the two thumb actions.
+void onScroll(ViewerContext& viewer, ScrollAction action, std::uint16_t position);
+
+// Brings the scroll bar, both labels and the canvas into line with the state.
+void updateView(ViewerContext& viewer);
+
+// Writes `value` in decimal right-aligned into `field`, space-filled to `width` bytes; a longer
+// number is written whole. The field is not terminated. Returns the number of bytes written.
+std::size_t formatIndexField(std::uint32_t value, std::uint8_t* field, std::size_t width);

@@ -1,0 +1,171 @@
+// CHR.ASM records: their exact bytes, how they are appended, and that NASM takes the file.
+
+#include <gtest/gtest.h>
+
+#include "support/case_name.h"
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/chr_asm_export.h"
+#include "support/temp_dir.h"
+#include "support/viewer_fixture.h"
+
+namespace {
+
+std::string text(const ChrAsmRecord& record) {
+    return std::string(reinterpret_cast<const char*>(record.bytes.data()), record.length);
+}
+
+std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+const GlyphBuffer kLetterA{0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
+                           0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
+
+const std::string kLetterARecord =
+    "\r\n;A"
+    "\r\nDB  00H,00H,10H,38H,6CH,0C6H,0C6H,0FEH"
+    "\r\nDB  0C6H,0C6H,0C6H,0C6H,00H,00H,00H,00H\r\n";
+
+// The record of "A", byte for byte (87 bytes).
+TEST(ChrAsmRecord, LetterA) {
+    const ChrAsmRecord record = buildChrAsmRecord(FontKind::Asc16, CharBuffer{'A', ' ', 0}, kLetterA);
+    EXPECT_EQ(text(record), kLetterARecord);
+    EXPECT_EQ(record.length, 87u);
+}
+
+// All 32 bytes at 0xA0 or more: the longest record there is.
+TEST(ChrAsmRecord, LongestRecordIs187Bytes) {
+    GlyphBuffer glyph;
+    glyph.fill(0xA0);
+    const ChrAsmRecord record = buildChrAsmRecord(FontKind::Chs16, CharBuffer{0xB0, 0xA1, 0}, glyph);
+    EXPECT_EQ(record.length, 187u);
+    const std::string line = "\r\nDB  0A0H,0A0H,0A0H,0A0H,0A0H,0A0H,0A0H,0A0H";
+    EXPECT_EQ(text(record), "\r\n;\xB0\xA1" + line + line + line + line + "\r\n");
+}
+
+struct HexCase {
+    std::uint8_t byte;
+    const char* written;
+};
+
+class HexByte : public testing::TestWithParam<HexCase> {};
+
+// Each byte as the assembler reads it: a leading 0 before a letter digit.
+TEST_P(HexByte, IsWrittenForTheAssembler) {
+    GlyphBuffer glyph{};
+    glyph[0] = GetParam().byte;
+    const std::string record = text(buildChrAsmRecord(FontKind::Asc16, CharBuffer{'x', ' ', 0}, glyph));
+    EXPECT_EQ(record.substr(0, record.find(',')), std::string("\r\n;x\r\nDB  ") + GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, HexByte,
+                         testing::Values(HexCase{0x00, "00H"}, HexCase{0x0A, "0AH"}, HexCase{0x9F, "9FH"},
+                                         HexCase{0xA0, "0A0H"}, HexCase{0xFF, "0FFH"}));
+
+struct CommentCase {
+    const char* name;
+    FontKind kind;
+    CharBuffer character;
+    std::string comment;
+};
+
+class CommentLine : public testing::TestWithParam<CommentCase> {};
+
+// The comment carries the character, never a zero byte (NASM rejects a file with two of them).
+TEST_P(CommentLine, CarriesCharacterBytes) {
+    const CommentCase& c = GetParam();
+    const std::string record = text(buildChrAsmRecord(c.kind, c.character, GlyphBuffer{}));
+    EXPECT_EQ(record.substr(0, record.find("\r\nDB")), "\r\n;" + c.comment);
+    EXPECT_EQ(record.find('\0'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommentLine,
+    testing::Values(CommentCase{"Ascii", FontKind::Asc16, {'A', ' ', 0}, "A"},
+                    CommentCase{"Chinese", FontKind::Chs16, {0xB0, 0xA1, 0}, "\xB0\xA1"},
+                    CommentCase{"NothingTypedYet", FontKind::Chs16, {0, 0, 0}, ""},
+                    CommentCase{"ClearedAfterChinese", FontKind::Chs16, {0, 0xA1, 0}, ""},
+                    CommentCase{"Asc16IndexZero", FontKind::Asc16, {0, ' ', 0}, ""},
+                    CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"}),
+    CaseName());
+
+class AppendToChrAsm : public ViewerFixture {};
+
+// The first record of a new file has no leading line break; later ones add one empty line.
+TEST_F(AppendToChrAsm, FirstRecordThenOthers) {
+    start();
+    state.kind = FontKind::Asc16;
+    state.charBuffer = {'A', ' ', 0};
+    state.glyph = kLetterA;
+    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2));
+    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2) + kLetterARecord + kLetterARecord);
+}
+
+// An existing empty file counts as new; an existing one with text is appended to.
+TEST_F(AppendToChrAsm, ExistingFiles) {
+    start();
+    writeFile("CHR.ASM", {});
+    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(readFile("CHR.ASM").front(), ';');
+    writeFile("CHR.ASM", {'x'});
+    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(asString(readFile("CHR.ASM")).substr(0, 4), "x\r\n;");
+}
+
+// While another program holds CHR.ASM nothing is written, the failure is reported, and the
+// next export after it lets go works.
+TEST_F(AppendToChrAsm, HeldFileIsLeftAlone) {
+    start();
+    writeFile("CHR.ASM", {'k', 'e', 'e', 'p'});
+    const int holder = open("CHR.ASM", O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_FALSE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(asString(readFile("CHR.ASM")), "keep");
+    close(holder);
+    EXPECT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+// A CHR.ASM that cannot be opened for writing at all.
+TEST_F(AppendToChrAsm, UnopenableFileWritesNothing) {
+    start();
+    std::filesystem::create_directory("CHR.ASM");
+    EXPECT_FALSE(appendGlyphToChrAsm(state));
+}
+
+// Several exports, typed and scrolled, assemble with NASM to exactly the glyph bytes shown.
+TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {
+#ifndef KARUNEL_NASM
+    GTEST_SKIP() << "nasm not found";
+#else
+    start();
+    Bytes expected;
+    auto exportShown = [&] {
+        ASSERT_TRUE(appendGlyphToChrAsm(state));
+        expected.insert(expected.end(), state.glyph.begin(), state.glyph.begin() + glyphSize(state.kind));
+    };
+    exportShown();  // before anything was typed: zero bytes in the comment would break NASM
+    type("\xB0\xA1");
+    exportShown();
+    type("A");
+    exportShown();
+    scroll(ScrollAction::ThumbTrack, 0);
+    exportShown();
+    type("");
+    type("\xFE\xFE");
+    type("");
+    exportShown();
+    const std::string command = std::string(KARUNEL_NASM) + " -f bin -o chr.bin CHR.ASM";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile("chr.bin"), expected);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// A running viewer on small pattern fonts in a temporary folder, with the dialog in memory wired
+// as the dialog procedure wires the real one.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/dialog_controls.h"
+#include "core/memory_dialog.h"
+#include "core/viewer_state.h"
+#include "support/temp_dir.h"
+
+class ViewerFixture : public testing::Test {
+protected:
+    // Fonts of the given numbers of glyphs, opened and set up as at the dialog's start.
+    void start(std::uint32_t asc16Glyphs = 256, std::uint32_t chs16Glyphs = 8836) {
+        writePatternFonts(asc16Glyphs, chs16Glyphs);
+        auto result = openFonts();
+        ASSERT_TRUE(std::holds_alternative<FontPair>(result));
+        fonts = std::get<FontPair>(result);
+        opened = true;
+        setUpViewer(state, fonts);
+        setFontLabelText(&dialog, kChs16FontLabel);
+        setScrollRange(&dialog, state.currentMax);
+        canvas = createGlyphCanvas(&dialog);
+        viewer = std::make_unique<ViewerContext>(ViewerContext{state, fonts, canvas, &dialog});
+        dialog.viewer = viewer.get();
+    }
+
+    void TearDown() override {
+        if (!opened) return;
+        destroyGlyphCanvas(canvas);
+        closeFonts(fonts);
+    }
+
+    void type(const std::string& text) { typeIntoCharField(dialog, text); }
+    void scroll(ScrollAction action, std::uint16_t position = 0) { onScroll(*viewer, action, position); }
+
+    // The index label's text after "序号:".
+    std::string indexNumber() const { return dialog.indexLabel.substr(5); }
+
+    TempWorkingDir dir;
+    FontPair fonts{};
+    bool opened = false;
+    ViewerState state;
+    DialogWindow dialog;
+    GlyphCanvas canvas{};
+    std::unique_ptr<ViewerContext> viewer;
+};
