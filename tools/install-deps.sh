@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs what building, running and testing Karunel needs on Debian 12 (run as root).
+# Skips apt entirely when everything is already there.
+set -eu
+
+packages="build-essential cmake ninja-build pkg-config python3
+libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+clang libclang-rt-14-dev
+g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+wine64 xvfb x11-utils imagemagick xdotool
+unifont nasm binutils"
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages:$missing -- run this script as root to install them." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+# shellcheck disable=SC2086
+apt-get install -y -q $missing
