@@ -48,5 +48,8 @@ void invalidateWithoutErase(DialogWindow* window, Rect rect);
 // `surfaceBounds` from the surface to the window, at the same place.
 void paintWindowFromSurface(DialogWindow* window, CanvasSurface* surface, Rect surfaceBounds);
 
-// Deletes the surface's drawing context.
+// Deletes the surface's drawing context, its bitmap and its pen.
 void deleteCanvasSurface(CanvasSurface* surface);
+
+// Deletes a brush that no surface has selected any more.
+void deleteBrush(CanvasBrush* brush);

@@ -43,5 +43,7 @@ void paintFromCanvas(const GlyphCanvas& canvas) {
 
 void destroyGlyphCanvas(GlyphCanvas& canvas) {
     deleteCanvasSurface(canvas.surface);
-    canvas.surface = nullptr;
+    deleteBrush(canvas.background);
+    deleteBrush(canvas.foreground);
+    canvas = GlyphCanvas{canvas.window, nullptr, nullptr, nullptr};
 }

@@ -33,5 +33,5 @@ void drawGlyph(GlyphCanvas& canvas, FontKind kind, const GlyphBuffer& glyph);
 // Answers a paint request of the window from the canvas.
 void paintFromCanvas(const GlyphCanvas& canvas);
 
-// Deletes the canvas's drawing context.
+// Deletes the canvas's drawing context, then the brushes it held.
 void destroyGlyphCanvas(GlyphCanvas& canvas);

@@ -92,6 +92,8 @@ void paintWindowFromSurface(DialogWindow* window, CanvasSurface* surface, Rect s
 
 void deleteCanvasSurface(CanvasSurface* surface) { delete surface; }
 
+void deleteBrush(CanvasBrush* brush) { delete brush; }
+
 MemoryClientArea makeClientArea(int width, int height, Rgb background) {
     MemoryClientArea client;
     client.image = PixelImage{width, height,

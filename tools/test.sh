@@ -1,0 +1,24 @@
+#!/bin/sh
+# Runs every test: the native tests, the same tests under AddressSanitizer and UBSan, and the
+# Windows program's end-to-end tests under Wine. Installs what is missing first (as root).
+set -eu
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+tools/install-deps.sh
+
+for preset in native asan; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+# One Wine prefix and one X server serve the whole end-to-end run, so these run one at a time.
+if [ -f cmake/mingw-w64-x86_64.cmake ]; then
+  echo "== mingw"
+  cmake --preset mingw >/dev/null
+  cmake --build --preset mingw -j "$jobs"
+  ctest --preset mingw
+fi
+echo "All tests passed."
