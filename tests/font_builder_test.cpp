@@ -22,20 +22,20 @@ namespace {
 
 constexpr const char* kUnifontHex = "/usr/share/unifont/unifont.hex";
 
-// Decodes hex text independently of parse_hex_line, so fixtures and the
+// Decodes hex text independently of parseHexLine, so fixtures and the
 // end-to-end check do not lean on the code under test.
-std::vector<std::uint8_t> bytes_of(const std::string& hex) {
+std::vector<std::uint8_t> bytesOf(const std::string& hex) {
     std::vector<std::uint8_t> out;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         out.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
-HexGlyph glyph_from(char32_t cp, const std::string& hex) {
+HexGlyph glyphFrom(char32_t cp, const std::string& hex) {
     HexGlyph g;
     g.codepoint = cp;
     g.width = hex.size() == 32 ? 8 : 16;
-    const auto b = bytes_of(hex);
+    const auto b = bytesOf(hex);
     std::copy(b.begin(), b.end(), g.bits.begin());
     return g;
 }
@@ -45,19 +45,19 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& v, std::size_t 
             v.begin() + static_cast<std::ptrdiff_t>(off + n)};
 }
 
-std::vector<std::uint8_t> read_all(const fs::path& p) {
+std::vector<std::uint8_t> readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string read_text(const fs::path& p) {
+std::string readText(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void write_text(const fs::path& p, const std::string& text) {
+void writeText(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
@@ -85,14 +85,14 @@ private:
 };
 
 // Runs the generator binary; returns its exit status and captures stderr.
-int run_generator(const std::string& args, const fs::path& stderr_file) {
+int runGenerator(const std::string& args, const fs::path& stderrFile) {
     const std::string cmd = std::string("'") + MAKE_DEFAULT_FONTS_EXE + "' " + args +
-                            " >/dev/null 2>'" + stderr_file.string() + "'";
+                            " >/dev/null 2>'" + stderrFile.string() + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string shell_quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // ---------------------------------------------------------------- parsing
 
@@ -113,11 +113,11 @@ TEST(ParseHexLine, ReadsBothGlyphWidthsAndCodePointLengths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto g = parse_hex_line(c.line);
+        const auto g = parseHexLine(c.line);
         ASSERT_TRUE(g.has_value());
         EXPECT_EQ(g->codepoint, c.codepoint);
         EXPECT_EQ(g->width, c.width);
-        const auto want = bytes_of(c.bits);
+        const auto want = bytesOf(c.bits);
         EXPECT_EQ(std::vector<std::uint8_t>(g->bits.begin(), g->bits.begin() + c.width * 2), want);
     }
 }
@@ -142,7 +142,7 @@ TEST(ParseHexLine, RejectsMalformedLines) {
     };
     for (const char* line : cases) {
         SCOPED_TRACE(line);
-        EXPECT_FALSE(parse_hex_line(line).has_value());
+        EXPECT_FALSE(parseHexLine(line).has_value());
     }
 }
 
@@ -154,10 +154,10 @@ TEST(ReadHexFont, SkipsBlankLinesAndCountsMalformedOnesWithoutGivingUp) {
         "0042:0000007C4242427C424242427C000000\r\n"
         "0041:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n"  // duplicate: first one stays
         "0043:00\n");
-    const HexFont font = read_hex_font(in);
+    const HexFont font = readHexFont(in);
     EXPECT_EQ(font.glyphs.size(), 2u);
-    EXPECT_EQ(font.malformed_lines, 2u);
-    EXPECT_EQ(font.first_malformed_line, 3u);
+    EXPECT_EQ(font.malformedLines, 2u);
+    EXPECT_EQ(font.firstMalformedLine, 3u);
     ASSERT_TRUE(font.glyphs.contains(U'A'));
     EXPECT_EQ(font.glyphs.at(U'A').bits[4], 0x18);
 }
@@ -166,9 +166,9 @@ TEST(ReadHexFont, SkipsBlankLinesAndCountsMalformedOnesWithoutGivingUp) {
 
 TEST(ToCell16x16, CentresAnEightWideGlyphWithFourBlankColumnsEachSide) {
     // Row 0 full, row 1 the two edge dots, row 2 leftmost only, row 15 rightmost.
-    const HexGlyph g = glyph_from(U'x', "FF818000000000000000000000000001");
-    const Cell16x16 cell = to_cell16x16(g);
-    const std::vector<std::uint8_t> want = bytes_of(
+    const HexGlyph g = glyphFrom(U'x', "FF818000000000000000000000000001");
+    const Cell16x16 cell = toCell16x16(g);
+    const std::vector<std::uint8_t> want = bytesOf(
         "0FF0" "0810" "0800" "0000" "0000" "0000" "0000" "0000"
         "0000" "0000" "0000" "0000" "0000" "0000" "0000" "0010");
     EXPECT_EQ(std::vector<std::uint8_t>(cell.begin(), cell.end()), want);
@@ -176,23 +176,23 @@ TEST(ToCell16x16, CentresAnEightWideGlyphWithFourBlankColumnsEachSide) {
 
 TEST(ToCell16x16, CopiesASixteenWideGlyphUnchanged) {
     const std::string hex = "80010000000000000000000000000000000000000000000000000000FFFF8001";
-    const Cell16x16 cell = to_cell16x16(glyph_from(0x4E00, hex));
-    EXPECT_EQ(std::vector<std::uint8_t>(cell.begin(), cell.end()), bytes_of(hex));
+    const Cell16x16 cell = toCell16x16(glyphFrom(0x4E00, hex));
+    EXPECT_EQ(std::vector<std::uint8_t>(cell.begin(), cell.end()), bytesOf(hex));
 }
 
 TEST(ToCell8x16, KeepsEightWideGlyphsAndRefusesSixteenWideOnes) {
     const std::string narrow = "0000000018242442427E424242420000";
-    const auto cell = to_cell8x16(glyph_from(U'A', narrow));
+    const auto cell = toCell8x16(glyphFrom(U'A', narrow));
     ASSERT_TRUE(cell.has_value());
-    EXPECT_EQ(std::vector<std::uint8_t>(cell->begin(), cell->end()), bytes_of(narrow));
+    EXPECT_EQ(std::vector<std::uint8_t>(cell->begin(), cell->end()), bytesOf(narrow));
 
-    EXPECT_FALSE(to_cell8x16(glyph_from(0x4E00, std::string(64, 'F'))).has_value());
+    EXPECT_FALSE(toCell8x16(glyphFrom(0x4E00, std::string(64, 'F'))).has_value());
 }
 
 // ---------------------------------------------------------------- code mapping
 
 TEST(Cp437, MapsByteValuesThroughIconv) {
-    const auto table = cp437_code_points();
+    const auto table = cp437CodePoints();
     struct Case {
         unsigned byte;
         char32_t cp;
@@ -211,7 +211,7 @@ TEST(Cp437, MapsByteValuesThroughIconv) {
 }
 
 TEST(Gb2312, MapsRowCellPositionsThroughIconv) {
-    const auto table = gb2312_code_points();
+    const auto table = gb2312CodePoints();
     ASSERT_EQ(table.size(), kChs16GlyphCount);
     struct Case {
         unsigned row, cell;
@@ -227,26 +227,26 @@ TEST(Gb2312, MapsRowCellPositionsThroughIconv) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.row << ' ' << c.cell);
-        const auto& got = table[chs16_offset(c.row, c.cell) / kChs16GlyphBytes];
+        const auto& got = table[chs16Offset(c.row, c.cell) / kChs16GlyphBytes];
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(*got, c.cp);
     }
-    EXPECT_EQ(chs16_offset(0xB0, 0xA1), 45'120u);
+    EXPECT_EQ(chs16Offset(0xB0, 0xA1), 45'120u);
 
     // Whole rows and row tails that GB2312 leaves empty.
     for (unsigned cell = 0xA1; cell <= 0xFE; ++cell)
-        EXPECT_FALSE(table[chs16_offset(0xAA, cell) / kChs16GlyphBytes].has_value()) << cell;
-    EXPECT_FALSE(table[chs16_offset(0xD7, 0xFA) / kChs16GlyphBytes].has_value());
+        EXPECT_FALSE(table[chs16Offset(0xAA, cell) / kChs16GlyphBytes].has_value()) << cell;
+    EXPECT_FALSE(table[chs16Offset(0xD7, 0xFA) / kChs16GlyphBytes].has_value());
 }
 
 TEST(DecodeOne, RejectsUnknownCharsetsAndIncompleteOrExtraInput) {
-    const unsigned char lead_only[] = {0xB0};
-    const unsigned char two_chars[] = {0xB0, 0xA1, 0xB0, 0xA1};
+    const unsigned char leadOnly[] = {0xB0};
+    const unsigned char twoChars[] = {0xB0, 0xA1, 0xB0, 0xA1};
     const unsigned char a[] = {'A'};
-    EXPECT_FALSE(decode_one("GB2312", lead_only).has_value());
-    EXPECT_FALSE(decode_one("GB2312", two_chars).has_value());
-    EXPECT_FALSE(decode_one("NO-SUCH-CHARSET", a).has_value());
-    EXPECT_EQ(decode_one("GB2312", a), U'A');
+    EXPECT_FALSE(decodeOne("GB2312", leadOnly).has_value());
+    EXPECT_FALSE(decodeOne("GB2312", twoChars).has_value());
+    EXPECT_FALSE(decodeOne("NO-SUCH-CHARSET", a).has_value());
+    EXPECT_EQ(decodeOne("GB2312", a), U'A');
 }
 
 // ---------------------------------------------------------------- font images
@@ -255,15 +255,15 @@ TEST(BuildAsc16, PlacesNarrowGlyphsByCodePage437AndBlanksTheRest) {
     const std::string a = "0000000018242442427E424242420000";
     const std::string shade = "88228822882288228822882288228822";
     GlyphTable glyphs;
-    glyphs[U'A'] = glyph_from(U'A', a);
-    glyphs[0x2591] = glyph_from(0x2591, shade);
-    glyphs[0x00DF] = glyph_from(0x00DF, std::string(64, 'F'));  // too wide for Asc16
-    glyphs[0x4E00] = glyph_from(0x4E00, std::string(32, 'F'));  // not in CP437
+    glyphs[U'A'] = glyphFrom(U'A', a);
+    glyphs[0x2591] = glyphFrom(0x2591, shade);
+    glyphs[0x00DF] = glyphFrom(0x00DF, std::string(64, 'F'));  // too wide for Asc16
+    glyphs[0x4E00] = glyphFrom(0x4E00, std::string(32, 'F'));  // not in CP437
 
-    const auto font = build_asc16(glyphs);
+    const auto font = buildAsc16(glyphs);
     ASSERT_EQ(font.size(), 4'096u);
-    EXPECT_EQ(slice(font, 0x41 * 16, 16), bytes_of(a));
-    EXPECT_EQ(slice(font, 0xB0 * 16, 16), bytes_of(shade));
+    EXPECT_EQ(slice(font, 0x41 * 16, 16), bytesOf(a));
+    EXPECT_EQ(slice(font, 0xB0 * 16, 16), bytesOf(shade));
 
     std::vector<std::uint8_t> rest = font;
     std::fill_n(rest.begin() + 0x41 * 16, 16, 0);
@@ -275,19 +275,19 @@ TEST(BuildChs16, PlacesGlyphsByGb2312PositionAndBlanksTheRest) {
     const std::string ah = "00000EFCEA08AA08AAE8AAA8ACA8AAA8AAA8AAA8EAE8AAA80C08080808280810";
     const std::string dot = "0000000000000000183C3C1800000000";  // a narrow U+30FB
     GlyphTable glyphs;
-    glyphs[0x554A] = glyph_from(0x554A, ah);
-    glyphs[0x30FB] = glyph_from(0x30FB, dot);
+    glyphs[0x554A] = glyphFrom(0x554A, ah);
+    glyphs[0x30FB] = glyphFrom(0x30FB, dot);
 
-    const auto font = build_chs16(glyphs);
+    const auto font = buildChs16(glyphs);
     ASSERT_EQ(font.size(), 282'752u);
-    EXPECT_EQ(slice(font, 45'120, 32), bytes_of(ah));
-    const std::size_t dot_at = chs16_offset(0xA1, 0xA4);
-    EXPECT_EQ(slice(font, dot_at, 32),
-              bytes_of("00000000000000000000000000000000" "018003C003C00180" "0000000000000000"));
+    EXPECT_EQ(slice(font, 45'120, 32), bytesOf(ah));
+    const std::size_t dotAt = chs16Offset(0xA1, 0xA4);
+    EXPECT_EQ(slice(font, dotAt, 32),
+              bytesOf("00000000000000000000000000000000" "018003C003C00180" "0000000000000000"));
 
     std::vector<std::uint8_t> rest = font;
     std::fill_n(rest.begin() + 45'120, 32, 0);
-    std::fill_n(rest.begin() + static_cast<std::ptrdiff_t>(dot_at), 32, 0);
+    std::fill_n(rest.begin() + static_cast<std::ptrdiff_t>(dotAt), 32, 0);
     EXPECT_EQ(rest, std::vector<std::uint8_t>(282'752, 0));
 }
 
@@ -296,11 +296,11 @@ TEST(BuildChs16, PlacesGlyphsByGb2312PositionAndBlanksTheRest) {
 TEST(WriteFileAtomically, ReplacesAnExistingFileWhole) {
     TempDir dir;
     const fs::path target = dir.path() / "Asc16";
-    write_text(target, "old contents that are longer than the new ones");
+    writeText(target, "old contents that are longer than the new ones");
     const std::vector<std::uint8_t> data = {1, 2, 3};
     std::string error;
-    ASSERT_TRUE(write_file_atomically(target, data, error)) << error;
-    EXPECT_EQ(read_all(target), data);
+    ASSERT_TRUE(writeFileAtomically(target, data, error)) << error;
+    EXPECT_EQ(readAll(target), data);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Asc16"});
 }
 
@@ -309,13 +309,13 @@ TEST(WriteFileAtomically, FailsCleanlyAndLeavesNoTemporary) {
     const std::vector<std::uint8_t> data(64, 0xAA);
     std::string error;
 
-    EXPECT_FALSE(write_file_atomically(dir.path() / "missing" / "Asc16", data, error));
+    EXPECT_FALSE(writeFileAtomically(dir.path() / "missing" / "Asc16", data, error));
     EXPECT_FALSE(error.empty());
 
     // A directory in the way makes the final rename fail after the data is written.
     fs::create_directory(dir.path() / "chs16");
     error.clear();
-    EXPECT_FALSE(write_file_atomically(dir.path() / "chs16", data, error));
+    EXPECT_FALSE(writeFileAtomically(dir.path() / "chs16", data, error));
     EXPECT_NE(error.find("chs16"), std::string::npos) << error;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"chs16"});
 }
@@ -327,25 +327,25 @@ TEST(MakeDefaultFonts, WritesBothFontsFromASmallHexFile) {
     const fs::path hex = dir.path() / "mini.hex";
     const std::string a = "0000000018242442427E424242420000";
     const std::string ah = "00000EFCEA08AA08AAE8AAA8ACA8AAA8AAA8AAA8EAE8AAA80C08080808280810";
-    write_text(hex, "0041:" + a + "\nnot a glyph\n554A:" + ah + "\n");
+    writeText(hex, "0041:" + a + "\nnot a glyph\n554A:" + ah + "\n");
     const fs::path out = dir.path() / "new" / "fonts";  // created on demand
 
-    ASSERT_EQ(run_generator("--hex " + shell_quoted(hex) + " --out=" + shell_quoted(out), dir.path() / "err"), 0)
-        << read_text(dir.path() / "err");
-    EXPECT_NE(read_text(dir.path() / "err").find("1 malformed line"), std::string::npos);
+    ASSERT_EQ(runGenerator("--hex " + shellQuoted(hex) + " --out=" + shellQuoted(out), dir.path() / "err"), 0)
+        << readText(dir.path() / "err");
+    EXPECT_NE(readText(dir.path() / "err").find("1 malformed line"), std::string::npos);
 
-    const auto asc16 = read_all(out / "Asc16");
-    const auto chs16 = read_all(out / "chs16");
+    const auto asc16 = readAll(out / "Asc16");
+    const auto chs16 = readAll(out / "chs16");
     ASSERT_EQ(asc16.size(), 4'096u);
     ASSERT_EQ(chs16.size(), 282'752u);
-    EXPECT_EQ(slice(asc16, 65 * 16, 16), bytes_of(a));
-    EXPECT_EQ(slice(chs16, 45'120, 32), bytes_of(ah));
+    EXPECT_EQ(slice(asc16, 65 * 16, 16), bytesOf(a));
+    EXPECT_EQ(slice(chs16, 45'120, 32), bytesOf(ah));
 }
 
 TEST(MakeDefaultFonts, ExitsWithOneAndWritesNothingForAnUnusableHexFile) {
     TempDir dir;
     const fs::path junk = dir.path() / "junk.hex";
-    write_text(junk, "this is not\na unifont file\n");
+    writeText(junk, "this is not\na unifont file\n");
     const fs::path out = dir.path() / "out";
     fs::create_directory(out);
 
@@ -360,10 +360,10 @@ TEST(MakeDefaultFonts, ExitsWithOneAndWritesNothingForAnUnusableHexFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
-        EXPECT_EQ(run_generator("--hex " + shell_quoted(c.hex) + " --out " + shell_quoted(out),
+        EXPECT_EQ(runGenerator("--hex " + shellQuoted(c.hex) + " --out " + shellQuoted(out),
                                 dir.path() / "err"),
                   1);
-        const std::string err = read_text(dir.path() / "err");
+        const std::string err = readText(dir.path() / "err");
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_TRUE(fs::is_empty(out));
     }
@@ -372,19 +372,19 @@ TEST(MakeDefaultFonts, ExitsWithOneAndWritesNothingForAnUnusableHexFile) {
 TEST(MakeDefaultFonts, ExitsWithOneWhenAnOutputCannotBeWritten) {
     TempDir dir;
     const fs::path hex = dir.path() / "mini.hex";
-    write_text(hex, "0041:0000000018242442427E424242420000\n");
+    writeText(hex, "0041:0000000018242442427E424242420000\n");
 
     // Output "directory" is a regular file.
     const fs::path file = dir.path() / "plain-file";
-    write_text(file, "x");
-    EXPECT_EQ(run_generator("--hex " + shell_quoted(hex) + " --out " + shell_quoted(file), dir.path() / "err"), 1);
-    EXPECT_NE(read_text(dir.path() / "err").find("output directory"), std::string::npos);
+    writeText(file, "x");
+    EXPECT_EQ(runGenerator("--hex " + shellQuoted(hex) + " --out " + shellQuoted(file), dir.path() / "err"), 1);
+    EXPECT_NE(readText(dir.path() / "err").find("output directory"), std::string::npos);
 
     // chs16 blocked by a directory: Asc16 is still complete, and no temporary is left.
     const fs::path out = dir.path() / "out";
     fs::create_directories(out / "chs16");
-    EXPECT_EQ(run_generator("--hex " + shell_quoted(hex) + " --out " + shell_quoted(out), dir.path() / "err"), 1);
-    EXPECT_NE(read_text(dir.path() / "err").find("chs16"), std::string::npos);
+    EXPECT_EQ(runGenerator("--hex " + shellQuoted(hex) + " --out " + shellQuoted(out), dir.path() / "err"), 1);
+    EXPECT_NE(readText(dir.path() / "err").find("chs16"), std::string::npos);
     EXPECT_EQ(fs::file_size(out / "Asc16"), 4'096u);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
@@ -396,40 +396,40 @@ TEST(MakeDefaultFonts, RejectsAMalformedCommandLine) {
     TempDir dir;
     for (const char* args : {"--bogus", "--hex", "--out="}) {
         SCOPED_TRACE(args);
-        EXPECT_EQ(run_generator(args, dir.path() / "err"), 2);
-        EXPECT_NE(read_text(dir.path() / "err").find("usage:"), std::string::npos);
+        EXPECT_EQ(runGenerator(args, dir.path() / "err"), 2);
+        EXPECT_NE(readText(dir.path() / "err").find("usage:"), std::string::npos);
     }
 }
 
 TEST(MakeDefaultFonts, MatchesUnifontForTheRealFile) {
     if (!fs::exists(kUnifontHex)) GTEST_SKIP() << kUnifontHex << " not installed (package unifont)";
 
-    std::string a_bits, ah_bits;
+    std::string aBits, ahBits;
     {
         std::ifstream in(kUnifontHex);
         std::string line;
         while (std::getline(in, line)) {
-            if (line.rfind("0041:", 0) == 0) a_bits = line.substr(5, 32);
-            if (line.rfind("554A:", 0) == 0) ah_bits = line.substr(5, 64);
+            if (line.rfind("0041:", 0) == 0) aBits = line.substr(5, 32);
+            if (line.rfind("554A:", 0) == 0) ahBits = line.substr(5, 64);
         }
     }
-    ASSERT_EQ(a_bits.size(), 32u);
-    ASSERT_EQ(ah_bits.size(), 64u);
+    ASSERT_EQ(aBits.size(), 32u);
+    ASSERT_EQ(ahBits.size(), 64u);
 
     TempDir dir;
-    ASSERT_EQ(run_generator(std::string("--hex ") + kUnifontHex + " --out " + shell_quoted(dir.path()),
+    ASSERT_EQ(runGenerator(std::string("--hex ") + kUnifontHex + " --out " + shellQuoted(dir.path()),
                             dir.path() / "err"),
               0)
-        << read_text(dir.path() / "err");
+        << readText(dir.path() / "err");
     // A clean Unifont file produces no warnings.
-    EXPECT_EQ(read_text(dir.path() / "err"), "");
+    EXPECT_EQ(readText(dir.path() / "err"), "");
 
-    const auto asc16 = read_all(dir.path() / "Asc16");
-    const auto chs16 = read_all(dir.path() / "chs16");
+    const auto asc16 = readAll(dir.path() / "Asc16");
+    const auto chs16 = readAll(dir.path() / "chs16");
     ASSERT_EQ(asc16.size(), 4'096u);
     ASSERT_EQ(chs16.size(), 282'752u);
-    EXPECT_EQ(slice(asc16, 65 * 16, 16), bytes_of(a_bits));
-    EXPECT_EQ(slice(chs16, 45'120, 32), bytes_of(ah_bits));
+    EXPECT_EQ(slice(asc16, 65 * 16, 16), bytesOf(aBits));
+    EXPECT_EQ(slice(chs16, 45'120, 32), bytesOf(ahBits));
 }
 
 }  // namespace

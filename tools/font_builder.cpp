@@ -13,14 +13,14 @@
 namespace karunel::fontgen {
 namespace {
 
-std::optional<unsigned> hex_digit(char c) {
+std::optional<unsigned> hexDigit(char c) {
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
     if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
     if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
     return std::nullopt;
 }
 
-bool is_space(char c) {
+bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
@@ -48,15 +48,15 @@ public:
         // Room for two characters, so input that decodes to more than one
         // is seen as such instead of failing with E2BIG.
         char out[8];
-        char* in_ptr = in;
-        char* out_ptr = out;
-        std::size_t in_left = bytes.size();
-        std::size_t out_left = sizeof out;
-        if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+        char* inPtr = in;
+        char* outPtr = out;
+        std::size_t inLeft = bytes.size();
+        std::size_t outLeft = sizeof out;
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
             return std::nullopt;
-        if (iconv(cd_, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
             return std::nullopt;
-        if (in_left != 0 || out_ptr - out != 4) return std::nullopt;
+        if (inLeft != 0 || outPtr - out != 4) return std::nullopt;
 
         const auto* u = reinterpret_cast<const unsigned char*>(out);
         return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) |
@@ -69,8 +69,8 @@ private:
 
 }  // namespace
 
-std::optional<HexGlyph> parse_hex_line(std::string_view line) {
-    while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
+std::optional<HexGlyph> parseHexLine(std::string_view line) {
+    while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
 
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<HexGlyph> parse_hex_line(std::string_view line) {
     if (code.size() < 4 || code.size() > 6) return std::nullopt;
     std::uint32_t cp = 0;
     for (char c : code) {
-        const auto d = hex_digit(c);
+        const auto d = hexDigit(c);
         if (!d) return std::nullopt;
         cp = cp * 16 + *d;
     }
@@ -96,32 +96,32 @@ std::optional<HexGlyph> parse_hex_line(std::string_view line) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < bits.size(); i += 2) {
-        const auto hi = hex_digit(bits[i]);
-        const auto lo = hex_digit(bits[i + 1]);
+        const auto hi = hexDigit(bits[i]);
+        const auto lo = hexDigit(bits[i + 1]);
         if (!hi || !lo) return std::nullopt;
         glyph.bits[i / 2] = static_cast<std::uint8_t>(*hi << 4 | *lo);
     }
     return glyph;
 }
 
-HexFont read_hex_font(std::istream& in) {
+HexFont readHexFont(std::istream& in) {
     HexFont font;
     std::string line;
-    std::size_t line_no = 0;
+    std::size_t lineNo = 0;
     while (std::getline(in, line)) {
-        ++line_no;
+        ++lineNo;
         if (line.find_first_not_of(" \t\r\n\f\v") == std::string::npos) continue;
-        if (auto glyph = parse_hex_line(line)) {
+        if (auto glyph = parseHexLine(line)) {
             font.glyphs.try_emplace(glyph->codepoint, *glyph);
         } else {
-            if (font.malformed_lines == 0) font.first_malformed_line = line_no;
-            ++font.malformed_lines;
+            if (font.malformedLines == 0) font.firstMalformedLine = lineNo;
+            ++font.malformedLines;
         }
     }
     return font;
 }
 
-Cell16x16 to_cell16x16(const HexGlyph& glyph) {
+Cell16x16 toCell16x16(const HexGlyph& glyph) {
     Cell16x16 cell{};
     if (glyph.width == 16) {
         std::memcpy(cell.data(), glyph.bits.data(), cell.size());
@@ -135,19 +135,19 @@ Cell16x16 to_cell16x16(const HexGlyph& glyph) {
     return cell;
 }
 
-std::optional<Cell8x16> to_cell8x16(const HexGlyph& glyph) {
+std::optional<Cell8x16> toCell8x16(const HexGlyph& glyph) {
     if (glyph.width != 8) return std::nullopt;
     Cell8x16 cell{};
     std::memcpy(cell.data(), glyph.bits.data(), cell.size());
     return cell;
 }
 
-std::optional<char32_t> decode_one(const char* charset, std::span<const unsigned char> bytes) {
+std::optional<char32_t> decodeOne(const char* charset, std::span<const unsigned char> bytes) {
     Decoder decoder(charset);
     return decoder.decode(bytes);
 }
 
-std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437_code_points() {
+std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints() {
     std::array<std::optional<char32_t>, kAsc16GlyphCount> table{};
     Decoder decoder("CP437");
     for (unsigned b = 0; b < kAsc16GlyphCount; ++b) {
@@ -157,7 +157,7 @@ std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437_code_points() {
     return table;
 }
 
-std::vector<std::optional<char32_t>> gb2312_code_points() {
+std::vector<std::optional<char32_t>> gb2312CodePoints() {
     std::vector<std::optional<char32_t>> table(kChs16GlyphCount);
     // glibc's "GB2312" is the EUC-CN form, which is exactly the row/cell byte
     // pair with both bytes in 0xA1..0xFE.
@@ -166,7 +166,7 @@ std::vector<std::optional<char32_t>> gb2312_code_points() {
         for (unsigned cell = kGbFirstByte; cell <= kGbLastByte; ++cell) {
             const unsigned char pair[2] = {static_cast<unsigned char>(row),
                                            static_cast<unsigned char>(cell)};
-            table[chs16_offset(row, cell) / kChs16GlyphBytes] = decoder.decode(pair);
+            table[chs16Offset(row, cell) / kChs16GlyphBytes] = decoder.decode(pair);
         }
     }
     return table;
@@ -179,33 +179,33 @@ std::vector<std::optional<char32_t>> gb2312_code_points() {
 // the controls as 16-wide boxed hex codes, which cannot fit an 8-dot cell, so
 // those 33 positions come out blank, which is also how a text-mode viewer
 // would show an unprintable control.
-std::vector<std::uint8_t> build_asc16(const GlyphTable& glyphs) {
+std::vector<std::uint8_t> buildAsc16(const GlyphTable& glyphs) {
     std::vector<std::uint8_t> font(kAsc16FileBytes, 0);
-    const auto code_points = cp437_code_points();
+    const auto codePoints = cp437CodePoints();
     for (std::size_t b = 0; b < kAsc16GlyphCount; ++b) {
-        if (!code_points[b]) continue;
-        const auto it = glyphs.find(*code_points[b]);
+        if (!codePoints[b]) continue;
+        const auto it = glyphs.find(*codePoints[b]);
         if (it == glyphs.end()) continue;
-        if (const auto cell = to_cell8x16(it->second))
+        if (const auto cell = toCell8x16(it->second))
             std::memcpy(font.data() + b * kAsc16GlyphBytes, cell->data(), cell->size());
     }
     return font;
 }
 
-std::vector<std::uint8_t> build_chs16(const GlyphTable& glyphs) {
+std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs) {
     std::vector<std::uint8_t> font(kChs16FileBytes, 0);
-    const auto code_points = gb2312_code_points();
+    const auto codePoints = gb2312CodePoints();
     for (std::size_t i = 0; i < kChs16GlyphCount; ++i) {
-        if (!code_points[i]) continue;
-        const auto it = glyphs.find(*code_points[i]);
+        if (!codePoints[i]) continue;
+        const auto it = glyphs.find(*codePoints[i]);
         if (it == glyphs.end()) continue;
-        const Cell16x16 cell = to_cell16x16(it->second);
+        const Cell16x16 cell = toCell16x16(it->second);
         std::memcpy(font.data() + i * kChs16GlyphBytes, cell.data(), cell.size());
     }
     return font;
 }
 
-bool write_file_atomically(const std::filesystem::path& target,
+bool writeFileAtomically(const std::filesystem::path& target,
                            std::span<const std::uint8_t> data, std::string& error) {
     const auto fail = [&](const std::string& what, int err) {
         error = what + ": " + std::strerror(err);
@@ -214,22 +214,22 @@ bool write_file_atomically(const std::filesystem::path& target,
 
     // The temporary must sit in the target's directory: rename() is only
     // atomic within one file system.
-    std::filesystem::path temp_path = target;
-    temp_path.replace_filename("." + target.filename().string() + ".XXXXXX");
-    std::string temp_name = temp_path.string();
+    std::filesystem::path tempPath = target;
+    tempPath.replace_filename("." + target.filename().string() + ".XXXXXX");
+    std::string tempName = tempPath.string();
 
-    const int fd = mkstemp(temp_name.data());
+    const int fd = mkstemp(tempName.data());
     if (fd < 0) return fail("cannot create a temporary file for " + target.string(), errno);
 
     const auto abandon = [&](const std::string& what) {
         const int err = errno;
         close(fd);
-        unlink(temp_name.c_str());
+        unlink(tempName.c_str());
         return fail(what, err);
     };
 
     // mkstemp makes the file private; a font is ordinary shared data.
-    if (fchmod(fd, 0644) != 0) return abandon("cannot set permissions on " + temp_name);
+    if (fchmod(fd, 0644) != 0) return abandon("cannot set permissions on " + tempName);
 
     const std::uint8_t* p = data.data();
     std::size_t left = data.size();
@@ -237,23 +237,23 @@ bool write_file_atomically(const std::filesystem::path& target,
         const ssize_t n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return abandon("cannot write " + temp_name);
+            return abandon("cannot write " + tempName);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     // Without this a crash soon after the rename could leave a short file
     // under the final name.
-    if (fsync(fd) != 0) return abandon("cannot flush " + temp_name);
+    if (fsync(fd) != 0) return abandon("cannot flush " + tempName);
     if (close(fd) != 0) {
         const int err = errno;
-        unlink(temp_name.c_str());
-        return fail("cannot close " + temp_name, err);
+        unlink(tempName.c_str());
+        return fail("cannot close " + tempName, err);
     }
-    if (std::rename(temp_name.c_str(), target.c_str()) != 0) {
+    if (std::rename(tempName.c_str(), target.c_str()) != 0) {
         const int err = errno;
-        unlink(temp_name.c_str());
-        return fail("cannot rename " + temp_name + " to " + target.string(), err);
+        unlink(tempName.c_str());
+        return fail("cannot rename " + tempName + " to " + target.string(), err);
     }
     return true;
 }

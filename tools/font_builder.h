@@ -43,54 +43,54 @@ struct HexGlyph {
 // Parses one "XXXX:hexbits" line (4 to 6 hex digits of code point, then 32 or
 // 64 hex digits of bitmap). Trailing whitespace such as a CR is tolerated.
 // Anything else yields nullopt.
-std::optional<HexGlyph> parse_hex_line(std::string_view line);
+std::optional<HexGlyph> parseHexLine(std::string_view line);
 
 using GlyphTable = std::unordered_map<char32_t, HexGlyph>;
 
 struct HexFont {
     GlyphTable glyphs;
-    std::size_t malformed_lines = 0;   // non-blank lines parse_hex_line rejected
-    std::size_t first_malformed_line = 0;  // 1-based; 0 when there is none
+    std::size_t malformedLines = 0;   // non-blank lines parseHexLine rejected
+    std::size_t firstMalformedLine = 0;  // 1-based; 0 when there is none
 };
 
 // Reads a whole .hex stream. Blank lines are skipped; malformed ones are
 // counted rather than fatal so one bad line cannot cost the whole font.
 // The first glyph seen for a code point wins.
-HexFont read_hex_font(std::istream& in);
+HexFont readHexFont(std::istream& in);
 
 // Places a glyph in a 16x16 cell: 16-wide glyphs as they are, 8-wide ones
 // centred with four blank columns either side.
-Cell16x16 to_cell16x16(const HexGlyph& glyph);
+Cell16x16 toCell16x16(const HexGlyph& glyph);
 
 // Places a glyph in an 8x16 cell. A 16-wide glyph cannot fit: nullopt.
-std::optional<Cell8x16> to_cell8x16(const HexGlyph& glyph);
+std::optional<Cell8x16> toCell8x16(const HexGlyph& glyph);
 
 // Decodes `bytes` in `charset` (an iconv name) to exactly one code point.
 // nullopt when iconv does not know the charset, rejects the bytes, or the
 // bytes are not exactly one character.
-std::optional<char32_t> decode_one(const char* charset, std::span<const unsigned char> bytes);
+std::optional<char32_t> decodeOne(const char* charset, std::span<const unsigned char> bytes);
 
 // Code point for each byte value under code page 437, as glibc iconv sees it.
-std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437_code_points();
+std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints();
 
 // Code point for each GB2312 position, index = (row-0xA1)*94 + (cell-0xA1);
 // nullopt for positions GB2312 leaves empty.
-std::vector<std::optional<char32_t>> gb2312_code_points();
+std::vector<std::optional<char32_t>> gb2312CodePoints();
 
 // Byte offset of a GB2312 position in chs16.
-constexpr std::size_t chs16_offset(unsigned row, unsigned cell) {
+constexpr std::size_t chs16Offset(unsigned row, unsigned cell) {
     return ((row - kGbFirstByte) * kGbSide + (cell - kGbFirstByte)) * kChs16GlyphBytes;
 }
 
 // Whole font images. A position whose character is unmapped, missing from
 // `glyphs`, or (for Asc16) too wide is left blank.
-std::vector<std::uint8_t> build_asc16(const GlyphTable& glyphs);
-std::vector<std::uint8_t> build_chs16(const GlyphTable& glyphs);
+std::vector<std::uint8_t> buildAsc16(const GlyphTable& glyphs);
+std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs);
 
 // Writes `data` to `target` through a temporary file in the same directory
 // and a rename, so `target` is either the old file or the complete new one.
 // On failure returns false, fills `error`, and leaves no temporary behind.
-bool write_file_atomically(const std::filesystem::path& target,
+bool writeFileAtomically(const std::filesystem::path& target,
                            std::span<const std::uint8_t> data, std::string& error);
 
 }  // namespace karunel::fontgen

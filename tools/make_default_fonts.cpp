@@ -34,7 +34,7 @@ struct Options {
 };
 
 // Accepts both "--opt VALUE" and "--opt=VALUE".
-bool parse_args(int argc, char** argv, Options& opts, bool& help) {
+bool parseArgs(int argc, char** argv, Options& opts, bool& help) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -67,7 +67,7 @@ bool parse_args(int argc, char** argv, Options& opts, bool& help) {
     return true;
 }
 
-bool load_glyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
+bool loadGlyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
     std::error_code ec;
     // An ifstream happily "opens" a directory and then reads nothing, which
     // would surface as a puzzling "no glyphs" error.
@@ -81,7 +81,7 @@ bool load_glyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
                   << std::strerror(errno) << "\n";
         return false;
     }
-    fg::HexFont font = fg::read_hex_font(in);
+    fg::HexFont font = fg::readHexFont(in);
     if (in.bad()) {
         std::cerr << "make_default_fonts: error reading " << hex.string() << "\n";
         return false;
@@ -91,18 +91,18 @@ bool load_glyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
                   << " holds no glyphs in Unifont .hex format\n";
         return false;
     }
-    if (font.malformed_lines > 0) {
-        std::cerr << "make_default_fonts: warning: skipped " << font.malformed_lines
+    if (font.malformedLines > 0) {
+        std::cerr << "make_default_fonts: warning: skipped " << font.malformedLines
                   << " malformed line(s) in " << hex.string() << ", first at line "
-                  << font.first_malformed_line << "\n";
+                  << font.firstMalformedLine << "\n";
     }
     glyphs = std::move(font.glyphs);
     return true;
 }
 
-bool write_font(const fs::path& path, const std::vector<std::uint8_t>& data) {
+bool writeFont(const fs::path& path, const std::vector<std::uint8_t>& data) {
     std::string error;
-    if (!fg::write_file_atomically(path, data, error)) {
+    if (!fg::writeFileAtomically(path, data, error)) {
         std::cerr << "make_default_fonts: " << error << "\n";
         return false;
     }
@@ -115,7 +115,7 @@ bool write_font(const fs::path& path, const std::vector<std::uint8_t>& data) {
 int main(int argc, char** argv) {
     Options opts;
     bool help = false;
-    if (!parse_args(argc, argv, opts, help)) {
+    if (!parseArgs(argc, argv, opts, help)) {
         usage(std::cerr);
         return 2;
     }
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     }
 
     fg::GlyphTable glyphs;
-    if (!load_glyphs(opts.hex, glyphs)) return 1;
+    if (!loadGlyphs(opts.hex, glyphs)) return 1;
 
     std::error_code ec;
     fs::create_directories(opts.out, ec);
@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
 
     // Both images are built before anything is written, so a failure in
     // building can never leave one new font beside one stale one.
-    const auto asc16 = fg::build_asc16(glyphs);
-    const auto chs16 = fg::build_chs16(glyphs);
-    if (!write_font(opts.out / "Asc16", asc16)) return 1;
-    if (!write_font(opts.out / "chs16", chs16)) return 1;
+    const auto asc16 = fg::buildAsc16(glyphs);
+    const auto chs16 = fg::buildChs16(glyphs);
+    if (!writeFont(opts.out / "Asc16", asc16)) return 1;
+    if (!writeFont(opts.out / "chs16", chs16)) return 1;
     return 0;
 }

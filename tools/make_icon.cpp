@@ -121,9 +121,9 @@ std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.starts_with(kGlyphLine)) continue;
-        const std::optional<fg::HexGlyph> glyph = fg::parse_hex_line(line);
+        const std::optional<fg::HexGlyph> glyph = fg::parseHexLine(line);
         if (!glyph || glyph->width != 16) return std::nullopt;
-        return fg::to_cell16x16(*glyph);
+        return fg::toCell16x16(*glyph);
     }
     return std::nullopt;
 }
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint8_t> icon = buildIcon(*glyph);
     std::string error;
-    if (!fg::write_file_atomically(out, icon, error)) {
+    if (!fg::writeFileAtomically(out, icon, error)) {
         std::cerr << "make_icon: " << error << "\n";
         return 1;
     }
