@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+"""End-to-end tests of karunel.exe under Wine: the real program in a working folder of fonts,
+worked by a second Win32 program (karunel_driver.exe) and, where real keys matter, by xdotool.
+They check what a user sees (labels, thumb, the glyph's pixels, message boxes) and what lands on
+disk (CHR.ASM, assembled by nasm).
+
+Run inside tools/wine-session.sh --recipe A (one prefix and one X server for the whole run):
+    tools/wine-session.sh --recipe A -- python3 tests/e2e/test_karunel.py \
+        --karunel K.exe --driver D.exe --font-tool make_default_fonts --nasm nasm --work DIR
+Extra arguments go to unittest (e.g. -k scroll).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from karunel_session import (  # noqa: E402
+    FONT_LABEL_ASC16, FONT_LABEL_CHS16, Driver, KarunelRun, Paths, copy_default_fonts, fixture_glyph,
+    gb2312_code, index_label, new_working_folder, read_glyph, write_fixture_fonts)
+
+PATHS = None  # set from the command line
+
+BLUE = (0, 0, 255)
+# A point of the canvas left of the glyph area: always the button-face colour.
+BACKGROUND_POINT = (0, 150)
+
+FONT_LABELS = {"Asc16": FONT_LABEL_ASC16, "chs16": FONT_LABEL_CHS16}
+
+# Texts of the message boxes, in GB2312.
+ASC16_UNUSABLE = bytes.fromhex("d7d6bfe2 20 4173633136 20 cede d0a7")  # 字库 Asc16 无效
+CHS16_UNUSABLE = bytes.fromhex("d7d6bfe2 20 4348533136 20 cede d0a7")  # 字库 CHS16 无效
+CHR_ASM_UNWRITABLE = bytes.fromhex("4348522e41534d20cedeb7a8d0b4c8eb")  # CHR.ASM 无法写入
+
+
+def dots(font, glyph):
+    """The set dots of a glyph as (column, row) pairs, bit 7 leftmost."""
+    bytes_per_row = 1 if font == "Asc16" else 2
+    return {(8 * (k % bytes_per_row) + j, k // bytes_per_row)
+            for k, byte in enumerate(glyph) for j in range(8) if byte & (0x80 >> j)}
+
+
+def glyph_area_faults(picture, font, glyph, background):
+    """Cells of the 16 x 16 grid whose pixels differ from the glyph: a set dot is a blue 14 x 14
+    square inside its 16 x 16 cell, everything else the background colour."""
+    ink = dots(font, glyph)
+    faults = []
+    for row in range(16):
+        for column in range(16):
+            left, top = 16 * column + 1, 16 * row + 28
+            for y in range(top, top + 16):
+                inner_row = top + 1 <= y <= top + 14
+                if any(picture.pixel(x, y) != (BLUE if (column, row) in ink and inner_row
+                                               and left + 1 <= x <= left + 14 else background)
+                       for x in range(left, left + 16)):
+                    faults.append((column, row))
+                    break
+    return faults
+
+
+def font_text(font, index):
+    """What the field holds after a scroll to `index`; None where the platform's edit control
+    decides (bytes 0x81-0xFE followed by a space are no GB2312 text)."""
+    if font == "chs16":
+        return gb2312_code(index) if index < 8836 else None
+    if index == 0:
+        return b""
+    return None if 0x81 <= index <= 0xFE else bytes([index, 0x20])
+
+
+class KarunelCase(unittest.TestCase):
+    """Starts karunel.exe in a fresh working folder per run and ends it after the test."""
+
+    def start(self, fonts=None, default_fonts=False, wait_for_dialog=True):
+        """`fonts`: sizes for write_fixture_fonts; `default_fonts`: the fonts made from Unifont."""
+        folder = new_working_folder(PATHS, self.id().split(".", 1)[1])
+        if default_fonts:
+            copy_default_fonts(PATHS, folder)
+        else:
+            write_fixture_fonts(folder, **(fonts or {}))
+        run = KarunelRun(PATHS, folder, wait_for_dialog)
+        self.addCleanup(run.stop)
+        return run
+
+    def assert_view(self, run, font, index, field=None, pos=None, glyph=None, last_index=None):
+        """The labels, the thumb, the range and the glyph area show glyph `index` of `font`.
+        `glyph` defaults to the fixture's; `last_index` to the fixture's last index of `font`."""
+        state = run.state()
+        self.assertEqual(state.index_label, index_label(index))
+        self.assertEqual(state.font_label, FONT_LABELS[font])
+        if field is not None:
+            self.assertEqual(state.field, field)
+        self.assertEqual(state.pos, index if pos is None else pos)
+        if last_index is not None:
+            self.assertEqual(state.range, (0, last_index))
+        picture = run.capture()
+        background = picture.pixel(*BACKGROUND_POINT)
+        expected = fixture_glyph(font, index) if glyph is None else glyph
+        self.assertEqual(glyph_area_faults(picture, font, expected, background), [],
+                         f"cells that differ from glyph {index} of {font}")
+        return state
+
+
+class LayoutAndStart(KarunelCase):
+    def test_client_area_and_controls_in_client_pixels(self):
+        # Two pixels per dialog unit: the canvas's pixel layout rests on it.
+        run = self.start()
+        lines = run.driver.run("layout")
+        self.assertIn("client 258 308", lines)
+        expected = {  # id: (left, top, right, bottom) = dialog units x 2
+            1000: (2, 2, 22, 26),        # character field, 1,1 10x12
+            1001: (24, 2, 256, 26),      # scroll bar, 12,1 116x12
+            1002: (88, 286, 162, 306),   # index label, 44,143 37x10
+            1003: (2, 286, 86, 306),     # font label, 1,143 42x10
+            1: (164, 286, 256, 306),     # export button, 82,143 46x10
+        }
+        for control_id, rect in expected.items():
+            self.assertIn("control %d %d %d %d %d" % (control_id, *rect), lines)
+
+    def test_start_state(self):
+        run = self.start(default_fonts=True)
+        state = self.assert_view(run, "chs16", 0, field=b"", glyph=bytes(32), last_index=8835)
+        self.assertEqual(state.index_label, bytes.fromhex("d0f2bac53a2020202030"))  # 序号:    0
+        # The untouched glyph area is the button face, as the rest of the dialog.
+        face = next(line for line in run.driver.run("layout") if line.startswith("btnface"))
+        self.assertEqual(run.capture().pixel(*BACKGROUND_POINT),
+                         tuple(int(v) for v in face.split()[1:]))
+
+
+class Typing(KarunelCase):
+    # Texts set into the field one after another, as typing or pasting sets them, and the glyph
+    # that must then be on show. Fixture: Asc16 of 256 glyphs, chs16 of 8,836.
+    CASES = [
+        (["41"], "Asc16", 0x41, 255),
+        (["b0a1"], "chs16", 1410, 8835),              # 啊
+        (["a1a1"], "chs16", 0, 8835),
+        (["fefe"], "chs16", 8835, 8835),
+        (["4142"], "Asc16", 0x41, 255),                # the second character plays no part
+        (["b041"], "Asc16", 0xB0, 255),                # a lead byte before ASCII: single byte
+        (["a0a1"], "Asc16", 0xA0, 255),                # A0 is no GB2312 row
+        (["b0a1", ""], "chs16", 1410, 8835),           # clearing the field keeps the view
+        (["41", "b0a1"], "chs16", 1410, 8835),         # font switch: the thumb at the new index
+        (["b0a1", "41"], "Asc16", 0x41, 255),
+        (["b0a1", "ff41"], "Asc16", 0xFF, 255),
+    ]
+
+    def test_typed_text_picks_font_and_glyph(self):
+        for texts, font, index, last in self.CASES:
+            with self.subTest(texts=texts):
+                run = self.start(fonts={"chs16_glyphs": 8836})
+                for text in texts:
+                    run.driver.run(f"settext {text}")
+                self.assert_view(run, font, index, field=bytes.fromhex(texts[-1]), last_index=last)
+                run.stop()
+
+
+class Scrolling(KarunelCase):
+    # (texts typed first, scroll action and position, font, index after it or None when the
+    #  action must change nothing, chs16 glyphs in the fixture). The fixture's chs16 has 2,000
+    #  glyphs unless said: its last index m is 1999.
+    CASES = [
+        ([], "lineleft", "chs16", None, 2000),
+        ([gb2312_code(5)], "lineleft", "chs16", 4, 2000),
+        ([gb2312_code(5)], "lineright", "chs16", 6, 2000),
+        ([gb2312_code(1999)], "lineright", "chs16", None, 2000),
+        ([gb2312_code(17)], "pageleft", "chs16", 1, 2000),
+        ([gb2312_code(16)], "pageleft", "chs16", 0, 2000),
+        ([gb2312_code(1996)], "pageright", "chs16", 1999, 2000),
+        ([gb2312_code(1999)], "pageright", "chs16", None, 2000),
+        ([gb2312_code(100)], "thumbtrack 1234", "chs16", 1234, 2000),
+        ([gb2312_code(100)], "thumbposition 77", "chs16", 77, 2000),
+        ([gb2312_code(100)], "endscroll", "chs16", None, 2000),
+        (["41"], "lineright", "Asc16", 0x42, 2000),                 # field "B "
+        (["41"], "thumbtrack 0", "Asc16", 0, 2000),                 # field empty
+        (["41"], "thumbtrack 5", "Asc16", 5, 2000),                 # a control byte
+        (["41"], "thumbtrack 128", "Asc16", 0x80, 2000),
+        (["41"], "thumbtrack 129", "Asc16", 0x81, 2000),            # a lone GB2312 lead byte
+        (["41"], "thumbtrack 254", "Asc16", 0xFE, 2000),
+        (["41"], "lineleft", "Asc16", 0x40, 2000),
+        (["41"], "pageright", "Asc16", 0x51, 2000),
+        ([gb2312_code(100)], "thumbtrack 10000", "chs16", 10000, 10001),  # five digits, whole
+    ]
+
+    def test_every_scroll_action(self):
+        for texts, action, font, index, chs16_glyphs in self.CASES:
+            with self.subTest(texts=texts, action=action):
+                run = self.start(fonts={"chs16_glyphs": chs16_glyphs})
+                for text in texts:
+                    run.driver.run(f"settext {text.hex() if isinstance(text, bytes) else text}")
+                before = run.state()
+                before_picture = run.capture()
+                run.driver.run(f"scroll {action}")
+                if index is None:
+                    self.assertEqual(run.state(), before)
+                    self.assertEqual(run.capture(), before_picture)
+                else:
+                    last = 255 if font == "Asc16" else chs16_glyphs - 1
+                    self.assert_view(run, font, index, field=font_text(font, index),
+                                     last_index=last)
+                run.stop()
+
+    def test_past_the_end_of_a_short_chs16(self):
+        # Codes typed past the last whole glyph: the label shows the index, the thumb stops at
+        # the end of the range, and what the file cannot supply is blank. Line-right counts on;
+        # page-right comes back to the last index.
+        run = self.start(fonts={"chs16_glyphs": 2000})
+        tail = bytes(range(0xF0, 0xFC))  # 12 bytes after the last whole glyph
+        with open(os.path.join(run.folder, "chs16"), "ab") as f:
+            f.write(tail)
+        run.stop()
+        run = KarunelRun(PATHS, run.folder)
+        self.addCleanup(run.stop)
+        run.driver.run(f"settext {gb2312_code(7).hex()}")
+        run.driver.run(f"settext {gb2312_code(2000).hex()}")
+        self.assert_view(run, "chs16", 2000, pos=1999, glyph=tail + bytes(20), last_index=1999)
+        run.driver.run("settext fbc9")  # index 8,500
+        self.assert_view(run, "chs16", 8500, pos=1999, glyph=bytes(32), last_index=1999)
+        run.driver.run("scroll lineright")
+        self.assert_view(run, "chs16", 8501, pos=1999, glyph=bytes(32), last_index=1999)
+        run.driver.run("scroll pageright")
+        self.assert_view(run, "chs16", 1999, field=gb2312_code(1999), last_index=1999)
+
+
+def chr_asm_records(folder):
+    with open(os.path.join(folder, "CHR.ASM"), "rb") as f:
+        return f.read()
+
+
+def wait_for_growth(folder, size, timeout=10):
+    """CHR.ASM once it is longer than `size` bytes (or as it stands after `timeout` seconds)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        text = chr_asm_records(folder)
+        if len(text) > size:
+            return text
+        time.sleep(0.05)
+    return chr_asm_records(folder)
+
+
+def assemble(folder):
+    """CHR.ASM assembled by nasm as a flat binary."""
+    out = os.path.join(folder, "glyphs.bin")
+    subprocess.run([PATHS.nasm, "-f", "bin", "-o", out, "CHR.ASM"], cwd=folder, check=True)
+    with open(out, "rb") as f:
+        return f.read()
+
+
+class Export(KarunelCase):
+    def test_exports_assemble_to_the_glyphs_on_show(self):
+        run = self.start()
+        # (what to do before the export, comment line, glyph bytes exported)
+        steps = [
+            ([], b";", bytes(32)),                       # before anything: chs16 glyph buffer 0
+            (["settext 41"], b";A", fixture_glyph("Asc16", 0x41)),
+            (["settext b0a1"], b";\xb0\xa1", fixture_glyph("chs16", 1410)),
+            (["settext 41", "scroll thumbtrack 0"], b";", fixture_glyph("Asc16", 0)),
+            # An emptied field names no character; the glyph stays.
+            (["settext b0a1", "settext "], b";", fixture_glyph("chs16", 1410)),
+            (["scroll thumbtrack 1999"], b";" + gb2312_code(1999),
+             fixture_glyph("chs16", 1999)),
+        ]
+        for commands, _, _ in steps:
+            for command in commands:
+                run.driver.run(command)
+            run.driver.run("click")
+        text = chr_asm_records(run.folder)
+        self.assertNotIn(b"\0", text)
+        records = text.split(b"\r\n\r\n")
+        self.assertEqual([r.split(b"\r\n")[0] for r in records], [s[1] for s in steps])
+        self.assertTrue(text.startswith(b";") and text.endswith(b"H\r\n"))
+        self.assertEqual(assemble(run.folder), b"".join(s[2] for s in steps))
+
+    def test_enter_exports_like_the_button_escape_keeps_the_dialog_close_ends_it(self):
+        run = self.start()
+        run.driver.run("settext b0a1")
+        run.driver.run("click")
+        first = chr_asm_records(run.folder)
+        # Keys are handled in the order posted: once Enter has exported, Escape has been handled.
+        run.driver.run("key escape")
+        run.driver.run("key enter")
+        self.assertEqual(wait_for_growth(run.folder, len(first)), first + b"\r\n" + first)
+        self.assertIsNone(run.process.poll())
+        self.assertEqual(run.state().field, b"\xb0\xa1")
+        run.driver.run("close")
+        self.assertEqual(run.wait_for_exit(), 0)
+
+    def test_chr_asm_held_by_another_program(self):
+        run = self.start()
+        run.driver.run("settext 41")
+        run.driver.run("click")
+        record = chr_asm_records(run.folder)
+        run.driver.run("hold CHR.ASM")
+        run.driver.run("postclick")
+        self.assertEqual(run.message_box(), ("dialog", CHR_ASM_UNWRITABLE, [1]))
+        self.assertEqual(chr_asm_records(run.folder), record)
+        run.driver.run("release")
+        run.driver.run("click")
+        self.assertEqual(chr_asm_records(run.folder), record + b"\r\n" + record)
+        self.assertIsNone(run.message_box(timeout_ms=0))
+
+
+class StartupFailures(KarunelCase):
+    # (fixture fonts present, a font another program holds, message)
+    CASES = [
+        ({"asc16_glyphs": None, "chs16_glyphs": None}, None, ASC16_UNUSABLE),
+        ({"chs16_glyphs": None}, None, CHS16_UNUSABLE),
+        ({"asc16_glyphs": None}, None, ASC16_UNUSABLE),
+        ({}, "Asc16", ASC16_UNUSABLE),
+        ({}, "chs16", CHS16_UNUSABLE),
+    ]
+
+    def test_unusable_font_shows_its_message_and_exits_1(self):
+        for fonts, held, message in self.CASES:
+            with self.subTest(fonts=fonts, held=held):
+                folder = new_working_folder(PATHS, self.id().split(".", 1)[1])
+                write_fixture_fonts(folder, **fonts)
+                holder = None
+                if held:
+                    holder = Driver(PATHS, folder)
+                    self.addCleanup(holder.stop)
+                    holder.run(f"hold {held}")
+                run = KarunelRun(PATHS, folder, wait_for_dialog=False)
+                self.addCleanup(run.stop)
+                self.assertEqual(run.message_box(), ("none", message, [1]))
+                self.assertEqual(run.wait_for_exit(), 1)
+                if holder:
+                    holder.stop()
+
+    def test_second_copy_in_the_same_folder(self):
+        first = self.start()
+        first.driver.run("settext 41")
+        second = KarunelRun(PATHS, first.folder, wait_for_dialog=False)
+        self.addCleanup(second.stop)
+        self.assertEqual(second.message_box(), ("none", ASC16_UNUSABLE, [1]))
+        self.assertEqual(second.wait_for_exit(), 1)
+        self.assertEqual(first.state().field, b"A")
+        first.driver.run("close")
+        self.assertEqual(first.wait_for_exit(), 0)
+
+
+def xdotool(*args):
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    subprocess.run(["xdotool", *args], check=True, env=env)
+
+
+class RealKeyboard(KarunelCase):
+    # Typed on the X server's keyboard, through Wine's input method path to the edit control.
+    CASES = [("啊", b"\xb0\xa1", "chs16", 1410), ("A", b"A", "Asc16", 0x41)]
+
+    def test_typing_with_the_keyboard(self):
+        for typed, field, font, index in self.CASES:
+            with self.subTest(typed=typed):
+                run = self.start(default_fonts=True)
+                layout = dict(line.split(" ", 1) for line in run.driver.run("layout"))
+                x, y = (int(v) for v in layout["origin"].split())
+                xdotool("mousemove", str(x + 12), str(y + 14), "click", "1")  # into the field
+                # Wine drops the first character that xdotool has to add to the keymap: type one,
+                # select the field's text, then type the real one over it.
+                xdotool("type", "--delay", "50", "字")
+                time.sleep(0.3)
+                xdotool("key", "End", "shift+Home")
+                xdotool("type", "--delay", "50", typed)
+                for _ in range(50):
+                    if run.state().field == field:
+                        break
+                    time.sleep(0.1)
+                self.assertEqual(run.state().field, field)
+                self.assert_view(run, font, index, field=field,
+                                 glyph=read_glyph(run.folder, font, index),
+                                 last_index=255 if font == "Asc16" else 8835)
+                run.stop()
+
+
+def main():
+    global PATHS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--karunel", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--font-tool", required=True)
+    parser.add_argument("--nasm", default="nasm")
+    parser.add_argument("--work", required=True)
+    args, rest = parser.parse_known_args()
+    for var in ("WINEPREFIX", "DISPLAY"):
+        if not os.environ.get(var):
+            sys.exit(f"{var} is not set: run this inside tools/wine-session.sh")
+    # Each run leaves its working folder behind for a look after a failure, until the next run.
+    shutil.rmtree(args.work, ignore_errors=True)
+    # The programs run in working folders of their own: every path must be absolute.
+    PATHS = Paths(karunel=os.path.abspath(args.karunel), driver=os.path.abspath(args.driver),
+                  font_tool=os.path.abspath(args.font_tool), nasm=args.nasm,
+                  work=os.path.abspath(args.work))
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()
