@@ -4,16 +4,23 @@
 
 namespace {
 
+// Writes through a local cursor: stores through a byte pointer may alias the record's length, so
+// keeping the count in the record would make every byte reload and store it.
 class RecordWriter {
 public:
-    explicit RecordWriter(ChrAsmRecord& record) : record_(record) { record_.length = 0; }
-    void put(std::uint8_t byte) { record_.bytes[record_.length++] = byte; }
-    void put(const char* text) {
-        while (*text) put(static_cast<std::uint8_t>(*text++));
+    explicit RecordWriter(ChrAsmRecord& record) : record_(record), cursor_(record.bytes.data()) {}
+    // Stores the length written so far in the record.
+    void finish() { record_.length = static_cast<std::uint32_t>(cursor_ - record_.bytes.data()); }
+    void put(std::uint8_t byte) { *cursor_++ = byte; }
+    template <std::size_t N>
+    void put(const char (&text)[N]) {
+        for (std::size_t i = 0; i + 1 < N; ++i) cursor_[i] = static_cast<std::uint8_t>(text[i]);
+        cursor_ += N - 1;
     }
 
 private:
     ChrAsmRecord& record_;
+    std::uint8_t* cursor_;
 };
 
 // "00H" ... "9FH", and "0A0H" ... "0FFH": a leading 0 keeps the assembler from reading a number
@@ -38,10 +45,12 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
-        out.put(i % 8 == 0 ? "\r\nDB  " : ",");
+        if (i % 8 == 0) out.put("\r\nDB  ");
+        else out.put(',');
         putHexByte(out, glyph[i]);
     }
     out.put("\r\n");
+    out.finish();
     return record;
 }
 
