@@ -1,0 +1,117 @@
+// Exporting every chs16 glyph as CHR.ASM records into a file, against one plain write of as many
+// bytes to a file, in the same run. Prints the ratio; the goal is at most 5.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "cli/export_run.h"
+
+namespace {
+
+constexpr std::uint32_t kGb2312Positions = 94 * 94;
+
+struct Workspace {
+    std::filesystem::path folder;
+    ExportRequest request;
+    std::size_t outputBytes = 0;
+};
+
+// A folder with an Asc16 and a full chs16 of varied bytes, and the request for all of chs16.
+Workspace& workspace() {
+    static Workspace space = [] {
+        Workspace made;
+        std::string pattern = (std::filesystem::temp_directory_path() / "karunel-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        made.folder = pattern;
+        const auto writeFont = [](const std::filesystem::path& path, std::uint32_t bytes) {
+            std::vector<char> font(bytes);
+            for (std::uint32_t i = 0; i < bytes; ++i) font[i] = static_cast<char>(i * 131 >> 3);
+            std::ofstream(path, std::ios::binary).write(font.data(), static_cast<std::streamsize>(bytes));
+        };
+        writeFont(made.folder / "Asc16", 256 * 16);
+        writeFont(made.folder / "chs16", kGb2312Positions * 32);
+        made.request.asc16Path = (made.folder / "Asc16").string();
+        made.request.chs16Path = (made.folder / "chs16").string();
+        made.request.output = (made.folder / "CHR.ASM").string();
+        made.request.selection.emplace_back(FontKind::Chs16);
+        // The size of what one export writes, for the baseline.
+        if (runExport(made.request).status != kExitDone) std::abort();
+        made.outputBytes = std::filesystem::file_size(made.request.output);
+        std::filesystem::remove(made.request.output);
+        return made;
+    }();
+    return space;
+}
+
+void ExportAllChs16AsAsm(benchmark::State& state) {
+    Workspace& space = workspace();
+    for (auto _ : state) {
+        const ExportResult result = runExport(space.request);
+        benchmark::DoNotOptimize(result.status);
+        std::filesystem::remove(space.request.output);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * space.outputBytes));
+}
+
+void WriteSameBytesOnce(benchmark::State& state) {
+    Workspace& space = workspace();
+    const std::vector<char> bytes(space.outputBytes, 'D');
+    for (auto _ : state) {
+        const int fd = open(space.request.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
+        close(fd);
+        std::filesystem::remove(space.request.output);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * space.outputBytes));
+}
+
+// Repeated, and compared by medians: the two are measured one after the other, and a machine
+// that is busy with something else for a moment should not decide the ratio.
+BENCHMARK(ExportAllChs16AsAsm)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WriteSameBytesOnce)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Keeps every repetition's time per iteration, to print the ratio of the medians at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const bool isExport = run.benchmark_name().rfind("ExportAllChs16AsAsm", 0) == 0;
+            (isExport ? exportTimes : writeTimes).push_back(run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::vector<double> exportTimes;
+    std::vector<double> writeTimes;
+};
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!reporter.exportTimes.empty() && !reporter.writeTimes.empty()) {
+        std::printf(
+            "\nexport of %u chs16 glyphs (%zu bytes of CHR.ASM) / one write of as many bytes, medians: %.2f (goal <= "
+            "5)\n",
+            kGb2312Positions, workspace().outputBytes, median(reporter.exportTimes) / median(reporter.writeTimes));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(workspace().folder, ignored);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What to export: glyphs picked by typed characters, by index ranges of a font, or a whole font.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/char_codes.h"
+#include "core/font_files.h"
+
+// One glyph to export and the field text that names it in the record's comment.
+struct GlyphPick {
+    FontKind kind;
+    std::uint32_t index;
+    CharBuffer character;
+};
+
+// Indices first to last of one font, both included.
+struct IndexRange {
+    FontKind kind;
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+// The glyphs of typed text, or the message that says why there are none.
+struct TextPicks {
+    std::vector<GlyphPick> picks;
+    std::string error;  // empty when every character has a glyph
+};
+
+// A range as given on the command line, or the message that says what is wrong with it.
+struct ParsedRange {
+    std::optional<IndexRange> range;
+    std::string error;
+};
+
+// "asc16" or "chs16", in any case; nothing for any other name.
+std::optional<FontKind> fontFromName(std::string_view name);
+
+// The name the command line uses for the font: "asc16" or "chs16".
+const char* fontName(FontKind kind);
+
+// Each character of UTF-8 `text` picks its glyph as typing it into the dialog's field would: its
+// GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, naming
+// it and its place in the text.
+TextPicks picksFromText(std::string_view text);
+
+// Parses "asc16:FIRST-LAST", "chs16:FIRST-LAST" or a single "font:INDEX"; indices are decimal
+// or hex with 0x. Checks the form only, not the font's length.
+ParsedRange parseRange(std::string_view text);
+
+// The glyphs of a range, each named by the text the field shows for it after a scroll.
+std::vector<GlyphPick> picksFromRange(IndexRange range);
+
+// The stretches of a chs16 range whose positions hold no GB2312 character, in order.
+std::vector<IndexRange> positionsWithoutCharacter(IndexRange range);
