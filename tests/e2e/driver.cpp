@@ -17,8 +17,9 @@
 //                             in the order posted
 //   close                     post WM_CLOSE, as the close box does
 //   state                     field, index, font (hex), pos, range
-//   layout                    client size, the client origin on the screen, each control's
-//                             rectangle in client pixels, and the button-face colour
+//   layout                    client size, the client origin and the window's rectangle on the
+//                             screen, each control's rectangle in client pixels, and the
+//                             button-face colour
 //   capture <file>            the client area's pixels as a binary PPM
 //   msgbox [ms]               wait for an "err" message box, print it, press OK; "msgbox absent"
 //   hold <file> / release     keep a file open with no sharing / close it
@@ -214,6 +215,9 @@ void printLayout(DriverSession& session) {
     POINT origin{0, 0};
     ClientToScreen(dialog, &origin);
     printLine("origin " + std::to_string(origin.x) + " " + std::to_string(origin.y));
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    printLine("window " + rectText(frame));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     printLine("btnface " + std::to_string(GetRValue(face)) + " " + std::to_string(GetGValue(face)) +
               " " + std::to_string(GetBValue(face)));

@@ -17,6 +17,7 @@ import sys
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from karunel_session import (  # noqa: E402
     FONT_LABEL_ASC16, FONT_LABEL_CHS16, Driver, KarunelRun, Paths, copy_default_fonts, fixture_glyph,
