@@ -20,14 +20,14 @@
 //   layout                    client size, the client origin and the window's rectangle on the
 //                             screen, each control's rectangle in client pixels, and the
 //                             button-face colour
-//   capture <file>            the client area's pixels as a binary PPM
-//   msgbox [ms]               wait for an "err" message box, print it, press OK; "msgbox absent"
+//   capture <file>            the client area's pixels as a binary PPM, once they have settled
+//   msgbox [ms]               wait for an "err" message box, print "msgbox <owner: none, dialog
+//                             or other> <text hex> <button ids>" and press OK; "msgbox absent"
 //   hold <file> / release     keep a file open with no sharing / close it
 //   resources                 the dialog process's GDI and USER objects and memory
 //   drag <count>              bare thumb-track loop over positions 0, 1, ... (wraps at the range end);
 //                             prints "ms_per_message"
 //   getpos <count>            bare SBM_GETPOS loop, the round-trip baseline; prints "ms_per_message"
-//   sleep <ms>
 #include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
@@ -64,12 +64,14 @@ struct CommandError {
     std::string why;
 };
 
+// Writes one result line at once, so a reader on the pipe sees it without waiting.
 void printLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
+// The bytes as lower-case hex pairs, no separators.
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
@@ -97,6 +99,7 @@ std::string bytesOfHex(const std::string& hex) {
     return bytes;
 }
 
+// The window's class name ("#32770" for dialogs, "Button", ...).
 std::string windowClass(HWND window) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
@@ -118,6 +121,7 @@ struct WindowSearch {
     HWND found;
 };
 
+// EnumWindows callback: stops at the first visible dialog whose caption matches the search.
 BOOL CALLBACK matchTopLevel(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<WindowSearch*>(context);
     if (!IsWindowVisible(window) || windowClass(window) != "#32770") return TRUE;
@@ -149,12 +153,14 @@ HWND mainDialog(DriverSession& session, DWORD timeoutMs = 15000) {
     return session.dialog;
 }
 
+// The dialog's control `id`; throws when there is none.
 HWND control(DriverSession& session, int id) {
     HWND item = GetDlgItem(mainDialog(session), id);
     if (!item) throw CommandError{"no control " + std::to_string(id)};
     return item;
 }
 
+// Sends a message and returns its result; throws when the window does not answer in time.
 LRESULT sendOrFail(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result))
@@ -162,12 +168,14 @@ LRESULT sendOrFail(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return static_cast<LRESULT>(result);
 }
 
+// The id of the process that owns the dialog.
 DWORD dialogProcessId(DriverSession& session) {
     DWORD processId = 0;
     GetWindowThreadProcessId(mainDialog(session), &processId);
     return processId;
 }
 
+// The SB_ action of a name such as "lineleft", or of a number; nothing for anything else.
 std::optional<WORD> scrollActionOf(const std::string& name) {
     static const std::pair<const char*, WORD> names[] = {
         {"lineleft", SB_LINELEFT},           {"lineright", SB_LINERIGHT},
@@ -184,11 +192,13 @@ std::optional<WORD> scrollActionOf(const std::string& name) {
     return std::nullopt;
 }
 
+// Sends WM_HSCROLL as the scroll bar does, with its handle in lParam.
 void scroll(DriverSession& session, WORD action, WORD position) {
     sendOrFail(mainDialog(session), WM_HSCROLL, MAKEWPARAM(action, position),
                reinterpret_cast<LPARAM>(control(session, kIndexScrollId)));
 }
 
+// Prints the field's and both labels' bytes, the thumb position and the range.
 void printState(DriverSession& session) {
     printLine("field " + hexOf(windowText(control(session, kCharEditId))));
     printLine("index " + hexOf(windowText(control(session, kIndexLabelId))));
@@ -202,11 +212,14 @@ void printState(DriverSession& session) {
     printLine("range " + std::to_string(minimum) + " " + std::to_string(maximum));
 }
 
+// "left top right bottom".
 std::string rectText(const RECT& rect) {
     return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
            std::to_string(rect.right) + " " + std::to_string(rect.bottom);
 }
 
+// Prints the client size, where the dialog is on the screen, the controls' rectangles in client
+// pixels and the button-face colour.
 void printLayout(DriverSession& session) {
     HWND dialog = mainDialog(session);
     RECT client{};
@@ -286,6 +299,7 @@ void captureClient(DriverSession& session, const std::string& path) {
     printLine("captured " + std::to_string(width) + " " + std::to_string(height));
 }
 
+// EnumChildWindows callback: collects the ids of the visible buttons.
 BOOL CALLBACK collectButtonIds(HWND child, LPARAM context) {
     if (IsWindowVisible(child) && windowClass(child) == "Button")
         reinterpret_cast<std::vector<int>*>(context)->push_back(GetDlgCtrlID(child));
@@ -318,6 +332,7 @@ void answerMessageBox(DriverSession& session, DWORD timeoutMs) {
     while (IsWindow(box) && GetTickCount() - start < kSendTimeoutMs) Sleep(10);
 }
 
+// Opens an existing file for reading and writing with no sharing, until "release".
 void holdFile(DriverSession& session, const std::string& path) {
     if (session.heldFile != INVALID_HANDLE_VALUE) throw CommandError{"already holding a file"};
     session.heldFile = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -349,6 +364,7 @@ long countGdiHandles(HANDLE process) {
     return live;
 }
 
+// Prints the dialog process's GDI and USER object counts and its memory use.
 void printResources(DriverSession& session) {
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
                                  dialogProcessId(session));
@@ -375,6 +391,7 @@ void timeMessages(long count, SendOne sendOne) {
     printLine(line.str());
 }
 
+// Sends `count` thumb-track scrolls over positions 0, 1, ... as a drag does, and prints the mean.
 void dragThumb(DriverSession& session, long count) {
     HWND dialog = mainDialog(session);
     HWND bar = control(session, kIndexScrollId);
@@ -390,6 +407,7 @@ void dragThumb(DriverSession& session, long count) {
     });
 }
 
+// Sends `count` SBM_GETPOS to the scroll bar, and prints the mean round trip.
 void readPositions(DriverSession& session, long count) {
     HWND bar = control(session, kIndexScrollId);
     timeMessages(count, [&](long) {
@@ -398,6 +416,7 @@ void readPositions(DriverSession& session, long count) {
     });
 }
 
+// The next word as a positive count; throws otherwise.
 long countArgument(std::istringstream& words) {
     long count = 0;
     if (!(words >> count) || count <= 0) throw CommandError{"needs a positive count"};
@@ -465,8 +484,6 @@ bool runCommand(DriverSession& session, const std::string& line) {
         dragThumb(session, countArgument(arguments));
     } else if (verb == "getpos") {
         readPositions(session, countArgument(arguments));
-    } else if (verb == "sleep") {
-        Sleep(static_cast<DWORD>(countArgument(arguments)));
     } else {
         throw CommandError{"unknown command " + verb};
     }
@@ -474,6 +491,7 @@ bool runCommand(DriverSession& session, const std::string& line) {
     return true;
 }
 
+// Runs one command and reports a failure as "error <why>"; returns false for "quit".
 bool runAndReport(DriverSession& session, const std::string& line) {
     try {
         return runCommand(session, line);

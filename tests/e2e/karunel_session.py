@@ -70,12 +70,13 @@ def fixture_glyph(font, index):
     return hashlib.sha256(f"{font}:{index}".encode()).digest()[:GLYPH_BYTES[font]]
 
 
-def write_fixture_fonts(folder, asc16_glyphs=256, chs16_glyphs=2000):
-    """Writes Asc16 and chs16 of the given sizes (None leaves that file out)."""
-    for font, count in (("Asc16", asc16_glyphs), ("chs16", chs16_glyphs)):
+def write_fixture_fonts(folder, asc16_glyphs=256, chs16_glyphs=2000, chs16_tail=b""):
+    """Writes Asc16 and chs16 of the given numbers of glyphs (None leaves that file out), and
+    `chs16_tail` after the last whole glyph of chs16."""
+    for font, count, tail in (("Asc16", asc16_glyphs, b""), ("chs16", chs16_glyphs, chs16_tail)):
         if count is not None:
             with open(os.path.join(folder, font), "wb") as out:
-                out.write(b"".join(fixture_glyph(font, i) for i in range(count)))
+                out.write(b"".join(fixture_glyph(font, i) for i in range(count)) + tail)
 
 
 def read_glyph(folder, font, index):

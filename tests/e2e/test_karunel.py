@@ -87,8 +87,8 @@ class KarunelCase(unittest.TestCase):
         return run
 
     def assert_view(self, run, font, index, field=None, pos=None, glyph=None, last_index=None):
-        """The labels, the thumb, the range and the glyph area show glyph `index` of `font`.
-        `glyph` defaults to the fixture's; `last_index` to the fixture's last index of `font`."""
+        """The labels, the thumb and the glyph area show glyph `index` of `font` (by default the
+        fixture font's glyph); the field and the range are checked when given."""
         state = run.state()
         self.assertEqual(state.index_label, index_label(index))
         self.assertEqual(state.font_label, FONT_LABELS[font])
@@ -158,31 +158,37 @@ class Typing(KarunelCase):
                 run.stop()
 
 
+def code(index):
+    """The field text of chs16 glyph `index`, as the driver takes it (hex)."""
+    return gb2312_code(index).hex()
+
+
 class Scrolling(KarunelCase):
     # (texts typed first, scroll action and position, font, index after it or None when the
-    #  action must change nothing, chs16 glyphs in the fixture). The fixture's chs16 has 2,000
-    #  glyphs unless said: its last index m is 1999.
+    #  action must change nothing, chs16 glyphs in the fixture: its last index m is one less).
     CASES = [
         ([], "lineleft", "chs16", None, 2000),
-        ([gb2312_code(5)], "lineleft", "chs16", 4, 2000),
-        ([gb2312_code(5)], "lineright", "chs16", 6, 2000),
-        ([gb2312_code(1999)], "lineright", "chs16", None, 2000),
-        ([gb2312_code(17)], "pageleft", "chs16", 1, 2000),
-        ([gb2312_code(16)], "pageleft", "chs16", 0, 2000),
-        ([gb2312_code(1996)], "pageright", "chs16", 1999, 2000),
-        ([gb2312_code(1999)], "pageright", "chs16", None, 2000),
-        ([gb2312_code(100)], "thumbtrack 1234", "chs16", 1234, 2000),
-        ([gb2312_code(100)], "thumbposition 77", "chs16", 77, 2000),
-        ([gb2312_code(100)], "endscroll", "chs16", None, 2000),
+        ([code(5)], "lineleft", "chs16", 4, 2000),
+        ([code(5)], "lineright", "chs16", 6, 2000),
+        ([code(1999)], "lineright", "chs16", None, 2000),
+        ([code(17)], "pageleft", "chs16", 1, 2000),
+        ([code(16)], "pageleft", "chs16", 0, 2000),
+        ([code(1996)], "pageright", "chs16", 1999, 2000),
+        ([code(1999)], "pageright", "chs16", None, 2000),
+        ([code(100)], "thumbtrack 1234", "chs16", 1234, 2000),
+        ([code(100)], "thumbposition 77", "chs16", 77, 2000),
+        ([code(100)], "endscroll", "chs16", None, 2000),
+        ([code(100)], "thumbtrack 10000", "chs16", 10000, 10001),  # five digits, shown whole
         (["41"], "lineright", "Asc16", 0x42, 2000),                 # field "B "
+        (["41"], "lineleft", "Asc16", 0x40, 2000),
+        (["41"], "pageright", "Asc16", 0x51, 2000),
         (["41"], "thumbtrack 0", "Asc16", 0, 2000),                 # field empty
         (["41"], "thumbtrack 5", "Asc16", 5, 2000),                 # a control byte
         (["41"], "thumbtrack 128", "Asc16", 0x80, 2000),
-        (["41"], "thumbtrack 129", "Asc16", 0x81, 2000),            # a lone GB2312 lead byte
+        # A lone GB2312 lead byte and a space come back from the field as "?": the view still
+        # shows the index the scroll computed.
+        (["41"], "thumbtrack 129", "Asc16", 0x81, 2000),
         (["41"], "thumbtrack 254", "Asc16", 0xFE, 2000),
-        (["41"], "lineleft", "Asc16", 0x40, 2000),
-        (["41"], "pageright", "Asc16", 0x51, 2000),
-        ([gb2312_code(100)], "thumbtrack 10000", "chs16", 10000, 10001),  # five digits, whole
     ]
 
     def test_every_scroll_action(self):
@@ -190,7 +196,7 @@ class Scrolling(KarunelCase):
             with self.subTest(texts=texts, action=action):
                 run = self.start(fonts={"chs16_glyphs": chs16_glyphs})
                 for text in texts:
-                    run.driver.run(f"settext {text.hex() if isinstance(text, bytes) else text}")
+                    run.driver.run(f"settext {text}")
                 before = run.state()
                 before_picture = run.capture()
                 run.driver.run(f"scroll {action}")
@@ -207,15 +213,10 @@ class Scrolling(KarunelCase):
         # Codes typed past the last whole glyph: the label shows the index, the thumb stops at
         # the end of the range, and what the file cannot supply is blank. Line-right counts on;
         # page-right comes back to the last index.
-        run = self.start(fonts={"chs16_glyphs": 2000})
         tail = bytes(range(0xF0, 0xFC))  # 12 bytes after the last whole glyph
-        with open(os.path.join(run.folder, "chs16"), "ab") as f:
-            f.write(tail)
-        run.stop()
-        run = KarunelRun(PATHS, run.folder)
-        self.addCleanup(run.stop)
-        run.driver.run(f"settext {gb2312_code(7).hex()}")
-        run.driver.run(f"settext {gb2312_code(2000).hex()}")
+        run = self.start(fonts={"chs16_glyphs": 2000, "chs16_tail": tail})
+        run.driver.run(f"settext {code(7)}")
+        run.driver.run(f"settext {code(2000)}")
         self.assert_view(run, "chs16", 2000, pos=1999, glyph=tail + bytes(20), last_index=1999)
         run.driver.run("settext fbc9")  # index 8,500
         self.assert_view(run, "chs16", 8500, pos=1999, glyph=bytes(32), last_index=1999)
@@ -254,7 +255,7 @@ class Export(KarunelCase):
         run = self.start()
         # (what to do before the export, comment line, glyph bytes exported)
         steps = [
-            ([], b";", bytes(32)),                       # before anything: chs16 glyph buffer 0
+            ([], b";", bytes(32)),  # nothing typed yet: chs16, and a glyph buffer of zeros
             (["settext 41"], b";A", fixture_glyph("Asc16", 0x41)),
             (["settext b0a1"], b";\xb0\xa1", fixture_glyph("chs16", 1410)),
             (["settext 41", "scroll thumbtrack 0"], b";", fixture_glyph("Asc16", 0)),
@@ -348,7 +349,7 @@ def xdotool(*args):
 
 
 class RealKeyboard(KarunelCase):
-    # Typed on the X server's keyboard, through Wine's input method path to the edit control.
+    # Typed on the X server's keyboard: Wine turns the key events into the edit control's text.
     CASES = [("啊", b"\xb0\xa1", "chs16", 1410), ("A", b"A", "Asc16", 0x41)]
 
     def test_typing_with_the_keyboard(self):
