@@ -59,19 +59,8 @@ std::string forTerminal(const std::string& gb2312) {
 }
 
 bool appendRecordsToFile(const char* path, OutputFormat format, const std::vector<std::uint8_t>& records) {
-    // CHR.ASM records take the dialog's own append, so both land in the file the same way.
-    if (format == OutputFormat::Asm) return appendChrAsmRecords(path, records);
-
-    FileHandle file = openOrCreateForExclusiveWrite(path);
-    if (!isOpen(file)) return false;
-    const std::uint32_t sizeBefore = fileSize(file);
-    const std::size_t skipped = sizeBefore == 0 ? std::min(separatorLength(format), records.size()) : 0;
-    if (sizeBefore != 0) seekToEnd(file);
-    const auto length = static_cast<std::uint32_t>(records.size() - skipped);
-    const bool whole = writeBytes(file, records.data() + skipped, length) == length;
-    if (!whole && sizeBefore != 0xFFFFFFFFu) truncateTo(file, sizeBefore);
-    closeFile(file);
-    return whole;
+    // The dialog's own append: every format lands in its file the way CHR.ASM records do.
+    return appendSeparatedRecords(path, records, separatorLength(format));
 }
 
 ExportResult runExport(const ExportRequest& request) {

@@ -1,5 +1,7 @@
 #include "core/chr_asm_export.h"
 
+#include <algorithm>
+
 #include "core/file_access.h"
 
 namespace {
@@ -54,19 +56,24 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
     return record;
 }
 
-bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records) {
+bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records, std::size_t separatorLength) {
     FileHandle file = openOrCreateForExclusiveWrite(path);
     if (!isOpen(file)) return false;
 
     const std::uint32_t sizeBefore = fileSize(file);
     // A size that cannot be told counts as not empty: the record goes at the end, whole.
-    const std::span<const std::uint8_t> text = sizeBefore == 0 && records.size() >= 2 ? records.subspan(2) : records;
+    const std::span<const std::uint8_t> text =
+        sizeBefore == 0 ? records.subspan(std::min(separatorLength, records.size())) : records;
     if (sizeBefore != 0) seekToEnd(file);
     const auto length = static_cast<std::uint32_t>(text.size());
     const bool whole = writeBytes(file, text.data(), length) == length;
     if (!whole && sizeBefore != 0xFFFFFFFFu) truncateTo(file, sizeBefore);
     closeFile(file);
     return whole;
+}
+
+bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records) {
+    return appendSeparatedRecords(path, records, 2);
 }
 
 bool appendGlyphToChrAsm(const ViewerState& state) {

@@ -23,9 +23,13 @@ struct ChrAsmRecord {
 // the character's bytes up to the terminator: one for Asc16, up to two for Chs16.
 ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph);
 
-// Appends records (each beginning with CR LF) to the file at `path`, without that first CR LF
-// when the file is empty so it starts with ";". Returns true when every byte landed; otherwise the
-// file is left as it was (a partial write is cut back off).
+// Appends records, each beginning with a separator of `separatorLength` bytes, to the file at
+// `path`, without the first separator when the file is empty. Returns true when every byte landed;
+// otherwise the file is left as it was (a partial write is cut back off).
+bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records, std::size_t separatorLength);
+
+// Appends CHR.ASM records (each beginning with CR LF) to the file at `path`, so that an empty
+// file starts with ";". Returns whether every byte landed, as appendSeparatedRecords.
 bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records);
 
 // Appends the glyph on show to CHR.ASM in the working directory. Returns whether it landed.
