@@ -20,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/memory_dialog.h"
-#include "core/viewer_state.h"
+#include "platform/memory/memory_dialog.h"
+#include "viewer/viewer_state.h"
 #include "display/glyph_canvas.h"
 
 namespace {

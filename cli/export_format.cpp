@@ -3,11 +3,9 @@
 #include <string>
 
 #include "cli/export_platform.h"
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void put(std::vector<std::uint8_t>& out, std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -16,13 +14,10 @@ void put(std::vector<std::uint8_t>& out, std::string_view text) {
 
 std::string hexByte(std::uint8_t byte) { return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]}; }
 
-// The comment's bytes of the character, by the record builder's rule: one byte for Asc16, up to
-// two for Chs16, never past the terminator.
+// The comment's bytes of the character, by the record builder's rule.
 std::string characterBytes(const GlyphPick& pick) {
-    std::string bytes;
-    const int count = pick.kind == FontKind::Chs16 ? 2 : 1;
-    for (int i = 0; i < count && pick.character[i] != 0; ++i) bytes += static_cast<char>(pick.character[i]);
-    return bytes;
+    const auto* bytes = reinterpret_cast<const char*>(pick.character.data());
+    return std::string(bytes, commentCharacterLength(pick.kind, pick.character));
 }
 
 // The character for a C or GNU as comment: quoted when it can be shown as UTF-8, as \x escapes

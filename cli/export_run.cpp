@@ -6,7 +6,7 @@
 #include <span>
 
 #include "cli/export_platform.h"
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 
@@ -30,10 +30,7 @@ LoadedFont loadFont(const FontFile& font) {
 // The glyph as readGlyph gives it: what the file holds at the index, 0 where it ends.
 GlyphBuffer glyphAt(const LoadedFont& font, std::uint32_t index) {
     GlyphBuffer glyph{};
-    const std::uint64_t start = std::uint64_t{index} * glyphSize(font.kind);
-    if (start >= font.bytes.size()) return glyph;
-    const std::uint64_t count = std::min<std::uint64_t>(glyphSize(font.kind), font.bytes.size() - start);
-    std::memcpy(glyph.data(), font.bytes.data() + start, count);
+    readGlyphFromBytes(font.kind, font.bytes, index, glyph);
     return glyph;
 }
 
@@ -45,7 +42,7 @@ std::string rangeText(const IndexRange& range) {
 
 // The dialog's message, then which file it was; the failure names its font only in its text.
 std::string fontFailureMessage(const StartupFailure& failure, const ExportRequest& request) {
-    const bool asc16 = std::string(failure.text).find("Asc16") != std::string::npos;
+    const bool asc16 = failure.font == FontKind::Asc16;
     const std::string& path = asc16 ? request.asc16Path : request.chs16Path;
     return forTerminal(failure.text) + "\nkarunel-export: the " + (asc16 ? "asc16" : "chs16") + " font \"" + path +
            "\" is missing, held by another program, or shorter than one glyph; nothing was written\n";

@@ -9,7 +9,7 @@
 
 #include "cli/export_format.h"
 #include "cli/export_selection.h"
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;    // a font or the output could not be used

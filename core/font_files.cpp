@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "core/user_texts.h"
 
-// GB2312 bytes of the start-up texts.
-constexpr char kAsc16Invalid[] = "\xD7\xD6\xBF\xE2 Asc16 \xCE\xDE\xD0\xA7";  // 字库 Asc16 无效
-constexpr char kChs16Invalid[] = "\xD7\xD6\xBF\xE2 CHS16 \xCE\xDE\xD0\xA7";  // 字库 CHS16 无效
-constexpr char kFailureCaption[] = "err";
+namespace {
 
 std::uint32_t glyphShift(FontKind kind) { return kind == FontKind::Chs16 ? 5 : 4; }
 
@@ -33,11 +30,11 @@ std::variant<FontPair, StartupFailure> openFonts() { return openFontsFrom(kDefau
 std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths) {
     FontPair fonts{};
     if (!openWholeFont(paths.asc16, FontKind::Asc16, fonts.asc16)) {
-        return StartupFailure{kAsc16Invalid, kFailureCaption};
+        return StartupFailure{FontKind::Asc16, kAsc16InvalidText, kErrorCaption};
     }
     if (!openWholeFont(paths.chs16, FontKind::Chs16, fonts.chs16)) {
         closeFile(fonts.asc16.handle);
-        return StartupFailure{kChs16Invalid, kFailureCaption};
+        return StartupFailure{FontKind::Chs16, kChs16InvalidText, kErrorCaption};
     }
     return fonts;
 }
@@ -54,6 +51,14 @@ void readGlyph(const FontFile& font, std::uint32_t index, GlyphBuffer& glyph) {
     const std::uint32_t got = readBytes(font.handle, glyph.data(), size);
     // Whatever the file could not supply is blank, so nothing stale is drawn or exported.
     std::fill(glyph.begin() + got, glyph.begin() + size, std::uint8_t{0});
+}
+
+void readGlyphFromBytes(FontKind kind, std::span<const std::uint8_t> font, std::uint32_t index, GlyphBuffer& glyph) {
+    const std::uint32_t size = glyphSize(kind);
+    const std::uint64_t start = std::uint64_t{index} << glyphShift(kind);
+    const std::uint64_t available = start < font.size() ? std::min<std::uint64_t>(size, font.size() - start) : 0;
+    std::copy_n(font.begin() + static_cast<std::ptrdiff_t>(start * (available != 0)), available, glyph.begin());
+    std::fill(glyph.begin() + static_cast<std::ptrdiff_t>(available), glyph.begin() + size, std::uint8_t{0});
 }
 
 void closeFonts(const FontPair& fonts) {

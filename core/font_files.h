@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <variant>
 
 #include "core/file_access.h"
@@ -23,8 +24,10 @@ struct FontPair {
     FontFile chs16;
 };
 
-// What start-up shows before the program ends: GB2312 text and an ASCII caption.
+// What start-up shows before the program ends: GB2312 text and an ASCII caption, and which font
+// could not be opened.
 struct StartupFailure {
+    FontKind font;
     const char* text;
     const char* caption;
 };
@@ -54,6 +57,11 @@ std::uint32_t maxIndex(const FontFile& font);
 // Reads glyph `index` into the start of `glyph`. Bytes of the glyph the file cannot fill become 0;
 // for Asc16, bytes 16-31 are left as they were.
 void readGlyph(const FontFile& font, std::uint32_t index, GlyphBuffer& glyph);
+
+// Glyph `index` of a font whose bytes are all in memory, into the start of `glyph`, as readGlyph
+// reads it from the file: bytes past the font's end become 0; for Asc16, bytes 16-31 are left as
+// they were.
+void readGlyphFromBytes(FontKind kind, std::span<const std::uint8_t> font, std::uint32_t index, GlyphBuffer& glyph);
 
 // Closes both files.
 void closeFonts(const FontPair& fonts);

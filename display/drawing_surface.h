@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/dialog_window.h"
+#include "display/dialog_window.h"
 
 // Left and top inclusive, right and bottom exclusive, in pixels of the dialog's client area.
 struct Rect {

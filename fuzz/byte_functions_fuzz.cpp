@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "core/char_codes.h"
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
 #include "core/font_files.h"
-#include "core/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 

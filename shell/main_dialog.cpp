@@ -3,10 +3,10 @@
 #include <iterator>
 #include <variant>
 
-#include "core/chr_asm_export.h"
-#include "core/dialog_controls.h"
+#include "viewer/glyph_export.h"
+#include "viewer/dialog_controls.h"
 #include "core/font_files.h"
-#include "core/viewer_state.h"
+#include "viewer/viewer_state.h"
 #include "display/glyph_canvas.h"
 #include "resources/resource.h"
 
@@ -22,8 +22,6 @@ GlyphCanvas canvas;
 // draw on it) are left alone; the edit control may report a change before the dialog is shown.
 bool dialogIsSetUp = false;
 
-constexpr char kErrorCaption[] = "err";
-constexpr char kChrAsmUnwritable[] = "CHR.ASM \xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";  // CHR.ASM 无法写入
 
 DialogWindow* dialogWindow(HWND dialog) { return reinterpret_cast<DialogWindow*>(dialog); }
 
@@ -50,7 +48,7 @@ void onWindowPosChanged(HWND dialog) {
 
 // Appends the glyph on show to CHR.ASM, and tells the user when the file would not take it.
 void exportGlyph(HWND dialog) {
-    if (!appendGlyphToChrAsm(viewerState)) MessageBoxA(dialog, kChrAsmUnwritable, kErrorCaption, MB_OK);
+    if (!appendGlyphToChrAsm(viewerState)) MessageBoxA(dialog, kChrAsmUnwritableText, kErrorCaption, MB_OK);
 }
 
 // The export button (also Enter, since it is IDOK) and changes of the character field; Escape's

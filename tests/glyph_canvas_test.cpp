@@ -4,9 +4,9 @@
 
 #include "support/case_name.h"
 
-#include "core/memory_dialog.h"
+#include "platform/memory/memory_dialog.h"
 #include "display/glyph_canvas.h"
-#include "display/memory_surface.h"
+#include "platform/memory/memory_surface.h"
 
 namespace {
 

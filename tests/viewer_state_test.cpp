@@ -4,7 +4,7 @@
 
 #include "support/case_name.h"
 
-#include "core/dialog_controls.h"
+#include "viewer/dialog_controls.h"
 #include "support/viewer_fixture.h"
 
 namespace {

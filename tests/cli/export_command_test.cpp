@@ -14,7 +14,8 @@
 #include <set>
 #include <string>
 
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
+#include "viewer/glyph_export.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 #include "support/viewer_fixture.h"

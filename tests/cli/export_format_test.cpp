@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/export_format.h"
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
 #include "support/case_name.h"
 
 namespace {

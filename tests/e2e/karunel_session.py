@@ -1,7 +1,7 @@
 """Runs karunel.exe under Wine in a working folder of its own and drives it with karunel_driver.exe.
 
 Both programs run in the Wine prefix and on the X display of the surrounding session
-(tools/wine-session.sh sets WINEPREFIX, DISPLAY and the code page 936 locale).
+(tools/scripts/wine-session.sh sets WINEPREFIX, DISPLAY and the code page 936 locale).
 """
 import hashlib
 import os

@@ -2,7 +2,7 @@
 """Prints how fast karunel.exe follows a thumb drag under Wine and whether its GDI objects and
 memory stay flat over many updates. Figures only; nothing here passes or fails.
 
-Run inside tools/wine-session.sh (tests/e2e/measure.sh does):
+Run inside tools/scripts/wine-session.sh (tests/e2e/measure.sh does):
     measure.py --karunel K.exe --driver D.exe --font-tool make_default_fonts --work DIR
         [--rounds 5] [--resources]
 """

@@ -22,9 +22,9 @@ for file in "$build/shell/karunel.exe" "$build/tests/e2e/karunel_driver.exe"; do
 done
 
 echo "== pinned to CPU 0, theme off"
-taskset -c 0 "$root/tools/wine-session.sh" --recipe A --theme off -- \
+taskset -c 0 "$root/tools/scripts/wine-session.sh" --fonts raster --theme off -- \
   python3 "$here/measure.py" "${args[@]}" --work "$build/tests/e2e/measure" --resources
 echo
 echo "== default: no pinning, theme on"
-"$root/tools/wine-session.sh" --recipe A -- \
+"$root/tools/scripts/wine-session.sh" --fonts raster -- \
   python3 "$here/measure.py" "${args[@]}" --work "$build/tests/e2e/measure"

@@ -4,8 +4,8 @@ worked by a second Win32 program (karunel_driver.exe) and, where real keys matte
 They check what a user sees (labels, thumb, the glyph's pixels, message boxes) and what lands on
 disk (CHR.ASM, assembled by nasm).
 
-Run inside tools/wine-session.sh --recipe A (one prefix and one X server for the whole run):
-    tools/wine-session.sh --recipe A -- python3 tests/e2e/test_karunel.py \
+Run inside tools/scripts/wine-session.sh --fonts raster (one prefix and one X server for the whole run):
+    tools/scripts/wine-session.sh --fonts raster -- python3 tests/e2e/test_karunel.py \
         --karunel K.exe --driver D.exe --font-tool make_default_fonts --nasm nasm --work DIR
 Extra arguments go to unittest (e.g. -k scroll).
 """
@@ -387,7 +387,7 @@ def main():
     args, rest = parser.parse_known_args()
     for var in ("WINEPREFIX", "DISPLAY"):
         if not os.environ.get(var):
-            sys.exit(f"{var} is not set: run this inside tools/wine-session.sh")
+            sys.exit(f"{var} is not set: run this inside tools/scripts/wine-session.sh")
     # Each run leaves its working folder behind for a look after a failure, until the next run.
     shutil.rmtree(args.work, ignore_errors=True)
     # The programs run in working folders of their own: every path must be absolute.

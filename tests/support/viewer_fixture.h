@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "core/dialog_controls.h"
-#include "core/memory_dialog.h"
-#include "core/viewer_state.h"
+#include "viewer/dialog_controls.h"
+#include "platform/memory/memory_dialog.h"
+#include "viewer/viewer_state.h"
 #include "support/temp_dir.h"
 
 class ViewerFixture : public testing::Test {

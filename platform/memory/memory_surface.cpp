@@ -1,7 +1,6 @@
-#include "display/memory_surface.h"
+#include "platform/memory/memory_surface.h"
 
 #include <algorithm>
-#include <cstdio>
 
 struct CanvasSurface {
     PixelImage image;
@@ -99,19 +98,4 @@ MemoryClientArea makeClientArea(int width, int height, Rgb background) {
     client.image = PixelImage{width, height,
                               std::vector<std::uint32_t>(std::size_t(width) * height, packRgb(background))};
     return client;
-}
-
-bool writePpm(const PixelImage& image, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
-    std::vector<unsigned char> bytes;
-    bytes.reserve(image.pixels.size() * 3);
-    for (std::uint32_t p : image.pixels) {
-        bytes.push_back(static_cast<unsigned char>(p >> 16));
-        bytes.push_back(static_cast<unsigned char>(p >> 8));
-        bytes.push_back(static_cast<unsigned char>(p));
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
 }

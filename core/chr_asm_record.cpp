@@ -1,4 +1,4 @@
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
 
 #include <algorithm>
 
@@ -28,22 +28,27 @@ private:
 // "00H" ... "9FH", and "0A0H" ... "0FFH": a leading 0 keeps the assembler from reading a number
 // that starts with a letter as a name.
 void putHexByte(RecordWriter& out, std::uint8_t byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     if (byte >= 0xA0) out.put('0');
-    out.put(static_cast<std::uint8_t>(kDigits[byte >> 4]));
-    out.put(static_cast<std::uint8_t>(kDigits[byte & 0x0F]));
+    out.put(static_cast<std::uint8_t>(kHexDigits[byte >> 4]));
+    out.put(static_cast<std::uint8_t>(kHexDigits[byte & 0x0F]));
     out.put('H');
 }
 
 }  // namespace
 
+std::size_t commentCharacterLength(FontKind kind, const CharBuffer& character) {
+    const std::size_t most = kind == FontKind::Chs16 ? 2 : 1;
+    std::size_t length = 0;
+    while (length < most && character[length] != 0) ++length;
+    return length;
+}
+
 ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph) {
     ChrAsmRecord record{};
     RecordWriter out(record);
     out.put("\r\n;");
-    // A zero byte in the comment would make the assembler reject the file.
-    const int characterBytes = kind == FontKind::Chs16 ? 2 : 1;
-    for (int i = 0; i < characterBytes && character[i] != 0; ++i) out.put(character[i]);
+    const std::size_t characterLength = commentCharacterLength(kind, character);
+    for (std::size_t i = 0; i < characterLength; ++i) out.put(character[i]);
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
@@ -74,9 +79,4 @@ bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> reco
 
 bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records) {
     return appendSeparatedRecords(path, records, 2);
-}
-
-bool appendGlyphToChrAsm(const ViewerState& state) {
-    const ChrAsmRecord record = buildChrAsmRecord(state.kind, state.charBuffer, state.glyph);
-    return appendChrAsmRecords(kChrAsmPath, std::span(record.bytes.data(), record.length));
 }

@@ -1,6 +1,6 @@
-#include "core/viewer_state.h"
+#include "viewer/viewer_state.h"
 
-#include "core/dialog_controls.h"
+#include "viewer/dialog_controls.h"
 
 void setUpViewer(ViewerState& state, const FontPair& fonts) {
     state.chs16Max = maxIndex(fonts.chs16);

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/chr_asm_export.h"
+#include "core/chr_asm_record.h"
+#include "viewer/glyph_export.h"
 #include "support/temp_dir.h"
 #include "support/viewer_fixture.h"
 

@@ -26,8 +26,6 @@ std::uint32_t pixelAt(const PixelImage& image, int x, int y);
 // The pixels of an in-memory surface made by createCanvasSurface.
 const PixelImage& surfacePixels(const CanvasSurface* surface);
 
-// Writes the image as a binary PPM (P6). Returns false when the file cannot be written.
-bool writePpm(const PixelImage& image, const std::string& path);
 
 // What a window keeps for painting: its client pixels and the region waiting for paint.
 struct MemoryClientArea {

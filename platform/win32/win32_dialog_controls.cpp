@@ -1,7 +1,7 @@
 // The viewer's control operations on the real dialog: the DialogWindow is the dialog's HWND, and
 // every text goes through the byte-string ("A") calls, so GB2312 passes unconverted.
 
-#include "core/dialog_controls.h"
+#include "viewer/dialog_controls.h"
 
 #include <windows.h>
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "core/char_codes.h"
-#include "core/dialog_window.h"
+#include "display/dialog_window.h"
 #include "core/font_files.h"
+#include "core/user_texts.h"
 #include "display/glyph_canvas.h"
 
 // "序号:" and a space in GB2312, then the number, at least 4 wide, and a terminator.
@@ -37,9 +38,6 @@ struct ViewerContext {
 
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, ThumbPosition, ThumbTrack, Other };
 
-// GB2312 texts of the font label.
-inline constexpr char kChs16FontLabel[] = "\xD7\xD6\xBF\xE2:CHS16";  // 字库:CHS16
-inline constexpr char kAsc16FontLabel[] = "\xD7\xD6\xBF\xE2:ASC16";  // 字库:ASC16
 
 // Fills in the last index of each font and starts on chs16 (no glyph is read yet).
 void setUpViewer(ViewerState& state, const FontPair& fonts);

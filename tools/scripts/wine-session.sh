@@ -4,12 +4,13 @@
 # starts (Xvfb, the prefix's wineserver and its Wine processes) is ended when the command ends,
 # also when it fails or the script is interrupted.
 #
-#   tools/wine-session.sh [--recipe A|B] [--theme on|off] [--prefix DIR] [--display] -- COMMAND...
+#   tools/scripts/wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--display] -- COMMAND...
 #
-#   --recipe A  raster System font from Wine's own font folder: exact 2 pixels per dialog unit at
-#               96 dpi, but Chinese text in the controls shows as boxes (the text is right). For tests.
-#   --recipe B  144 dpi with System drawn by Unifont: the same 258 x 308 client area, and Chinese
-#               renders. For screenshots and looking at the program.
+#   --fonts raster  raster System font from Wine's own font folder: exact 2 pixels per dialog unit
+#                   at 96 dpi, but Chinese text in the controls shows as boxes (the text is right).
+#                   For pixel-exact tests. The default.
+#   --fonts real    144 dpi with System drawn by Unifont: the same 258 x 308 client area, and
+#                   Chinese renders as on a Chinese Windows. For screenshots and what a person sees.
 #   --theme off turns Wine's theming off (cheaper scroll bar redraws; for speed figures).
 #   --prefix    keeps the prefix in DIR and reuses it next time (made when DIR has none yet);
 #               without it the prefix is a temporary folder, deleted at the end.
@@ -20,13 +21,13 @@
 # Exit status: the command's own.
 set -euo pipefail
 
-recipe=A
+fonts=raster
 theme=on
 prefix=""
 use_caller_display=0
 while [ $# -gt 0 ]; do
   case "$1" in
-    --recipe) recipe="$2"; shift 2 ;;
+    --fonts) fonts="$2"; shift 2 ;;
     --theme) theme="$2"; shift 2 ;;
     --prefix) prefix="$2"; shift 2 ;;
     --display) use_caller_display=1; shift ;;
@@ -35,10 +36,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: wine-session.sh [--recipe A|B] [--theme on|off] [--prefix DIR] [--display] -- COMMAND..." >&2
+  echo "usage: wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--display] -- COMMAND..." >&2
   exit 2
 fi
-case "$recipe" in A|B) ;; *) echo "wine-session: recipe must be A or B" >&2; exit 2 ;; esac
+case "$fonts" in raster|real) ;; *) echo "wine-session: --fonts must be raster or real" >&2; exit 2 ;; esac
 
 wine_fonts=/usr/share/wine/fonts
 temporary_prefix=0
@@ -97,7 +98,7 @@ else
 fi
 
 # Records the settings a prefix was made with, so a kept prefix is rebuilt when they change.
-wanted_settings="recipe=$recipe theme=$theme"
+wanted_settings="fonts=$fonts theme=$theme"
 settings_file="$prefix/karunel-settings"
 
 if [ ! -f "$prefix/system.reg" ] || [ "$(cat "$settings_file" 2>/dev/null)" != "$wanted_settings" ]; then
@@ -113,11 +114,11 @@ if [ ! -f "$prefix/system.reg" ] || [ "$(cat "$settings_file" 2>/dev/null)" != "
   reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
   # A crash ends the process (with a backtrace on stderr) instead of waiting on a crash dialog.
   reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
-  fonts="$prefix/drive_c/windows/Fonts"
-  mkdir -p "$fonts"
-  cp "$wine_fonts/marlett.ttf" "$fonts/"
-  if [ "$recipe" = A ]; then
-    cp "$wine_fonts/svgasys.fon" "$wine_fonts/vgasys.fon" "$fonts/"
+  font_dir="$prefix/drive_c/windows/Fonts"
+  mkdir -p "$font_dir"
+  cp "$wine_fonts/marlett.ttf" "$font_dir/"
+  if [ "$fonts" = raster ]; then
+    cp "$wine_fonts/svgasys.fon" "$wine_fonts/vgasys.fon" "$font_dir/"
   else
     reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144
     reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v System /d Unifont

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/char_codes.h"
-#include "core/dialog_window.h"
+#include "display/dialog_window.h"
 
 // Copies the character field's text into the start of `text`: at most two bytes and a
 // terminator; bytes after the terminator keep what they held.

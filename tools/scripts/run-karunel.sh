@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds karunel.exe and the default fonts, and opens Karunel under Wine in a working folder.
 #
-#   tools/run-karunel.sh [--shot FILE]
+#   tools/scripts/run-karunel.sh [--shot FILE]
 #
 # With a display ($DISPLAY set) Karunel opens there and the script returns when you close it.
 # Without one it starts its own X server, shows the tool working (types 啊 into the field and
@@ -12,7 +12,7 @@
 # $KARUNEL_BUILD_DIR/wine-prefix, so only the first run waits for Wine to set it up.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 shot=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,7 +24,7 @@ run_dir=${KARUNEL_RUN_DIR:-$root/run}
 build_dir=${KARUNEL_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-"$root/tools/install-deps.sh"
+"$root/tools/scripts/install-deps.sh"
 
 cd "$root"
 cmake --preset mingw -B "$build_dir/mingw" >/dev/null
@@ -39,7 +39,7 @@ run_dir=$(cd "$run_dir" && pwd)
 "$build_dir/native/tools/make_default_fonts" --out "$run_dir" >/dev/null
 
 # Recipe B: Chinese text in the controls is drawn (by Unifont) rather than as boxes.
-session=("$root/tools/wine-session.sh" --recipe B --prefix "$build_dir/wine-prefix")
+session=("$root/tools/scripts/wine-session.sh" --fonts real --prefix "$build_dir/wine-prefix")
 
 if [ -n "${DISPLAY:-}" ] && [ -z "$shot" ]; then
   echo "Karunel is opening in $run_dir; CHR.ASM goes there too."

@@ -1,8 +1,8 @@
-#include "core/memory_dialog.h"
+#include "platform/memory/memory_dialog.h"
 
 #include <algorithm>
 
-#include "core/dialog_controls.h"
+#include "viewer/dialog_controls.h"
 
 namespace {
 

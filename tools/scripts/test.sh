@@ -2,10 +2,10 @@
 # Runs every test: the native tests, the same tests under AddressSanitizer and UBSan, and the
 # Windows program's end-to-end tests under Wine. Installs what is missing first (as root).
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-tools/install-deps.sh
+tools/scripts/install-deps.sh
 
 for preset in native asan; do
   echo "== $preset"

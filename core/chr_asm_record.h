@@ -8,7 +8,6 @@
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
-#include "core/viewer_state.h"
 
 inline constexpr char kChrAsmPath[] = "CHR.ASM";
 
@@ -18,6 +17,13 @@ struct ChrAsmRecord {
     std::array<std::uint8_t, 256> bytes;
     std::uint32_t length;
 };
+
+// Upper-case hexadecimal digits, as every record format writes them.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// How many bytes of `character` a record's comment carries: one for Asc16, up to two for Chs16,
+// never the terminator or what follows it (a zero byte would make the assembler reject the file).
+std::size_t commentCharacterLength(FontKind kind, const CharBuffer& character);
 
 // Builds the record for a glyph of `kind` (16 bytes for Asc16, 32 for Chs16). The comment carries
 // the character's bytes up to the terminator: one for Asc16, up to two for Chs16.
@@ -31,6 +37,3 @@ bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> reco
 // Appends CHR.ASM records (each beginning with CR LF) to the file at `path`, so that an empty
 // file starts with ";". Returns whether every byte landed, as appendSeparatedRecords.
 bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records);
-
-// Appends the glyph on show to CHR.ASM in the working directory. Returns whether it landed.
-bool appendGlyphToChrAsm(const ViewerState& state);

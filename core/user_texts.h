@@ -1,0 +1,21 @@
+#pragma once
+// Every text the user sees from the viewer, in one place. The dialog hands them to the platform
+// as GB2312 (code page 936) bytes; each comment says what the bytes read.
+
+// Caption of every message box the program shows.
+inline constexpr char kErrorCaption[] = "err";
+
+// Start-up: "Asc16" cannot be opened (字库 Asc16 无效, "font Asc16 invalid").
+inline constexpr char kAsc16InvalidText[] = "\xD7\xD6\xBF\xE2 Asc16 \xCE\xDE\xD0\xA7";
+// Start-up: "chs16" cannot be opened (字库 CHS16 无效, "font CHS16 invalid").
+inline constexpr char kChs16InvalidText[] = "\xD7\xD6\xBF\xE2 CHS16 \xCE\xDE\xD0\xA7";
+
+// An export the file would not take (CHR.ASM 无法写入, "CHR.ASM cannot be written").
+inline constexpr char kChrAsmUnwritableText[] = "CHR.ASM \xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
+
+// The font label for each font in force (字库:CHS16, 字库:ASC16, "font:...").
+inline constexpr char kChs16FontLabel[] = "\xD7\xD6\xBF\xE2:CHS16";
+inline constexpr char kAsc16FontLabel[] = "\xD7\xD6\xBF\xE2:ASC16";
+
+// The export button (ASCII, as the dialog template has it).
+inline constexpr char kExportButtonText[] = "Add chr.asm";
