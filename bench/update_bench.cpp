@@ -20,9 +20,9 @@
 #include <variant>
 #include <vector>
 
+#include "display/glyph_canvas.h"
 #include "platform/memory/memory_dialog.h"
 #include "viewer/viewer_state.h"
-#include "display/glyph_canvas.h"
 
 namespace {
 
@@ -165,8 +165,7 @@ std::optional<benchmark::IterationCount> takeFixedIterations(int& argc, char** a
 // 3 or less.
 int main(int argc, char** argv) {
     const std::optional<benchmark::IterationCount> fixedIterations = takeFixedIterations(argc, argv);
-    for (auto [name, body] :
-         {std::pair{kUpdateName, &fullInkChs16Update}, std::pair{kFillName, &glyphAreaFill}}) {
+    for (auto [name, body] : {std::pair{kUpdateName, &fullInkChs16Update}, std::pair{kFillName, &glyphAreaFill}}) {
         benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(name, body);
         if (fixedIterations) {
             bench->Iterations(*fixedIterations);

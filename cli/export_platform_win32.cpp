@@ -3,6 +3,7 @@
 #include "cli/export_platform.h"
 
 #include <windows.h>
+// shellapi.h needs the types windows.h declares.
 #include <shellapi.h>
 
 #include <fcntl.h>

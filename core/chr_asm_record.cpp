@@ -52,8 +52,10 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
-        if (i % 8 == 0) out.put("\r\nDB  ");
-        else out.put(',');
+        if (i % 8 == 0)
+            out.put("\r\nDB  ");
+        else
+            out.put(',');
         putHexByte(out, glyph[i]);
     }
     out.put("\r\n");

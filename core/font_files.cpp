@@ -39,9 +39,7 @@ std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths) {
     return fonts;
 }
 
-std::uint32_t maxIndex(const FontFile& font) {
-    return (fileSize(font.handle) >> glyphShift(font.kind)) - 1;
-}
+std::uint32_t maxIndex(const FontFile& font) { return (fileSize(font.handle) >> glyphShift(font.kind)) - 1; }
 
 void readGlyph(const FontFile& font, std::uint32_t index, GlyphBuffer& glyph) {
     const std::uint32_t size = glyphSize(font.kind);

@@ -2,8 +2,8 @@
 
 GlyphCanvas createGlyphCanvas(DialogWindow* window) {
     const Rgb face = buttonFaceColour();
-    GlyphCanvas canvas{window, createCanvasSurface(window, kCanvasWidth, kCanvasHeight),
-                       createSolidBrush(face), nullptr};
+    GlyphCanvas canvas{window, createCanvasSurface(window, kCanvasWidth, kCanvasHeight), createSolidBrush(face),
+                       nullptr};
     selectBrush(canvas.surface, canvas.background);
     // The pen stays selected for good: every cell keeps a 1-pixel ring of background around its
     // ink, which is what makes the dots read as a grid.

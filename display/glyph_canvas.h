@@ -2,8 +2,8 @@
 // The glyph enlarged sixteen times: each dot a 16x16 cell, drawn off screen and copied to the
 // window on paint, so the picture survives being covered.
 
-#include "display/dialog_window.h"
 #include "core/font_files.h"
+#include "display/dialog_window.h"
 #include "display/drawing_surface.h"
 
 inline constexpr int kCanvasWidth = 260;

@@ -45,16 +45,16 @@ std::unique_ptr<CharBuffer> charBufferOf(std::uint8_t b0, std::uint8_t b1, std::
 // A number where faults hide: a few steps either side of one of `edges` (unsigned wrap-around
 // included), somewhere in 0 ... `span`, or anything at all. Random bytes alone would seldom land
 // on an edge exactly.
-std::uint32_t edgyNumber(FuzzedDataProvider& data, std::initializer_list<std::uint32_t> edges,
-                         std::uint32_t span) {
+std::uint32_t edgyNumber(FuzzedDataProvider& data, std::initializer_list<std::uint32_t> edges, std::uint32_t span) {
     switch (data.ConsumeIntegralInRange<int>(0, 2)) {
         case 0: {
-            const std::uint32_t edge =
-                *(edges.begin() + data.ConsumeIntegralInRange<std::size_t>(0, edges.size() - 1));
+            const std::uint32_t edge = *(edges.begin() + data.ConsumeIntegralInRange<std::size_t>(0, edges.size() - 1));
             return edge + static_cast<std::uint32_t>(data.ConsumeIntegralInRange<int>(-4, 4));
         }
-        case 1: return data.ConsumeIntegralInRange<std::uint32_t>(0, span);
-        default: return data.ConsumeIntegral<std::uint32_t>();
+        case 1:
+            return data.ConsumeIntegralInRange<std::uint32_t>(0, span);
+        default:
+            return data.ConsumeIntegral<std::uint32_t>();
     }
 }
 
@@ -80,8 +80,7 @@ void checkTextToCode(FuzzedDataProvider& data) {
     auto back = charBufferOf(0x55, 0x55, 0x55);
     textFromIndex(code->kind, code->index, *back);
     if (isGb2312Byte(b0) && isGb2312Byte(b1)) {
-        require((*back)[0] == b0 && (*back)[1] == b1 && (*back)[2] == 0,
-                "a GB2312 pair survives the round trip");
+        require((*back)[0] == b0 && (*back)[1] == b1 && (*back)[2] == 0, "a GB2312 pair survives the round trip");
     }
 }
 
@@ -89,8 +88,7 @@ void checkTextToCode(FuzzedDataProvider& data) {
 // same glyph; outside it the text is empty. The text is always terminated within the buffer.
 void checkIndexToText(FuzzedDataProvider& data) {
     const FontKind kind = data.ConsumeBool() ? FontKind::Chs16 : FontKind::Asc16;
-    const std::uint32_t index =
-        edgyNumber(data, {0, 0x100, 94, kChs16CodeCount, 94 * 94 + 94, 0xFFFFFFFF}, 9000);
+    const std::uint32_t index = edgyNumber(data, {0, 0x100, 94, kChs16CodeCount, 94 * 94 + 94, 0xFFFFFFFF}, 9000);
     const auto fill = data.ConsumeIntegral<std::uint8_t>();
     auto text = charBufferOf(fill, fill, fill);
     textFromIndex(kind, index, *text);
@@ -120,9 +118,8 @@ void checkIndexField(FuzzedDataProvider& data) {
     const std::size_t length = formatIndexField(value, field.get(), width);
 
     require(length >= width && length <= room, "the field is at least `width` wide and at most ten digits");
-    require(
-        std::all_of(field.get() + length, field.get() + room, [](std::uint8_t b) { return b == kUntouched; }),
-        "nothing is written past the length returned");
+    require(std::all_of(field.get() + length, field.get() + room, [](std::uint8_t b) { return b == kUntouched; }),
+            "nothing is written past the length returned");
     std::size_t firstDigit = 0;
     while (firstDigit < length && field[firstDigit] == ' ') ++firstDigit;
     require(firstDigit < length, "there is at least one digit");
@@ -196,8 +193,7 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
-        require(matchText(record, at, i % 8 == 0 ? "\r\nDB  " : ","),
-                "eight items to a DB line, comma-separated");
+        require(matchText(record, at, i % 8 == 0 ? "\r\nDB  " : ","), "eight items to a DB line, comma-separated");
         const std::optional<std::uint8_t> value = parseDbItem(record, at);
         require(value.has_value(), "every item is a well-formed hexadecimal byte");
         require(*value == glyph[i], "the DB lines give back the glyph's bytes");
@@ -207,8 +203,7 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
     const auto highBytes =
         std::count_if(glyph.begin(), glyph.begin() + glyphBytes, [](std::uint8_t b) { return b >= 0xA0; });
     const std::uint32_t fullLength = kind == FontKind::Chs16 ? 155 : 80;
-    require(record.length == fullLength - characterRoom + characterBytes + highBytes,
-            "the length the format gives");
+    require(record.length == fullLength - characterRoom + characterBytes + highBytes, "the length the format gives");
 }
 
 // The fuzzed font file and the well-formed partner that openFontsFrom needs beside it.
@@ -274,8 +269,7 @@ void checkGlyphReads(FuzzedDataProvider& data) {
         require(std::holds_alternative<StartupFailure>(opened), "a font shorter than one glyph is refused");
         const char* expected =
             chs16 ? "\xD7\xD6\xBF\xE2 CHS16 \xCE\xDE\xD0\xA7" : "\xD7\xD6\xBF\xE2 Asc16 \xCE\xDE\xD0\xA7";
-        require(std::strcmp(std::get<StartupFailure>(opened).text, expected) == 0,
-                "the refusal names the font");
+        require(std::strcmp(std::get<StartupFailure>(opened).text, expected) == 0, "the refusal names the font");
         return;
     }
     // A handle leaked by an earlier input would still hold its lock and make this open fail.
@@ -309,11 +303,21 @@ void checkGlyphReads(FuzzedDataProvider& data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     switch (data.ConsumeIntegralInRange<int>(0, 4)) {
-        case 0: checkTextToCode(data); break;
-        case 1: checkIndexToText(data); break;
-        case 2: checkIndexField(data); break;
-        case 3: checkChrAsmRecord(data); break;
-        default: checkGlyphReads(data); break;
+        case 0:
+            checkTextToCode(data);
+            break;
+        case 1:
+            checkIndexToText(data);
+            break;
+        case 2:
+            checkIndexField(data);
+            break;
+        case 3:
+            checkChrAsmRecord(data);
+            break;
+        default:
+            checkGlyphReads(data);
+            break;
     }
     return 0;
 }

@@ -3,12 +3,12 @@
 #include <iterator>
 #include <variant>
 
-#include "viewer/glyph_export.h"
-#include "viewer/dialog_controls.h"
 #include "core/font_files.h"
-#include "viewer/viewer_state.h"
 #include "display/glyph_canvas.h"
 #include "resources/resource.h"
+#include "viewer/dialog_controls.h"
+#include "viewer/glyph_export.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ GlyphCanvas canvas;
 // The canvas does not exist before set-up, so until then field changes and scroll actions (which
 // draw on it) are left alone; the edit control may report a change before the dialog is shown.
 bool dialogIsSetUp = false;
-
 
 DialogWindow* dialogWindow(HWND dialog) { return reinterpret_cast<DialogWindow*>(dialog); }
 
@@ -90,12 +89,23 @@ void closeDialog(HWND dialog) {
 
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_WINDOWPOSCHANGED: onWindowPosChanged(dialog); return TRUE;
-        case WM_PAINT: paintFromCanvas(canvas); return TRUE;
-        case WM_COMMAND: onCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-        case WM_HSCROLL: onHorizontalScroll(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-        case WM_CLOSE: closeDialog(dialog); return TRUE;
-        default: return FALSE;
+        case WM_WINDOWPOSCHANGED:
+            onWindowPosChanged(dialog);
+            return TRUE;
+        case WM_PAINT:
+            paintFromCanvas(canvas);
+            return TRUE;
+        case WM_COMMAND:
+            onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+            return TRUE;
+        case WM_HSCROLL:
+            onHorizontalScroll(dialog, LOWORD(wParam), HIWORD(wParam));
+            return TRUE;
+        case WM_CLOSE:
+            closeDialog(dialog);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 

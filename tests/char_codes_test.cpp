@@ -26,25 +26,22 @@ TEST_P(CodeFromText, PicksFontAndIndex) {
     EXPECT_EQ(code->index, c.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CodeFromText,
-    testing::Values(TypedCase{"LetterA", {0x41, 0, 0}, FontKind::Asc16, 65},
-                    TypedCase{"Ah", {0xB0, 0xA1, 0}, FontKind::Chs16, 1410},
-                    TypedCase{"FirstPosition", {0xA1, 0xA1, 0}, FontKind::Chs16, 0},
-                    TypedCase{"LastPosition", {0xFE, 0xFE, 0}, FontKind::Chs16, 8835},
-                    TypedCase{"BothFF", {0xFF, 0xFF, 0}, FontKind::Chs16, 8930},
-                    TypedCase{"LeadThenAscii", {0xB0, 0x41, 0}, FontKind::Asc16, 176},
-                    TypedCase{"A0IsNoRow", {0xA0, 0xA1, 0}, FontKind::Asc16, 160},
-                    TypedCase{"A0IsNoCell", {0xA1, 0xA0, 0}, FontKind::Asc16, 161},
-                    TypedCase{"LoneLeadByte", {0xB0, 0, 0}, FontKind::Asc16, 176},
-                    TypedCase{"SecondAsciiIgnored", {0x41, 0x42, 0}, FontKind::Asc16, 65},
-                    TypedCase{"AsciiThenSpace", {0x7E, 0x20, 0}, FontKind::Asc16, 126}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CodeFromText,
+                         testing::Values(TypedCase{"LetterA", {0x41, 0, 0}, FontKind::Asc16, 65},
+                                         TypedCase{"Ah", {0xB0, 0xA1, 0}, FontKind::Chs16, 1410},
+                                         TypedCase{"FirstPosition", {0xA1, 0xA1, 0}, FontKind::Chs16, 0},
+                                         TypedCase{"LastPosition", {0xFE, 0xFE, 0}, FontKind::Chs16, 8835},
+                                         TypedCase{"BothFF", {0xFF, 0xFF, 0}, FontKind::Chs16, 8930},
+                                         TypedCase{"LeadThenAscii", {0xB0, 0x41, 0}, FontKind::Asc16, 176},
+                                         TypedCase{"A0IsNoRow", {0xA0, 0xA1, 0}, FontKind::Asc16, 160},
+                                         TypedCase{"A0IsNoCell", {0xA1, 0xA0, 0}, FontKind::Asc16, 161},
+                                         TypedCase{"LoneLeadByte", {0xB0, 0, 0}, FontKind::Asc16, 176},
+                                         TypedCase{"SecondAsciiIgnored", {0x41, 0x42, 0}, FontKind::Asc16, 65},
+                                         TypedCase{"AsciiThenSpace", {0x7E, 0x20, 0}, FontKind::Asc16, 126}),
+                         CaseName());
 
 // An empty field gives no glyph: whatever is on show stays.
-TEST(CodeFromText, EmptyFieldGivesNothing) {
-    EXPECT_FALSE(codeFromText(CharBuffer{0, 0xA1, 0}).has_value());
-}
+TEST(CodeFromText, EmptyFieldGivesNothing) { EXPECT_FALSE(codeFromText(CharBuffer{0, 0xA1, 0}).has_value()); }
 
 struct TextCase {
     const char* name;
@@ -63,18 +60,17 @@ TEST_P(TextFromIndex, WritesFieldText) {
     EXPECT_EQ(text, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextFromIndex,
-    testing::Values(TextCase{"Ah", FontKind::Chs16, 1410, {0xB0, 0xA1, 0}},
-                    TextCase{"FirstPosition", FontKind::Chs16, 0, {0xA1, 0xA1, 0}},
-                    TextCase{"LastPosition", FontKind::Chs16, 8835, {0xFE, 0xFE, 0}},
-                    TextCase{"PastChs16CodesIsEmpty", FontKind::Chs16, 8836, {0, 0, 0}},
-                    TextCase{"FarPastChs16CodesIsEmpty", FontKind::Chs16, 0xFFFFFFFF, {0, 0, 0}},
-                    TextCase{"LetterAAndSpace", FontKind::Asc16, 65, {0x41, 0x20, 0}},
-                    TextCase{"IndexZeroIsEmpty", FontKind::Asc16, 0, {0, 0x20, 0}},
-                    TextCase{"LastByte", FontKind::Asc16, 255, {0xFF, 0x20, 0}},
-                    TextCase{"PastAsc16CodesIsEmpty", FontKind::Asc16, 256, {0, 0, 0}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, TextFromIndex,
+                         testing::Values(TextCase{"Ah", FontKind::Chs16, 1410, {0xB0, 0xA1, 0}},
+                                         TextCase{"FirstPosition", FontKind::Chs16, 0, {0xA1, 0xA1, 0}},
+                                         TextCase{"LastPosition", FontKind::Chs16, 8835, {0xFE, 0xFE, 0}},
+                                         TextCase{"PastChs16CodesIsEmpty", FontKind::Chs16, 8836, {0, 0, 0}},
+                                         TextCase{"FarPastChs16CodesIsEmpty", FontKind::Chs16, 0xFFFFFFFF, {0, 0, 0}},
+                                         TextCase{"LetterAAndSpace", FontKind::Asc16, 65, {0x41, 0x20, 0}},
+                                         TextCase{"IndexZeroIsEmpty", FontKind::Asc16, 0, {0, 0x20, 0}},
+                                         TextCase{"LastByte", FontKind::Asc16, 255, {0xFF, 0x20, 0}},
+                                         TextCase{"PastAsc16CodesIsEmpty", FontKind::Asc16, 256, {0, 0, 0}}),
+                         CaseName());
 
 // Every GB2312 position survives the trip to text and back, and only positions do.
 TEST(CharCodes, EveryChs16PositionRoundTrips) {

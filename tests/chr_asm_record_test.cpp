@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+#include "support/case_name.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "core/chr_asm_record.h"
-#include "viewer/glyph_export.h"
 #include "support/temp_dir.h"
 #include "support/viewer_fixture.h"
+#include "viewer/glyph_export.h"
 
 namespace {
 
@@ -84,15 +84,14 @@ TEST_P(CommentLine, CarriesCharacterBytes) {
     EXPECT_EQ(record.find('\0'), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommentLine,
-    testing::Values(CommentCase{"Ascii", FontKind::Asc16, {'A', ' ', 0}, "A"},
-                    CommentCase{"Chinese", FontKind::Chs16, {0xB0, 0xA1, 0}, "\xB0\xA1"},
-                    CommentCase{"NothingTypedYet", FontKind::Chs16, {0, 0, 0}, ""},
-                    CommentCase{"ClearedAfterChinese", FontKind::Chs16, {0, 0xA1, 0}, ""},
-                    CommentCase{"Asc16IndexZero", FontKind::Asc16, {0, ' ', 0}, ""},
-                    CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CommentLine,
+                         testing::Values(CommentCase{"Ascii", FontKind::Asc16, {'A', ' ', 0}, "A"},
+                                         CommentCase{"Chinese", FontKind::Chs16, {0xB0, 0xA1, 0}, "\xB0\xA1"},
+                                         CommentCase{"NothingTypedYet", FontKind::Chs16, {0, 0, 0}, ""},
+                                         CommentCase{"ClearedAfterChinese", FontKind::Chs16, {0, 0xA1, 0}, ""},
+                                         CommentCase{"Asc16IndexZero", FontKind::Asc16, {0, ' ', 0}, ""},
+                                         CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"}),
+                         CaseName());
 
 class AppendToChrAsm : public ViewerFixture {};
 

@@ -41,8 +41,7 @@ HexGlyph glyphFrom(char32_t cp, const std::string& hex) {
 }
 
 std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& v, std::size_t off, std::size_t n) {
-    return {v.begin() + static_cast<std::ptrdiff_t>(off),
-            v.begin() + static_cast<std::ptrdiff_t>(off + n)};
+    return {v.begin() + static_cast<std::ptrdiff_t>(off), v.begin() + static_cast<std::ptrdiff_t>(off + n)};
 }
 
 std::vector<std::uint8_t> readAll(const fs::path& p) {
@@ -57,9 +56,7 @@ std::string readText(const fs::path& p) {
     return ss.str();
 }
 
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class TempDir {
 public:
@@ -86,8 +83,8 @@ private:
 
 // Runs the generator binary; returns its exit status and captures stderr.
 int runGenerator(const std::string& args, const fs::path& stderrFile) {
-    const std::string cmd = std::string("'") + MAKE_DEFAULT_FONTS_EXE + "' " + args +
-                            " >/dev/null 2>'" + stderrFile.string() + "'";
+    const std::string cmd =
+        std::string("'") + MAKE_DEFAULT_FONTS_EXE + "' " + args + " >/dev/null 2>'" + stderrFile.string() + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -108,8 +105,7 @@ TEST(ParseHexLine, ReadsBothGlyphWidthsAndCodePointLengths) {
         {"554A:00000EFCEA08AA08AAE8AAA8ACA8AAA8AAA8AAA8EAE8AAA80C08080808280810", 0x554A, 16,
          "00000EFCEA08AA08AAE8AAA8ACA8AAA8AAA8AAA8EAE8AAA80C08080808280810"},
         {"1f600:0123456789abcdef0123456789ABCDEF", 0x1F600, 8, "0123456789ABCDEF0123456789ABCDEF"},
-        {"10FFFF:FF00000000000000000000000000000F\r\n", 0x10FFFF, 8,
-         "FF00000000000000000000000000000F"},
+        {"10FFFF:FF00000000000000000000000000000F\r\n", 0x10FFFF, 8, "FF00000000000000000000000000000F"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -125,20 +121,20 @@ TEST(ParseHexLine, ReadsBothGlyphWidthsAndCodePointLengths) {
 TEST(ParseHexLine, RejectsMalformedLines) {
     const char* cases[] = {
         "",
-        "0041",                                     // no colon
-        "0041 0000000018242442427E424242420000",    // wrong separator
-        "041:0000000018242442427E424242420000",     // code point too short
-        "0000041:0000000018242442427E424242420000", // code point too long
-        "00G1:0000000018242442427E424242420000",    // non-hex code point
-        "110000:0000000018242442427E424242420000",  // beyond Unicode
-        "0041:0000000018242442427E424242420",       // 15 rows
-        "0041:0000000018242442427E42424242000",     // 31 digits
-        "0041:0000000018242442427E4242424200000",   // 33 digits
-        "0041:",                                    // no bitmap
-        "0041:0000000018242442427E4242424200X0",    // non-hex bitmap
-        "0041:00000000 18242442427E424242420000",   // space inside bitmap
+        "0041",                                      // no colon
+        "0041 0000000018242442427E424242420000",     // wrong separator
+        "041:0000000018242442427E424242420000",      // code point too short
+        "0000041:0000000018242442427E424242420000",  // code point too long
+        "00G1:0000000018242442427E424242420000",     // non-hex code point
+        "110000:0000000018242442427E424242420000",   // beyond Unicode
+        "0041:0000000018242442427E424242420",        // 15 rows
+        "0041:0000000018242442427E42424242000",      // 31 digits
+        "0041:0000000018242442427E4242424200000",    // 33 digits
+        "0041:",                                     // no bitmap
+        "0041:0000000018242442427E4242424200X0",     // non-hex bitmap
+        "0041:00000000 18242442427E424242420000",    // space inside bitmap
         "0041:0000000018242442427E424242420000000000000000000000000000000000000000000000"
-        "0000000000000000",                         // 96 digits: wider than 16
+        "0000000000000000",  // 96 digits: wider than 16
     };
     for (const char* line : cases) {
         SCOPED_TRACE(line);
@@ -169,8 +165,22 @@ TEST(ToCell16x16, CentresAnEightWideGlyphWithFourBlankColumnsEachSide) {
     const HexGlyph g = glyphFrom(U'x', "FF818000000000000000000000000001");
     const Cell16x16 cell = toCell16x16(g);
     const std::vector<std::uint8_t> want = bytesOf(
-        "0FF0" "0810" "0800" "0000" "0000" "0000" "0000" "0000"
-        "0000" "0000" "0000" "0000" "0000" "0000" "0000" "0010");
+        "0FF0"
+        "0810"
+        "0800"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0000"
+        "0010");
     EXPECT_EQ(std::vector<std::uint8_t>(cell.begin(), cell.end()), want);
 }
 
@@ -198,10 +208,16 @@ TEST(Cp437, MapsByteValuesThroughIconv) {
         char32_t cp;
     };
     const Case cases[] = {
-        {0x41, U'A'},   {0x20, U' '},   {0xB0, 0x2591}, {0xDB, 0x2588}, {0xE1, 0x00DF},
-        {0x80, 0x00C7}, {0xFF, 0x00A0},
+        {0x41, U'A'},
+        {0x20, U' '},
+        {0xB0, 0x2591},
+        {0xDB, 0x2588},
+        {0xE1, 0x00DF},
+        {0x80, 0x00C7},
+        {0xFF, 0x00A0},
         // iconv gives the C0 controls, not the IBM PC pictures, for the low bytes.
-        {0x01, 0x0001}, {0x7F, 0x007F},
+        {0x01, 0x0001},
+        {0x7F, 0x007F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.byte);
@@ -218,12 +234,11 @@ TEST(Gb2312, MapsRowCellPositionsThroughIconv) {
         char32_t cp;
     };
     const Case cases[] = {
-        {0xA1, 0xA1, 0x3000},  // ideographic space
-        {0xA1, 0xA4, 0x30FB},
-        {0xA3, 0xC1, 0xFF21},  // fullwidth A
-        {0xB0, 0xA1, 0x554A},  // 啊, first hanzi
-        {0xD7, 0xF9, 0x5EA7},  // last of level 1
-        {0xF7, 0xFE, 0x9F44},  // very last position
+        {0xA1, 0xA1, 0x3000},                        // ideographic space
+        {0xA1, 0xA4, 0x30FB}, {0xA3, 0xC1, 0xFF21},  // fullwidth A
+        {0xB0, 0xA1, 0x554A},                        // 啊, first hanzi
+        {0xD7, 0xF9, 0x5EA7},                        // last of level 1
+        {0xF7, 0xFE, 0x9F44},                        // very last position
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.row << ' ' << c.cell);
@@ -282,8 +297,9 @@ TEST(BuildChs16, PlacesGlyphsByGb2312PositionAndBlanksTheRest) {
     ASSERT_EQ(font.size(), 282'752u);
     EXPECT_EQ(slice(font, 45'120, 32), bytesOf(ah));
     const std::size_t dotAt = chs16Offset(0xA1, 0xA4);
-    EXPECT_EQ(slice(font, dotAt, 32),
-              bytesOf("00000000000000000000000000000000" "018003C003C00180" "0000000000000000"));
+    EXPECT_EQ(slice(font, dotAt, 32), bytesOf("00000000000000000000000000000000"
+                                              "018003C003C00180"
+                                              "0000000000000000"));
 
     std::vector<std::uint8_t> rest = font;
     std::fill_n(rest.begin() + 45'120, 32, 0);
@@ -360,9 +376,7 @@ TEST(MakeDefaultFonts, ExitsWithOneAndWritesNothingForAnUnusableHexFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
-        EXPECT_EQ(runGenerator("--hex " + shellQuoted(c.hex) + " --out " + shellQuoted(out),
-                                dir.path() / "err"),
-                  1);
+        EXPECT_EQ(runGenerator("--hex " + shellQuoted(c.hex) + " --out " + shellQuoted(out), dir.path() / "err"), 1);
         const std::string err = readText(dir.path() / "err");
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_TRUE(fs::is_empty(out));
@@ -417,9 +431,8 @@ TEST(MakeDefaultFonts, MatchesUnifontForTheRealFile) {
     ASSERT_EQ(ahBits.size(), 64u);
 
     TempDir dir;
-    ASSERT_EQ(runGenerator(std::string("--hex ") + kUnifontHex + " --out " + shellQuoted(dir.path()),
-                            dir.path() / "err"),
-              0)
+    ASSERT_EQ(
+        runGenerator(std::string("--hex ") + kUnifontHex + " --out " + shellQuoted(dir.path()), dir.path() / "err"), 0)
         << readText(dir.path() / "err");
     // A clean Unifont file produces no warnings.
     EXPECT_EQ(readText(dir.path() / "err"), "");

@@ -47,18 +47,17 @@ TEST_P(OpenFonts, ReportsFirstUnusableFont) {
     EXPECT_EQ(startupFailureText(), c.expectedFailure);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenFonts,
-    testing::Values(StartupCase{"BothMissing", -1, -1, kAsc16Failure},
-                    StartupCase{"Chs16Missing", 4096, -1, kChs16Failure},
-                    StartupCase{"Asc16MissingChs16Present", -1, 64, kAsc16Failure},
-                    StartupCase{"Asc16Empty", 0, 64, kAsc16Failure},
-                    StartupCase{"Asc16OneByteShort", 15, 64, kAsc16Failure},
-                    StartupCase{"Chs16Empty", 16, 0, kChs16Failure},
-                    StartupCase{"Chs16OneByteShort", 16, 31, kChs16Failure},
-                    StartupCase{"OneGlyphEach", 16, 32, ""},
-                    StartupCase{"FullSize", 4096, 282752, ""}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFonts,
+                         testing::Values(StartupCase{"BothMissing", -1, -1, kAsc16Failure},
+                                         StartupCase{"Chs16Missing", 4096, -1, kChs16Failure},
+                                         StartupCase{"Asc16MissingChs16Present", -1, 64, kAsc16Failure},
+                                         StartupCase{"Asc16Empty", 0, 64, kAsc16Failure},
+                                         StartupCase{"Asc16OneByteShort", 15, 64, kAsc16Failure},
+                                         StartupCase{"Chs16Empty", 16, 0, kChs16Failure},
+                                         StartupCase{"Chs16OneByteShort", 16, 31, kChs16Failure},
+                                         StartupCase{"OneGlyphEach", 16, 32, ""},
+                                         StartupCase{"FullSize", 4096, 282752, ""}),
+                         CaseName());
 
 // The exact GB2312 bytes of the two messages.
 TEST(OpenFontsText, MessagesAreGb2312) {
@@ -133,10 +132,8 @@ TEST_P(MaxIndex, CountsWholeGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MaxIndex,
-                         testing::Values(MaxIndexCase{4096, 282752, 255, 8835},
-                                         MaxIndexCase{4100, 282783, 255, 8835},
-                                         MaxIndexCase{16, 32, 0, 0},
-                                         MaxIndexCase{31, 63, 0, 0},
+                         testing::Values(MaxIndexCase{4096, 282752, 255, 8835}, MaxIndexCase{4100, 282783, 255, 8835},
+                                         MaxIndexCase{16, 32, 0, 0}, MaxIndexCase{31, 63, 0, 0},
                                          MaxIndexCase{8192, 32 * 8000, 511, 7999}));
 
 // Glyphs come from index times the glyph size, in each font.
@@ -160,9 +157,9 @@ TEST_F(OpenedFonts, PartialGlyphIsPaddedWithZeros) {
     GlyphBuffer glyph;
     glyph.fill(0x77);
     readGlyph(fonts.asc16, 256, glyph);
-    const GlyphBuffer expected{0xDE, 0xAD, 0xBE, 0xEF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77,
-                               0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77};
+    const GlyphBuffer expected{0xDE, 0xAD, 0xBE, 0xEF, 0,    0,    0,    0,    0,    0,    0,
+                               0,    0,    0,    0,    0,    0x77, 0x77, 0x77, 0x77, 0x77, 0x77,
+                               0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77};
     EXPECT_EQ(glyph, expected);
 }
 

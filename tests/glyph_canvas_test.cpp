@@ -4,8 +4,8 @@
 
 #include "support/case_name.h"
 
-#include "platform/memory/memory_dialog.h"
 #include "display/glyph_canvas.h"
+#include "platform/memory/memory_dialog.h"
 #include "platform/memory/memory_surface.h"
 
 namespace {
@@ -74,16 +74,15 @@ TEST_P(SingleDot, DrawsOneCell) {
     expectCanvas(expectedWith({c.dot}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SingleDot,
-    testing::Values(DotCase{"Asc16TopLeft", FontKind::Asc16, 0, 0x80, {0, 0}},
-                    DotCase{"Asc16RightmostOfRow", FontKind::Asc16, 0, 0x01, {7, 0}},
-                    DotCase{"Asc16BottomRow", FontKind::Asc16, 15, 0x10, {3, 15}},
-                    DotCase{"Chs16TopRight", FontKind::Chs16, 1, 0x01, {15, 0}},
-                    DotCase{"Chs16BottomRight", FontKind::Chs16, 31, 0x01, {15, 15}},
-                    DotCase{"Chs16LeftHalf", FontKind::Chs16, 30, 0x80, {0, 15}},
-                    DotCase{"Chs16RightHalfLeftmost", FontKind::Chs16, 3, 0x80, {8, 1}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SingleDot,
+                         testing::Values(DotCase{"Asc16TopLeft", FontKind::Asc16, 0, 0x80, {0, 0}},
+                                         DotCase{"Asc16RightmostOfRow", FontKind::Asc16, 0, 0x01, {7, 0}},
+                                         DotCase{"Asc16BottomRow", FontKind::Asc16, 15, 0x10, {3, 15}},
+                                         DotCase{"Chs16TopRight", FontKind::Chs16, 1, 0x01, {15, 0}},
+                                         DotCase{"Chs16BottomRight", FontKind::Chs16, 31, 0x01, {15, 15}},
+                                         DotCase{"Chs16LeftHalf", FontKind::Chs16, 30, 0x80, {0, 15}},
+                                         DotCase{"Chs16RightHalfLeftmost", FontKind::Chs16, 3, 0x80, {8, 1}}),
+                         CaseName());
 
 // The cell geometry at the corners named in the tool's layout.
 TEST_F(GlyphCanvasTest, CornerCellsSitOnTheGrid) {

@@ -4,8 +4,8 @@
 
 #include "support/case_name.h"
 
-#include "viewer/dialog_controls.h"
 #include "support/viewer_fixture.h"
+#include "viewer/dialog_controls.h"
 
 namespace {
 

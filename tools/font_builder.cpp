@@ -20,9 +20,7 @@ std::optional<unsigned> hexDigit(char c) {
     return std::nullopt;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // One iconv descriptor reused across many short conversions; building the
 // GB2312 table opens it once instead of 8,836 times.
@@ -52,15 +50,12 @@ public:
         char* outPtr = out;
         std::size_t inLeft = bytes.size();
         std::size_t outLeft = sizeof out;
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-            return std::nullopt;
-        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-            return std::nullopt;
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
         if (inLeft != 0 || outPtr - out != 4) return std::nullopt;
 
         const auto* u = reinterpret_cast<const unsigned char*>(out);
-        return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) |
-                                     (static_cast<std::uint32_t>(u[3]) << 24));
+        return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<std::uint32_t>(u[3]) << 24));
     }
 
 private:
@@ -164,8 +159,7 @@ std::vector<std::optional<char32_t>> gb2312CodePoints() {
     Decoder decoder("GB2312");
     for (unsigned row = kGbFirstByte; row <= kGbLastByte; ++row) {
         for (unsigned cell = kGbFirstByte; cell <= kGbLastByte; ++cell) {
-            const unsigned char pair[2] = {static_cast<unsigned char>(row),
-                                           static_cast<unsigned char>(cell)};
+            const unsigned char pair[2] = {static_cast<unsigned char>(row), static_cast<unsigned char>(cell)};
             table[chs16Offset(row, cell) / kChs16GlyphBytes] = decoder.decode(pair);
         }
     }
@@ -205,8 +199,7 @@ std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs) {
     return font;
 }
 
-bool writeFileAtomically(const std::filesystem::path& target,
-                           std::span<const std::uint8_t> data, std::string& error) {
+bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error) {
     const auto fail = [&](const std::string& what, int err) {
         error = what + ": " + std::strerror(err);
         return false;

@@ -24,8 +24,8 @@ inline constexpr std::size_t kAsc16FileBytes = kAsc16GlyphBytes * kAsc16GlyphCou
 inline constexpr std::size_t kChs16GlyphBytes = 32;
 inline constexpr unsigned kGbFirstByte = 0xA1;
 inline constexpr unsigned kGbLastByte = 0xFE;
-inline constexpr std::size_t kGbSide = kGbLastByte - kGbFirstByte + 1;  // 94
-inline constexpr std::size_t kChs16GlyphCount = kGbSide * kGbSide;      // 8,836
+inline constexpr std::size_t kGbSide = kGbLastByte - kGbFirstByte + 1;               // 94
+inline constexpr std::size_t kChs16GlyphCount = kGbSide * kGbSide;                   // 8,836
 inline constexpr std::size_t kChs16FileBytes = kChs16GlyphBytes * kChs16GlyphCount;  // 282,752
 
 using Cell8x16 = std::array<std::uint8_t, kAsc16GlyphBytes>;
@@ -49,7 +49,7 @@ using GlyphTable = std::unordered_map<char32_t, HexGlyph>;
 
 struct HexFont {
     GlyphTable glyphs;
-    std::size_t malformedLines = 0;   // non-blank lines parseHexLine rejected
+    std::size_t malformedLines = 0;      // non-blank lines parseHexLine rejected
     std::size_t firstMalformedLine = 0;  // 1-based; 0 when there is none
 };
 
@@ -90,7 +90,6 @@ std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs);
 // Writes `data` to `target` through a temporary file in the same directory
 // and a rename, so `target` is either the old file or the complete new one.
 // On failure returns false, fills `error`, and leaves no temporary behind.
-bool writeFileAtomically(const std::filesystem::path& target,
-                           std::span<const std::uint8_t> data, std::string& error);
+bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error);
 
 }  // namespace karunel::fontgen

@@ -24,7 +24,9 @@ constexpr const char* kDefaultHex = "/usr/share/unifont/unifont.hex";
 
 void usage(std::ostream& os) {
     os << "usage: make_default_fonts [--hex FILE] [--out DIR]\n"
-          "  --hex FILE  Unifont .hex source (default " << kDefaultHex << ")\n"
+          "  --hex FILE  Unifont .hex source (default "
+       << kDefaultHex
+       << ")\n"
           "  --out DIR   where Asc16 and chs16 are written (default .)\n";
 }
 
@@ -43,8 +45,10 @@ bool parseArgs(int argc, char** argv, Options& opts, bool& help) {
         }
         fs::path* dest = nullptr;
         std::string_view name = arg.substr(0, arg.find('='));
-        if (name == "--hex") dest = &opts.hex;
-        else if (name == "--out") dest = &opts.out;
+        if (name == "--hex")
+            dest = &opts.hex;
+        else if (name == "--out")
+            dest = &opts.out;
         else {
             std::cerr << "make_default_fonts: unknown argument '" << arg << "'\n";
             return false;
@@ -77,8 +81,7 @@ bool loadGlyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
     }
     std::ifstream in(hex, std::ios::binary);
     if (!in) {
-        std::cerr << "make_default_fonts: cannot open " << hex.string() << ": "
-                  << std::strerror(errno) << "\n";
+        std::cerr << "make_default_fonts: cannot open " << hex.string() << ": " << std::strerror(errno) << "\n";
         return false;
     }
     fg::HexFont font = fg::readHexFont(in);
@@ -87,14 +90,12 @@ bool loadGlyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
         return false;
     }
     if (font.glyphs.empty()) {
-        std::cerr << "make_default_fonts: " << hex.string()
-                  << " holds no glyphs in Unifont .hex format\n";
+        std::cerr << "make_default_fonts: " << hex.string() << " holds no glyphs in Unifont .hex format\n";
         return false;
     }
     if (font.malformedLines > 0) {
-        std::cerr << "make_default_fonts: warning: skipped " << font.malformedLines
-                  << " malformed line(s) in " << hex.string() << ", first at line "
-                  << font.firstMalformedLine << "\n";
+        std::cerr << "make_default_fonts: warning: skipped " << font.malformedLines << " malformed line(s) in "
+                  << hex.string() << ", first at line " << font.firstMalformedLine << "\n";
     }
     glyphs = std::move(font.glyphs);
     return true;
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(opts.out, ec);
     if (ec) {
-        std::cerr << "make_default_fonts: cannot create output directory " << opts.out.string()
-                  << ": " << ec.message() << "\n";
+        std::cerr << "make_default_fonts: cannot create output directory " << opts.out.string() << ": " << ec.message()
+                  << "\n";
         return 1;
     }
 

@@ -26,10 +26,10 @@ constexpr std::string_view kGlyphLine = "6728:";  // U+6728 木
 
 // The classic 16-colour palette in the platform's order; only black (under the transparent
 // mask) and bright red are used, but a 4-bit image carries all sixteen entries.
-constexpr std::uint8_t kPalette[16][3] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+constexpr std::uint8_t kPalette[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                          {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                          {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                          {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 constexpr std::uint8_t kInk = 9;          // bright red
 constexpr std::uint8_t kTransparent = 0;  // drawn as nothing: its mask bit is set
 
@@ -50,9 +50,7 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 // Bitmap rows are padded to whole 32-bit words.
 int paddedRowBytes(int bits) { return (bits + 31) / 32 * 4; }
 
-bool inkAt(const fg::Cell16x16& glyph, int x, int y) {
-    return (glyph[2 * y + x / 8] & (0x80 >> (x % 8))) != 0;
-}
+bool inkAt(const fg::Cell16x16& glyph, int x, int y) { return (glyph[2 * y + x / 8] & (0x80 >> (x % 8))) != 0; }
 
 int imageBytes(int side) {
     return kInfoHeaderBytes + 16 * 4 + side * paddedRowBytes(4 * side) + side * paddedRowBytes(side);
@@ -133,9 +131,12 @@ bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::file
     for (int i = 1; i < argc; i += 2) {
         const std::string_view name = argv[i];
         if (i + 1 >= argc) return false;
-        if (name == "--hex") hex = argv[i + 1];
-        else if (name == "--out") out = argv[i + 1];
-        else return false;
+        if (name == "--hex")
+            hex = argv[i + 1];
+        else if (name == "--out")
+            out = argv[i + 1];
+        else
+            return false;
     }
     return !out.empty();
 }

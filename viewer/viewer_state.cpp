@@ -28,13 +28,19 @@ std::uint32_t scrolledIndex(const ViewerState& state, ScrollAction action, std::
     const std::uint32_t m = state.currentMax;
     const std::uint32_t s = state.pageStep;
     switch (action) {
-        case ScrollAction::LineLeft: return i == 0 ? i : i - 1;
-        case ScrollAction::LineRight: return i == m ? i : i + 1;
-        case ScrollAction::PageLeft: return i > s ? i - s : 0;
-        case ScrollAction::PageRight: return i == m ? i : (i + s > m || i + s < i ? m : i + s);
+        case ScrollAction::LineLeft:
+            return i == 0 ? i : i - 1;
+        case ScrollAction::LineRight:
+            return i == m ? i : i + 1;
+        case ScrollAction::PageLeft:
+            return i > s ? i - s : 0;
+        case ScrollAction::PageRight:
+            return i == m ? i : (i + s > m || i + s < i ? m : i + s);
         case ScrollAction::ThumbPosition:
-        case ScrollAction::ThumbTrack: return position;
-        case ScrollAction::Other: return i;
+        case ScrollAction::ThumbTrack:
+            return position;
+        case ScrollAction::Other:
+            return i;
     }
     return i;
 }
@@ -42,12 +48,16 @@ std::uint32_t scrolledIndex(const ViewerState& state, ScrollAction action, std::
 bool scrollMoves(const ViewerState& state, ScrollAction action) {
     switch (action) {
         case ScrollAction::LineLeft:
-        case ScrollAction::PageLeft: return state.currentIndex != 0;
+        case ScrollAction::PageLeft:
+            return state.currentIndex != 0;
         case ScrollAction::LineRight:
-        case ScrollAction::PageRight: return state.currentIndex != state.currentMax;
+        case ScrollAction::PageRight:
+            return state.currentIndex != state.currentMax;
         case ScrollAction::ThumbPosition:
-        case ScrollAction::ThumbTrack: return true;
-        case ScrollAction::Other: return false;
+        case ScrollAction::ThumbTrack:
+            return true;
+        case ScrollAction::Other:
+            return false;
     }
     return false;
 }
@@ -82,8 +92,7 @@ void updateView(ViewerContext& viewer) {
     setScrollPosition(viewer.dialog, state.currentIndex);
 
     const std::size_t digits =
-        formatIndexField(state.currentIndex, state.indexLabel.data() + kIndexLabelPrefixLength,
-                         kIndexLabelNumberWidth);
+        formatIndexField(state.currentIndex, state.indexLabel.data() + kIndexLabelPrefixLength, kIndexLabelNumberWidth);
     state.indexLabel[kIndexLabelPrefixLength + digits] = 0;
     setIndexLabelText(viewer.dialog, state.indexLabel.data());
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "core/char_codes.h"
-#include "display/dialog_window.h"
 #include "core/font_files.h"
 #include "core/user_texts.h"
+#include "display/dialog_window.h"
 #include "display/glyph_canvas.h"
 
 // "序号:" and a space in GB2312, then the number, at least 4 wide, and a terminator.
@@ -37,7 +37,6 @@ struct ViewerContext {
 };
 
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, ThumbPosition, ThumbTrack, Other };
-
 
 // Fills in the last index of each font and starts on chs16 (no glyph is read yet).
 void setUpViewer(ViewerState& state, const FontPair& fonts);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/viewer_state.h"
 #include "platform/memory/memory_surface.h"
+#include "viewer/viewer_state.h"
 
 struct DialogWindow {
     std::string charField;  // raw GB2312 bytes, as the edit control would give them back

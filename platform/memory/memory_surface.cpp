@@ -95,7 +95,7 @@ void deleteBrush(CanvasBrush* brush) { delete brush; }
 
 MemoryClientArea makeClientArea(int width, int height, Rgb background) {
     MemoryClientArea client;
-    client.image = PixelImage{width, height,
-                              std::vector<std::uint32_t>(std::size_t(width) * height, packRgb(background))};
+    client.image =
+        PixelImage{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, packRgb(background))};
     return client;
 }

@@ -26,7 +26,6 @@ std::uint32_t pixelAt(const PixelImage& image, int x, int y);
 // The pixels of an in-memory surface made by createCanvasSurface.
 const PixelImage& surfacePixels(const CanvasSurface* surface);
 
-
 // What a window keeps for painting: its client pixels and the region waiting for paint.
 struct MemoryClientArea {
     PixelImage image;

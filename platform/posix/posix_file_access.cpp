@@ -32,9 +32,7 @@ FileHandle lockedOrNothing(int fd) {
 
 bool isOpen(FileHandle file) { return file.value != kNoFile; }
 
-FileHandle openExistingForExclusiveRead(const char* path) {
-    return lockedOrNothing(open(path, O_RDONLY | O_CLOEXEC));
-}
+FileHandle openExistingForExclusiveRead(const char* path) { return lockedOrNothing(open(path, O_RDONLY | O_CLOEXEC)); }
 
 FileHandle openOrCreateForExclusiveWrite(const char* path) {
     return lockedOrNothing(open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
@@ -46,9 +44,7 @@ std::uint32_t fileSize(FileHandle file) {
     return static_cast<std::uint32_t>(info.st_size);  // low 32 bits, as the Win32 call gives them
 }
 
-void seekTo(FileHandle file, std::uint32_t offset) {
-    lseek(descriptorOf(file), static_cast<off_t>(offset), SEEK_SET);
-}
+void seekTo(FileHandle file, std::uint32_t offset) { lseek(descriptorOf(file), static_cast<off_t>(offset), SEEK_SET); }
 
 void seekToEnd(FileHandle file) { lseek(descriptorOf(file), 0, SEEK_END); }
 

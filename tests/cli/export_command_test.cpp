@@ -15,10 +15,10 @@
 #include <string>
 
 #include "core/chr_asm_record.h"
-#include "viewer/glyph_export.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 #include "support/viewer_fixture.h"
+#include "viewer/glyph_export.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 //                             prints "ms_per_message"
 //   getpos <count>            bare SBM_GETPOS loop, the round-trip baseline; prints "ms_per_message"
 #include <windows.h>
+// psapi.h and winternl.h need the types windows.h declares.
 #include <psapi.h>
 #include <winternl.h>
 
@@ -110,8 +111,8 @@ std::string windowClass(HWND window) {
 std::string windowText(HWND window) {
     char text[512] = {};
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                        SMTO_NORMAL, kSendTimeoutMs, &length);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kSendTimeoutMs,
+                        &length);
     return std::string(text, length);
 }
 
@@ -126,8 +127,7 @@ BOOL CALLBACK matchTopLevel(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<WindowSearch*>(context);
     if (!IsWindowVisible(window) || windowClass(window) != "#32770") return TRUE;
     std::string text = windowText(window);
-    bool matches = search->captionIsPrefix ? text.rfind(search->caption, 0) == 0
-                                           : text == search->caption;
+    bool matches = search->captionIsPrefix ? text.rfind(search->caption, 0) == 0 : text == search->caption;
     if (!matches) return TRUE;
     search->found = window;
     return FALSE;
@@ -177,18 +177,20 @@ DWORD dialogProcessId(DriverSession& session) {
 
 // The SB_ action of a name such as "lineleft", or of a number; nothing for anything else.
 std::optional<WORD> scrollActionOf(const std::string& name) {
-    static const std::pair<const char*, WORD> names[] = {
-        {"lineleft", SB_LINELEFT},           {"lineright", SB_LINERIGHT},
-        {"pageleft", SB_PAGELEFT},           {"pageright", SB_PAGERIGHT},
-        {"thumbposition", SB_THUMBPOSITION}, {"thumbtrack", SB_THUMBTRACK},
-        {"left", SB_LEFT},                   {"right", SB_RIGHT},
-        {"endscroll", SB_ENDSCROLL}};
+    static const std::pair<const char*, WORD> names[] = {{"lineleft", SB_LINELEFT},
+                                                         {"lineright", SB_LINERIGHT},
+                                                         {"pageleft", SB_PAGELEFT},
+                                                         {"pageright", SB_PAGERIGHT},
+                                                         {"thumbposition", SB_THUMBPOSITION},
+                                                         {"thumbtrack", SB_THUMBTRACK},
+                                                         {"left", SB_LEFT},
+                                                         {"right", SB_RIGHT},
+                                                         {"endscroll", SB_ENDSCROLL}};
     for (const auto& [text, action] : names)
         if (name == text) return action;
     char* end = nullptr;
     long number = std::strtol(name.c_str(), &end, 0);
-    if (!name.empty() && *end == 0 && number >= 0 && number <= 0xFFFF)
-        return static_cast<WORD>(number);
+    if (!name.empty() && *end == 0 && number >= 0 && number <= 0xFFFF) return static_cast<WORD>(number);
     return std::nullopt;
 }
 
@@ -206,16 +208,15 @@ void printState(DriverSession& session) {
     HWND bar = control(session, kIndexScrollId);
     INT minimum = 0, maximum = 0;
     LRESULT position = sendOrFail(bar, SBM_GETPOS, 0, 0);
-    sendOrFail(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum),
-               reinterpret_cast<LPARAM>(&maximum));
+    sendOrFail(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
     printLine("pos " + std::to_string(position));
     printLine("range " + std::to_string(minimum) + " " + std::to_string(maximum));
 }
 
 // "left top right bottom".
 std::string rectText(const RECT& rect) {
-    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
-           std::to_string(rect.right) + " " + std::to_string(rect.bottom);
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+           std::to_string(rect.bottom);
 }
 
 // Prints the client size, where the dialog is on the screen, the controls' rectangles in client
@@ -232,8 +233,8 @@ void printLayout(DriverSession& session) {
     GetWindowRect(dialog, &frame);
     printLine("window " + rectText(frame));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    printLine("btnface " + std::to_string(GetRValue(face)) + " " + std::to_string(GetGValue(face)) +
-              " " + std::to_string(GetBValue(face)));
+    printLine("btnface " + std::to_string(GetRValue(face)) + " " + std::to_string(GetGValue(face)) + " " +
+              std::to_string(GetBValue(face)));
     for (int id : {kCharEditId, kIndexScrollId, kIndexLabelId, kFontLabelId, kExportButtonId}) {
         RECT rect{};
         GetWindowRect(control(session, id), &rect);
@@ -290,8 +291,7 @@ void captureClient(DriverSession& session, const std::string& path) {
     if (!out) throw CommandError{"cannot write " + path};
     std::fprintf(out, "P6\n%d %d\n255\n", width, height);
     for (std::uint32_t pixel : pixels) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
-                                      static_cast<unsigned char>(pixel >> 8),
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
                                       static_cast<unsigned char>(pixel)};
         std::fwrite(rgb, 1, 3, out);
     }
@@ -326,8 +326,7 @@ void answerMessageBox(DriverSession& session, DWORD timeoutMs) {
     std::string buttonList;
     for (int id : buttons) buttonList += (buttonList.empty() ? "" : ",") + std::to_string(id);
     printLine("msgbox " + ownerName + " " + hexOf(std::string(text, length)) + " " + buttonList);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     DWORD start = GetTickCount();
     while (IsWindow(box) && GetTickCount() - start < kSendTimeoutMs) Sleep(10);
 }
@@ -335,8 +334,8 @@ void answerMessageBox(DriverSession& session, DWORD timeoutMs) {
 // Opens an existing file for reading and writing with no sharing, until "release".
 void holdFile(DriverSession& session, const std::string& path) {
     if (session.heldFile != INVALID_HANDLE_VALUE) throw CommandError{"already holding a file"};
-    session.heldFile = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    session.heldFile = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (session.heldFile == INVALID_HANDLE_VALUE)
         throw CommandError{"cannot open " + path + ": " + std::to_string(GetLastError())};
     printLine("held");
@@ -347,12 +346,12 @@ void holdFile(DriverSession& session, const std::string& path) {
 // of 24 bytes per handle with the object's type at byte 14 (0 for a free entry).
 long countGdiHandles(HANDLE process) {
     PROCESS_BASIC_INFORMATION basic{};
-    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
-        return -1;
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return -1;
     constexpr size_t kPebGdiTableOffset = 0xF8;  // x64 PEB.GdiSharedHandleTable
     std::uint64_t table = 0;
-    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + kPebGdiTableOffset,
-                           &table, sizeof table, nullptr) || table == 0)
+    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + kPebGdiTableOffset, &table,
+                           sizeof table, nullptr) ||
+        table == 0)
         return -1;
     constexpr size_t kEntrySize = 24, kEntries = 0x10000;
     std::vector<unsigned char> entries(kEntrySize * kEntries);
@@ -366,8 +365,7 @@ long countGdiHandles(HANDLE process) {
 
 // Prints the dialog process's GDI and USER object counts and its memory use.
 void printResources(DriverSession& session) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                                 dialogProcessId(session));
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, dialogProcessId(session));
     if (!process) throw CommandError{"cannot open the dialog's process"};
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
@@ -396,14 +394,13 @@ void dragThumb(DriverSession& session, long count) {
     HWND dialog = mainDialog(session);
     HWND bar = control(session, kIndexScrollId);
     INT minimum = 0, maximum = 0;
-    sendOrFail(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum),
-               reinterpret_cast<LPARAM>(&maximum));
+    sendOrFail(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
     const long positions = static_cast<long>(maximum) + 1;
     timeMessages(count, [&](long i) {
         WPARAM wParam = MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(i % positions));
         DWORD_PTR result = 0;
-        SendMessageTimeoutA(dialog, WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(bar),
-                            SMTO_NORMAL, kSendTimeoutMs, &result);
+        SendMessageTimeoutA(dialog, WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(bar), SMTO_NORMAL, kSendTimeoutMs,
+                            &result);
     });
 }
 
@@ -441,8 +438,7 @@ bool runCommand(DriverSession& session, const std::string& line) {
         printLine("dialog " + std::to_string(dialogProcessId(session)));
     } else if (verb == "settext") {
         std::string bytes = bytesOfHex(rest);
-        sendOrFail(control(session, kCharEditId), WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>(bytes.c_str()));
+        sendOrFail(control(session, kCharEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
     } else if (verb == "scroll") {
         std::string actionName;
         long position = 0;

@@ -30,9 +30,7 @@ Bytes readFile(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uint8_t patternByte(std::uint32_t glyphIndex) {
-    return static_cast<std::uint8_t>((glyphIndex * 7 + 1) & 0xFF);
-}
+std::uint8_t patternByte(std::uint32_t glyphIndex) { return static_cast<std::uint8_t>((glyphIndex * 7 + 1) & 0xFF); }
 
 Bytes patternFont(FontKind kind, std::uint32_t glyphCount) {
     Bytes font;

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "viewer/dialog_controls.h"
 #include "platform/memory/memory_dialog.h"
-#include "viewer/viewer_state.h"
 #include "support/temp_dir.h"
+#include "viewer/dialog_controls.h"
+#include "viewer/viewer_state.h"
 
 class ViewerFixture : public testing::Test {
 protected:
