@@ -3,9 +3,11 @@
 # Skips apt entirely when everything is already there.
 set -eu
 
-packages="build-essential cmake ninja-build pkg-config python3
+packages="build-essential cmake ninja-build pkg-config python3 clang-format
 libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
 clang libclang-rt-14-dev
+qt6-base-dev libfreetype-dev libpng-dev fonts-wqy-zenhei
+xfonts-intl-chinese xfonts-wqy pcf2bdf
 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 wine64 xvfb x11-utils imagemagick xdotool
 unifont nasm binutils"

@@ -7,6 +7,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 tools/scripts/install-deps.sh
 
+echo "== format"
+tools/scripts/check_format.sh
+
 for preset in native asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
@@ -15,10 +18,8 @@ for preset in native asan; do
 done
 
 # One Wine prefix and one X server serve the whole end-to-end run, so these run one at a time.
-if [ -f cmake/mingw-w64-x86_64.cmake ]; then
-  echo "== mingw"
-  cmake --preset mingw >/dev/null
-  cmake --build --preset mingw -j "$jobs"
-  ctest --preset mingw
-fi
+echo "== mingw"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$jobs"
+ctest --preset mingw
 echo "All tests passed."
