@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds karunel.exe and the default fonts, and opens Karunel under Wine in a working folder.
 #
-#   tools/scripts/run-karunel.sh [--shot FILE]
+#   tools/scripts/run-karunel-wine.sh [--shot FILE]
 #
 # With a display ($DISPLAY set) Karunel opens there and the script returns when you close it.
 # Without one it starts its own X server, shows the tool working (types 啊 into the field and
@@ -17,7 +17,7 @@ shot=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --shot) shot="$2"; case "$shot" in /*) ;; *) shot="$PWD/$shot" ;; esac; shift 2 ;;
-    *) echo "usage: run-karunel.sh [--shot FILE]" >&2; exit 2 ;;
+    *) echo "usage: run-karunel-wine.sh [--shot FILE]" >&2; exit 2 ;;
   esac
 done
 run_dir=${KARUNEL_RUN_DIR:-$root/run}
