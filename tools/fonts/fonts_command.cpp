@@ -123,6 +123,14 @@ FontsRun runBuild(const BuildRequest& request) {
         return failed(run.messages + withProgram("cannot create output directory " + request.out.string() + ": " +
                                                  (ec ? ec.message() : "a file is in the way")));
 
+    // A rename cannot put a file where a directory is; seen only then, one font would be new and
+    // the other old.
+    for (const BuiltFont& font : built) {
+        if (fs::exists(font.path, ec) && !fs::is_regular_file(font.path, ec))
+            return failed(run.messages + withProgram(font.path.string() + " is in the way: it is not a regular file") +
+                          withProgram("nothing written"));
+    }
+
     // Every file is written and flushed under a temporary name before any is renamed, so a full
     // disk or a failed write leaves every old file as it was.
     std::vector<fg::StagedFile> staged;
