@@ -80,20 +80,15 @@ struct BuiltFont {
     std::vector<std::uint8_t> bytes;
 };
 
-// Opens the source and builds one font; on failure says why in `messages`.
-std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, const BuildRequest& build,
-                                  std::string& messages) {
-    const SourceOpening opening = openGlyphSource(request.source, {request.face, build.hinting});
-    if (!opening.source) {
-        messages += withProgram(opening.error);
-        return std::nullopt;
-    }
+// Builds one font from an opened source; on failure says why in `messages`.
+std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, const GlyphSource& source,
+                                  const BuildRequest& build, std::string& messages) {
     BuildOptions options;
     options.kind = kind;
     options.asciiCharset = build.asciiCharset == "latin1" ? "ISO-8859-1" : "CP437";
     options.baseline = request.baseline;
-    const BuildResult result = buildFont(*opening.source, options);
-    messages += buildReport(*opening.source, options, result);
+    const BuildResult result = buildFont(source, options);
+    messages += buildReport(source, options, result);
     if (result.found + result.extra == 0) {
         messages += withProgram(request.source + ": has no glyph for any " +
                                 (kind == FontKind::Chs16 ? "GB2312 character" : "Asc16 code") + " at 16 px");
@@ -106,12 +101,25 @@ FontsRun runBuild(const BuildRequest& request) {
     FontsRun run;
     std::vector<BuiltFont> built;
     bool ok = true;
+    std::optional<SourceOpening> shared;  // one font named for both is opened once
     for (const FontKind kind : {FontKind::Asc16, FontKind::Chs16}) {
         const bool chs16 = kind == FontKind::Chs16;
         if (!request.only.empty() && request.only != (chs16 ? "chs16" : "asc16")) continue;
-        auto font = buildOne(kind, chs16 ? request.chs16 : request.asc16, request, run.messages);
-        if (font)
-            built.push_back(std::move(*font));
+        const FontRequest& font = chs16 ? request.chs16 : request.asc16;
+        const bool same = request.only.empty() && request.asc16.source == request.chs16.source &&
+                          request.asc16.face == request.chs16.face;
+        std::optional<SourceOpening> own;
+        std::optional<SourceOpening>& opening = same ? shared : own;
+        if (!opening) {
+            opening = openGlyphSource(font.source, {font.face, request.hinting});
+            if (!opening->source) run.messages += withProgram(opening->error);
+        } else if (!opening->source) {
+            continue;  // already said why
+        }
+        std::optional<BuiltFont> made;
+        if (opening->source) made = buildOne(kind, font, *opening->source, request, run.messages);
+        if (made)
+            built.push_back(std::move(*made));
         else
             ok = false;
     }
