@@ -98,13 +98,12 @@ GrayImage drawSheet(FontKind kind, std::span<const std::uint8_t> font, std::span
     GrayImage image{layout.width, layout.height,
                     std::vector<std::uint8_t>(static_cast<std::size_t>(layout.width) * layout.height, kSheetPaper)};
 
-    // The grid, then the numbers along its top and left edges.
+    // The grid, its lines running on between the numbers along the top and left edges so that
+    // numbers as wide as a glyph do not run together.
     for (int j = 0; j <= layout.columns; ++j)
-        fill(image, layout.labelWidth + j * layout.pitchX, layout.labelHeight, 1, layout.height - layout.labelHeight,
-             kSheetGrid);
+        fill(image, layout.labelWidth + j * layout.pitchX, 0, 1, layout.height, kSheetGrid);
     for (int i = 0; i <= layout.rows; ++i)
-        fill(image, layout.labelWidth, layout.labelHeight + i * layout.pitchY, layout.width - layout.labelWidth, 1,
-             kSheetGrid);
+        fill(image, 0, layout.labelHeight + i * layout.pitchY, layout.width, 1, kSheetGrid);
     for (int j = 0; j < layout.columns; ++j) {
         const std::string text =
             isChs16(kind) ? hexDigits(kGbFirst + static_cast<unsigned>(j), 2) : hexDigits(static_cast<unsigned>(j), 1);

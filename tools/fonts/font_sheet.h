@@ -28,8 +28,9 @@ struct SheetOptions {
 
 inline constexpr int kMaxSheetScale = 16;
 
-// Where everything is, in image pixels. Grid lines, one pixel wide, run at x = labelWidth +
-// j * pitchX and y = labelHeight + i * pitchY; glyph (i, j) starts one pixel inside them.
+// Where everything is, in image pixels. Grid lines, one pixel wide, run across the whole sheet
+// at x = labelWidth + j * pitchX and y = labelHeight + i * pitchY; glyph (i, j) starts one pixel
+// inside them.
 struct SheetLayout {
     int columns = 0, rows = 0;
     int glyphWidth = 0, glyphHeight = 0;
