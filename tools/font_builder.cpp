@@ -201,12 +201,24 @@ std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs) {
     return font;
 }
 
-std::optional<StagedFile> stageFile(const std::filesystem::path& target, std::span<const std::uint8_t> data,
+std::optional<StagedFile> stageFile(const std::filesystem::path& named, std::span<const std::uint8_t> data,
                                     std::string& error) {
     const auto fail = [&](const std::string& what, int err) -> std::optional<StagedFile> {
         error = what + ": " + std::strerror(err);
         return std::nullopt;
     };
+
+    // A name that links to a font elsewhere means that font: the rename must replace the file
+    // the link points to, not the link.
+    std::filesystem::path target = named;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(named, ec)) {
+        const auto resolved = std::filesystem::canonical(named, ec);
+        if (!ec) target = resolved;
+    }
+    // A file being replaced keeps its permissions; a new one gets those of ordinary shared data.
+    struct stat old {};
+    const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
 
     // The temporary must sit in the target's directory: rename() is only
     // atomic within one file system.
@@ -224,8 +236,8 @@ std::optional<StagedFile> stageFile(const std::filesystem::path& target, std::sp
         return fail(what, err);
     };
 
-    // mkstemp makes the file private; a font is ordinary shared data.
-    if (fchmod(fd, 0644) != 0) return abandon("cannot set permissions on " + tempName);
+    // mkstemp makes the file private.
+    if (fchmod(fd, mode) != 0) return abandon("cannot set permissions on " + tempName);
 
     const std::uint8_t* p = data.data();
     std::size_t left = data.size();

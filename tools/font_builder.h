@@ -100,8 +100,9 @@ struct StagedFile {
     std::string temporary;
 };
 
-// Writes `data` to a new temporary file in `target`'s directory and flushes it to disk. On failure
-// returns nullopt, fills `error`, and leaves no temporary behind.
+// Writes `data` to a new temporary file in `target`'s directory and flushes it to disk; a target
+// that is a symbolic link stands for the file it points to, and a file being replaced keeps its
+// permissions. On failure returns nullopt, fills `error`, and leaves no temporary behind.
 std::optional<StagedFile> stageFile(const std::filesystem::path& target, std::span<const std::uint8_t> data,
                                     std::string& error);
 

@@ -137,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"SheetScaleZero", "sheet out/chs16 --scale 0", 2, "0"},
         ExitCase{"SheetRowsOutside", "sheet chs16-only --rows A0-B0 -o out/x.png", 2, "--rows"},
         ExitCase{"SheetOfUnknownSize", "sheet a-file -o out/x.png", 2, "--font"},
+        ExitCase{"SheetRowsOfAsc16", "sheet out/Asc16 --font asc16 --rows B0-B1 -o out/x.png", 2, "chs16 sheet only"},
+        ExitCase{"SheetTooLarge", "sheet chs16-only --asc16 out/Asc16 --scale 16 -o out/x.png", 2, "smaller --scale"},
+        ExitCase{"SheetOverItsFont", "sheet out/chs16 --font chs16 --asc16 out/Asc16 -o out/chs16", 2,
+                 "would replace the font out/chs16"},
+        ExitCase{"SheetOverItsNumbers", "sheet chs16-only --asc16 out/Asc16 -o ./out/Asc16", 2,
+                 "would replace the font out/Asc16"},
         ExitCase{"MissingFont", "build --out out --chs16-from absent.ttf", 1, "absent.ttf: No such file"},
         ExitCase{"NotAFont", "build --out out --chs16-from not-a-font.ttf", 1, "FreeType cannot open it"},
         ExitCase{"DirectoryAsFont", "build --out out --asc16-from out", 1, "is a directory"},
@@ -171,6 +177,23 @@ TEST(FontsBuild, BuildsEachFontFromItsOwnSource) {
         << run.err;
     EXPECT_NE(run.err.find("1 of 7,445 GB2312 characters"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("missing: rows A1-A9 (all), B0 (93), B1-F7 (all)"), std::string::npos) << run.err;
+}
+
+// A font that is a link to one elsewhere is replaced where it lives, keeping its permissions.
+TEST(FontsBuild, ReplacesTheFileALinkPointsTo) {
+    TempWorkingDir dir;
+    fs::create_directories("shared");
+    fs::create_directories("out");
+    writeText("shared/chs16", "old chs16");
+    fs::permissions("shared/chs16", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("../shared/chs16", "out/chs16");
+
+    const auto run = runFonts("build --only chs16 --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink("out/chs16"));
+    EXPECT_EQ(fs::file_size("shared/chs16"), 282'752u);
+    EXPECT_EQ(fs::status("shared/chs16").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(namesIn("shared"), std::vector<std::string>{"chs16"});
 }
 
 // The sheet read back with libpng.

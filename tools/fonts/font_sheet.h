@@ -28,6 +28,10 @@ struct SheetOptions {
 
 inline constexpr int kMaxSheetScale = 16;
 
+// The most pixels a sheet may have (a whole chs16 up to scale 5): larger ones would take
+// hundreds of megabytes.
+inline constexpr long long kMaxSheetPixels = 64LL << 20;
+
 // Where everything is, in image pixels. Grid lines, one pixel wide, run across the whole sheet
 // at x = labelWidth + j * pitchX and y = labelHeight + i * pitchY; glyph (i, j) starts one pixel
 // inside them.

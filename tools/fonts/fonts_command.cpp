@@ -169,8 +169,17 @@ struct SheetRequest {
     std::string font;
     std::string asc16;
     std::string rows = "A1-FE";
+    bool rowsGiven = false;
     int scale = 1;
 };
+
+// Whether two names lead to one file (through links or other spellings of the path).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
 
 // Reads at most `limit` bytes of a regular file; nullopt with `error` when it cannot.
 std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, std::size_t limit, std::string& error,
@@ -242,6 +251,7 @@ FontsRun runSheet(const SheetRequest& request) {
 
     SheetOptions options;
     options.scale = request.scale;
+    if (kind == FontKind::Asc16 && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
     if (kind == FontKind::Chs16) {
         const auto dash = request.rows.find('-');
         const auto first = hexRow(request.rows.substr(0, dash));
@@ -253,11 +263,16 @@ FontsRun runSheet(const SheetRequest& request) {
         options.lastRow = *last;
     }
 
+    const SheetLayout layout = sheetLayout(kind, options);
+    if (static_cast<long long>(layout.width) * layout.height > kMaxSheetPixels)
+        return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                        " pixels; draw fewer --rows or use a smaller --scale");
+
     // The numbers are drawn with an Asc16's glyphs: the file's own, or the one beside a chs16.
     std::vector<std::uint8_t> labels;
+    std::string labelFont = request.file;
     if (!request.asc16.empty() || kind == FontKind::Chs16) {
-        const std::string labelFont =
-            !request.asc16.empty() ? request.asc16 : (fs::path(request.file).parent_path() / "Asc16").string();
+        labelFont = !request.asc16.empty() ? request.asc16 : (fs::path(request.file).parent_path() / "Asc16").string();
         auto asc16 = readFontFile(labelFont, fg::kAsc16FileBytes, error);
         if (!asc16)
             return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
@@ -267,10 +282,15 @@ FontsRun runSheet(const SheetRequest& request) {
         labels = *font;
     }
 
+    // Renaming the picture over a font it was drawn from would lose the font.
+    const std::string output = request.output.empty() ? request.file + ".png" : request.output;
+    for (const std::string& read : {request.file, labelFont})
+        if (sameFile(output, read))
+            return badUsage("the picture " + output + " would replace the font " + read + ": name another file");
+
     const GrayImage image = drawSheet(kind, *font, labels, options);
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
-    const std::string output = request.output.empty() ? request.file + ".png" : request.output;
     if (!fg::writeFileAtomically(output, *png, error)) return failed(messages + withProgram(error));
     messages +=
         "wrote " + output + " (" + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
@@ -322,7 +342,8 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     sheetCommand->add_option("--scale", sheet.scale, "Pixels per dot (1-16, default 1)")
         ->type_name("N")
         ->check(CLI::Range(1, kMaxSheetScale));
-    sheetCommand->add_option("--rows", sheet.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
+    CLI::Option* rowsOption =
+        sheetCommand->add_option("--rows", sheet.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
 
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -342,6 +363,7 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         return runBuild(build);
     }
     if (sheet.file.empty()) return badUsage("sheet needs a FILE");
+    sheet.rowsGiven = rowsOption->count() > 0;
     return runSheet(sheet);
 }
 
