@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "tools/font_builder.h"
@@ -101,23 +102,18 @@ FontsRun runBuild(const BuildRequest& request) {
     FontsRun run;
     std::vector<BuiltFont> built;
     bool ok = true;
-    std::optional<SourceOpening> shared;  // one font named for both is opened once
+    std::map<std::pair<std::string, long>, SourceOpening> opened;  // a font named for both is opened once
     for (const FontKind kind : {FontKind::Asc16, FontKind::Chs16}) {
         const bool chs16 = kind == FontKind::Chs16;
         if (!request.only.empty() && request.only != (chs16 ? "chs16" : "asc16")) continue;
         const FontRequest& font = chs16 ? request.chs16 : request.asc16;
-        const bool same = request.only.empty() && request.asc16.source == request.chs16.source &&
-                          request.asc16.face == request.chs16.face;
-        std::optional<SourceOpening> own;
-        std::optional<SourceOpening>& opening = same ? shared : own;
-        if (!opening) {
+        const auto [at, fresh] = opened.try_emplace({font.source, font.face});
+        SourceOpening& opening = at->second;
+        if (fresh) {
             opening = openGlyphSource(font.source, {font.face, request.hinting});
-            if (!opening->source) run.messages += withProgram(opening->error);
-        } else if (!opening->source) {
-            continue;  // already said why
+            if (!opening.source) run.messages += withProgram(opening.error);
         }
-        std::optional<BuiltFont> made;
-        if (opening->source) made = buildOne(kind, font, *opening->source, request, run.messages);
+        auto made = opening.source ? buildOne(kind, font, *opening.source, request, run.messages) : std::nullopt;
         if (made)
             built.push_back(std::move(*made));
         else
