@@ -159,19 +159,21 @@ INSTANTIATE_TEST_SUITE_P(Debian, Pcf,
                          CaseName{});
 
 // A collection's faces: WenQuanYi Zen Hei's third face carries a 16-px strike, the first only
-// outlines; both give every GB2312 character.
+// outlines, drawn unhinted unless hinting is asked for; each way gives every GB2312 character.
 TEST(RealFonts, ZenHeiFacesGiveStrikeOrOutlines) {
     REQUIRE_FONT(fonts_test::kZenHei);
     struct Face {
         long index;
+        bool hinting;
         std::string drawnAs;
     };
-    for (const Face& face : {Face{0, "outlines at 16 px, unhinted"}, Face{2, "its 16-px bitmap strike"}}) {
-        SCOPED_TRACE(face.index);
-        const SourceOpening opening = openGlyphSource(fonts_test::kZenHei, {face.index, false});
+    for (const Face& face : {Face{0, false, "outlines at 16 px, unhinted"}, Face{0, true, "outlines at 16 px, hinted"},
+                             Face{2, false, "its 16-px bitmap strike"}}) {
+        SCOPED_TRACE(face.drawnAs);
+        const SourceOpening opening = openGlyphSource(fonts_test::kZenHei, {face.index, face.hinting});
         ASSERT_TRUE(opening.source) << opening.error;
         EXPECT_EQ(opening.source->drawnAs, face.drawnAs);
-        EXPECT_EQ(built(fonts_test::kZenHei, FontKind::Chs16, face.index).found, 7'445u);
+        EXPECT_EQ(buildFont(*opening.source, {}).found, 7'445u);
     }
 }
 

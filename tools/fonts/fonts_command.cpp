@@ -26,8 +26,8 @@ constexpr char kProgram[] = "karunel-fonts";
 
 constexpr char kBuildExamples[] = R"(FONT is a PCF (also .pcf.gz), BDF, TrueType or OpenType font (a collection's face
 by --chs16-face/--asc16-face), or GNU Unifont's .hex. A 16-pixel bitmap strike is used when the
-font has one; otherwise its outlines are drawn in black and white at 16 px. A font given for
-neither keeps Unifont's glyphs (/usr/share/unifont/unifont.hex). Both files are built before
+font has one; otherwise its outlines are drawn in black and white at 16 px. A file given no
+font is made from GNU Unifont (/usr/share/unifont/unifont.hex). Both files are built before
 either is written, and each is replaced whole or left as it was.
 
 Examples:
@@ -307,23 +307,23 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     buildCommand->add_option("--asc16-from", build.asc16.source, "Font for Asc16")->type_name("FONT");
     buildCommand->add_option("--chs16-face", build.chs16.face, "Face of a font collection for chs16 (default 0)")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber.description(""));
     buildCommand->add_option("--asc16-face", build.asc16.face, "Face of a font collection for Asc16 (default 0)")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber.description(""));
     buildCommand->add_option("--chs16-baseline", build.chs16.baseline, "Cell row for chs16's baseline (0-16)")
         ->type_name("ROW")
-        ->check(CLI::Range(0, 16));
+        ->check(CLI::Range(0, 16).description(""));
     buildCommand->add_option("--asc16-baseline", build.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
         ->type_name("ROW")
-        ->check(CLI::Range(0, 16));
+        ->check(CLI::Range(0, 16).description(""));
     buildCommand->add_flag("--hinting", build.hinting, "Hint outlines before drawing them (default: unhinted)");
     buildCommand->add_option("--ascii-charset", build.asciiCharset, "Characters of Asc16's byte values (default cp437)")
         ->type_name("cp437|latin1")
-        ->check(CLI::IsMember({"cp437", "latin1"}));
+        ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
     buildCommand->add_option("--only", build.only, "Build just one of the two")
         ->type_name("asc16|chs16")
-        ->check(CLI::IsMember({"asc16", "chs16"}));
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
     buildCommand->add_option("--out", build.out, "Folder for Asc16 and chs16 (default .)")->type_name("DIR");
 
     SheetRequest sheet;
@@ -333,11 +333,11 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     sheetCommand->add_option("-o,--output", sheet.output, "The PNG to write (default FILE.png)")->type_name("PNG");
     sheetCommand->add_option("--font", sheet.font, "What FILE is (default: told by its size)")
         ->type_name("asc16|chs16")
-        ->check(CLI::IsMember({"asc16", "chs16"}));
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
     sheetCommand->add_option("--asc16", sheet.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
     sheetCommand->add_option("--scale", sheet.scale, "Pixels per dot (1-16, default 1)")
         ->type_name("N")
-        ->check(CLI::Range(1, kMaxSheetScale));
+        ->check(CLI::Range(1, kMaxSheetScale).description(""));
     CLI::Option* rowsOption =
         sheetCommand->add_option("--rows", sheet.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
 
