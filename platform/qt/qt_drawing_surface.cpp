@@ -1,0 +1,85 @@
+// The canvas's drawing operations on Qt: a surface is a QImage of the canvas's size in logical
+// pixels, painted onto the dialog's canvas widget. On a screen of more than one device pixel per
+// logical pixel the picture is scaled without smoothing, so each canvas pixel becomes a block of
+// whole device pixels at 200 % and the dots stay sharp.
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+#include <algorithm>
+
+#include "display/drawing_surface.h"
+#include "platform/qt/qt_dialog.h"
+
+struct CanvasSurface {
+    QImage image;
+    QRgb pen = 0;
+    QRgb brush = 0;
+};
+
+struct CanvasBrush {
+    QRgb colour;
+};
+
+namespace {
+
+QRgb rgbOf(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
+QRect qRectOf(Rect rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+
+// Straight into the pixel rows: a painter for each of the 257 rectangles of an update would cost
+// more than the rectangles themselves.
+void fill(QImage& image, QRect rect, QRgb colour) {
+    rect = rect.intersected(image.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row + rect.left(), row + rect.right() + 1, colour);
+    }
+}
+
+}  // namespace
+
+CanvasSurface* createCanvasSurface(DialogWindow*, int width, int height) {
+    auto* surface = new CanvasSurface{};
+    surface->image = QImage(width, height, QImage::Format_RGB32);
+    surface->image.fill(Qt::black);
+    return surface;
+}
+
+// The face Qt paints the dialog with: on Windows the button face is the dialog's face, and the
+// glyph area is meant to lie on it unseen.
+Rgb buttonFaceColour() {
+    const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Window);
+    return Rgb{static_cast<std::uint8_t>(face.red()), static_cast<std::uint8_t>(face.green()),
+               static_cast<std::uint8_t>(face.blue())};
+}
+
+CanvasBrush* createSolidBrush(Rgb colour) { return new CanvasBrush{rgbOf(colour)}; }
+
+void selectBrush(CanvasSurface* surface, CanvasBrush* brush) { surface->brush = brush->colour; }
+
+void selectOutlinePen(CanvasSurface* surface, Rgb colour) { surface->pen = rgbOf(colour); }
+
+// As GDI's Rectangle with a 1-pixel pen: the ring just inside the rectangle in the pen's colour,
+// the rest in the brush's; the right and bottom edges are outside.
+void drawRectangle(CanvasSurface* surface, Rect rect) {
+    const QRect outer = qRectOf(rect);
+    fill(surface->image, outer, surface->pen);
+    fill(surface->image, outer.adjusted(1, 1, -1, -1), surface->brush);
+}
+
+void invalidateWithoutErase(DialogWindow* window, Rect rect) { window->canvasView->update(qRectOf(rect)); }
+
+// Called while the canvas widget handles a paint event: the painter is clipped to the region that
+// needs paint, so drawing the whole surface copies just that part.
+void paintWindowFromSurface(DialogWindow* window, CanvasSurface* surface, Rect surfaceBounds) {
+    QPainter painter(window->canvasView);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect bounds = qRectOf(surfaceBounds).intersected(surface->image.rect());
+    painter.drawImage(bounds, surface->image, bounds);
+}
+
+void deleteCanvasSurface(CanvasSurface* surface) { delete surface; }
+
+void deleteBrush(CanvasBrush* brush) { delete brush; }
