@@ -36,8 +36,8 @@ constexpr int kControlFontPixels = 14;
 // character, as the edit control's static edge does.
 constexpr char kCharFieldStyle[] = "QLineEdit { border: 1px inset palette(mid); padding: 0px; }";
 
-const char* const kIconFiles[] = {":/icons/karunel-16.png",  ":/icons/karunel-32.png",  ":/icons/karunel-48.png",
-                                  ":/icons/karunel-64.png",  ":/icons/karunel-128.png", ":/icons/karunel-256.png"};
+const char* const kIconFiles[] = {":/icons/karunel-16.png", ":/icons/karunel-32.png",  ":/icons/karunel-48.png",
+                                  ":/icons/karunel-64.png", ":/icons/karunel-128.png", ":/icons/karunel-256.png"};
 
 ViewerContext viewerOf(MainWindow& window) {
     return ViewerContext{window.state, window.fonts, window.canvas, &window.controls};
@@ -73,8 +73,8 @@ void setUpDialog(MainWindow& window) {
 // Appends the glyph on show to CHR.ASM, and tells the user when the file would not take it.
 void exportGlyph(MainWindow& window) {
     if (appendGlyphToChrAsm(window.state)) return;
-    QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText),
-                    QMessageBox::Ok, &window.dialog);
+    QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText), QMessageBox::Ok,
+                    &window.dialog);
     box.exec();
 }
 
@@ -180,8 +180,9 @@ void makeControls(MainWindow& window) {
     controls.indexScroll->setPageStep(static_cast<int>(window.state.pageStep));
     controls.indexScroll->setFocusPolicy(Qt::NoFocus);
 
-    controls.indexLabel = makeStaticLabel(
-        &dialog, kIndexLabelRect, unicodeFromCodePage936(reinterpret_cast<const char*>(window.state.indexLabel.data())));
+    controls.indexLabel =
+        makeStaticLabel(&dialog, kIndexLabelRect,
+                        unicodeFromCodePage936(reinterpret_cast<const char*>(window.state.indexLabel.data())));
     controls.fontLabel = makeStaticLabel(&dialog, kFontLabelRect, QString());
 
     controls.charField = new QLineEdit(&dialog);

@@ -47,7 +47,8 @@ bool decodeOne(Converter& toUtf32, std::string_view character, char32_t& codePoi
     std::string utf32;
     if (!toUtf32.convert(character, utf32) || utf32.size() != 4) return false;
     codePoint = static_cast<unsigned char>(utf32[0]) | static_cast<unsigned char>(utf32[1]) << 8 |
-                static_cast<unsigned char>(utf32[2]) << 16 | static_cast<char32_t>(static_cast<unsigned char>(utf32[3])) << 24;
+                static_cast<unsigned char>(utf32[2]) << 16 |
+                static_cast<char32_t>(static_cast<unsigned char>(utf32[3])) << 24;
     return true;
 }
 

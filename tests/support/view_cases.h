@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 
 #include "core/font_files.h"
 #include "viewer/viewer_state.h"
@@ -24,7 +25,12 @@ inline constexpr TypingCase kTypingCases[] = {
     {"FirstGb2312Code", {"\xA1\xA1", nullptr}, FontKind::Chs16, 0},
     {"LastGb2312Code", {"\xFE\xFE", nullptr}, FontKind::Chs16, 8835},
     {"SecondCharacterPlaysNoPart", {"AB", nullptr}, FontKind::Asc16, 0x41},
-    {"LeadByteBeforeAscii", {"\xB0" "A", nullptr}, FontKind::Asc16, 0xB0},
+    {"LeadByteBeforeAscii",
+     {"\xB0"
+      "A",
+      nullptr},
+     FontKind::Asc16,
+     0xB0},
     {"A0IsNoGb2312Row", {"\xA0\xA1", nullptr}, FontKind::Asc16, 0xA0},
     {"ClearingKeepsTheView", {"\xB0\xA1", ""}, FontKind::Chs16, 1410},
     {"SwitchToChs16", {"A", "\xB0\xA1"}, FontKind::Chs16, 1410},
@@ -64,3 +70,7 @@ inline constexpr ScrollCase kScrollCases[] = {
 
 // A character of `kind` to type before a scroll case: "A" or 啊.
 inline const char* characterOf(FontKind kind) { return kind == FontKind::Asc16 ? "A" : "\xB0\xA1"; }
+
+// A failing row is named by its name alone.
+inline void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
