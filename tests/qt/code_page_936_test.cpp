@@ -11,9 +11,9 @@ namespace {
 
 struct BytesCase {
     const char* name;
-    std::string set;      // GB2312 bytes set into the field
-    char32_t shown;       // the first character the field shows
-    std::string readBack; // the bytes it gives back
+    std::string set;       // GB2312 bytes set into the field
+    char32_t shown;        // the first character the field shows
+    std::string readBack;  // the bytes it gives back
 };
 
 class CodePage936 : public testing::TestWithParam<BytesCase> {};
@@ -36,15 +36,22 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"Control", "\x05 ", U'\x05', "\x05 "},
                     BytesCase{"LeadByteAndSpace", "\xB0 ", U'?', "?"},  // the space goes with the lead byte
                     BytesCase{"LoneLeadByteAtEnd", "\xB0", U'?', "?"},
-                    BytesCase{"GbkPair", "\xB0" "A", U'\u7646', "\xB0" "A"},
+                    BytesCase{"GbkPair",
+                              "\xB0"
+                              "A",
+                              U'\u7646',
+                              "\xB0"
+                              "A"},
                     BytesCase{"UserDefinedArea", "\xAA\xA1", U'\U000FAAA1', "\xAA\xA1"},
                     BytesCase{"EmptyGb2312Position", "\xA2\xAB", U'\U000FA2AB', "\xA2\xAB"}),
     CaseName());
 
 // Characters code page 936 cannot hold read back as "?", one each.
 TEST(CodePage936Text, CharactersOutsideTheCodePageReadAsQuestionMarks) {
-    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xED\x95\x9C")), "?");       // 한
-    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xF0\x9F\x98\x80" "A")), "?A");  // an emoji, then A
+    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xED\x95\x9C")), "?");  // 한
+    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xF0\x9F\x98\x80"
+                                                       "A")),
+              "?A");  // an emoji, then A
     EXPECT_EQ(codePage936FromUnicode(QString()), "");
 }
 

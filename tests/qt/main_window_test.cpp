@@ -144,6 +144,7 @@ TEST_P(TypingOnQt, ShowsTheGlyphOfTheText) {
     EXPECT_EQ(window->state.kind, c.kind);
     EXPECT_EQ(window->state.currentIndex, c.index);
     EXPECT_EQ(indexNumber(), c.index);
+    EXPECT_EQ(indexLabel(), reinterpret_cast<const char*>(window->state.indexLabel.data()));
     EXPECT_EQ(fontLabel(), chs16 ? kChs16Label : kAsc16Label);
     EXPECT_EQ(bar()->maximum(), chs16 ? 8835 : 255);
     EXPECT_EQ(bar()->value(), static_cast<int>(c.index));
@@ -227,14 +228,12 @@ TEST_P(LossyFieldOnQt, ScrollShowsItsOwnIndex) {
     EXPECT_EQ(fieldBytes(), std::string(c.field));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LossyFieldOnQt,
-                         testing::Values(LossyFieldCase{"LeadByte81", 0x81, "?"},
-                                         LossyFieldCase{"LeadByteB0", 0xB0, "?"},
-                                         LossyFieldCase{"LeadByteFE", 0xFE, "?"},
-                                         LossyFieldCase{"Control01", 0x01, "\x01 "},
-                                         LossyFieldCase{"Byte80", 0x80, "\x80 "},
-                                         LossyFieldCase{"ByteFF", 0xFF, "\xFF "}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LossyFieldOnQt,
+    testing::Values(LossyFieldCase{"LeadByte81", 0x81, "?"}, LossyFieldCase{"LeadByteB0", 0xB0, "?"},
+                    LossyFieldCase{"LeadByteFE", 0xFE, "?"}, LossyFieldCase{"Control01", 0x01, "\x01 "},
+                    LossyFieldCase{"Byte80", 0x80, "\x80 "}, LossyFieldCase{"ByteFF", 0xFF, "\xFF "}),
+    CaseName());
 
 // A character code page 936 cannot hold reads as "?" (Asc16 63), as on a Chinese Windows; and the
 // field takes no more than two bytes from typing.
@@ -285,8 +284,8 @@ TEST_F(QtWindow, ScrollBarWorkedByMouse) {
     const QPoint thumb =
         bar()->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar()).center();
     QTest::mousePress(bar(), Qt::LeftButton, Qt::NoModifier, thumb);
-    QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(60, 0)), bar()->mapToGlobal(QPointF(thumb + QPoint(60, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(60, 0)),
+                     bar()->mapToGlobal(QPointF(thumb + QPoint(60, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar(), &move);
     QTest::mouseRelease(bar(), Qt::LeftButton, Qt::NoModifier, thumb + QPoint(60, 0));
     EXPECT_GT(window->state.currentIndex, 1393u);
@@ -312,8 +311,8 @@ TEST_P(CanvasOnQt, EqualsTheInMemoryCanvas) {
     const QImage picture = canvasPicture();
     const int scale = deviceScale();
     ASSERT_EQ(picture.size(), QSize(kCanvasWidth, kCanvasHeight) * scale);
-    const QImage expected = inMemoryCanvas({QString::fromStdString("type:" + hexOf(GetParam().typed))},
-                                           picture.pixel(0, 0));
+    const QImage expected =
+        inMemoryCanvas({QString::fromStdString("type:" + hexOf(GetParam().typed))}, picture.pixel(0, 0));
     EXPECT_EQ(firstDifference(picture, expected, scale), std::nullopt);
 }
 
@@ -360,8 +359,8 @@ TEST_F(QtWindow, TextsFitTheirControls) {
     QStyleOptionButton button;
     button.initFrom(c.exportButton);
     button.text = c.exportButton->text();
-    const QRect buttonText = c.exportButton->style()->subElementRect(QStyle::SE_PushButtonContents, &button,
-                                                                    c.exportButton);
+    const QRect buttonText =
+        c.exportButton->style()->subElementRect(QStyle::SE_PushButtonContents, &button, c.exportButton);
     EXPECT_LE(QFontMetrics(c.exportButton->font()).horizontalAdvance(button.text), buttonText.width());
 
     // QLineEdit keeps 2 pixels free on either side of its contents.
@@ -371,8 +370,7 @@ TEST_F(QtWindow, TextsFitTheirControls) {
     const int fieldRoom =
         c.charField->style()->subElementRect(QStyle::SE_LineEditContents, &frame, c.charField).width() - 4;
     for (const char* text : {"\xB0\xA1", "W ", "\xFE\xFE"}) {
-        EXPECT_LE(QFontMetrics(c.charField->font()).horizontalAdvance(unicodeFromCodePage936(text)), fieldRoom)
-            << text;
+        EXPECT_LE(QFontMetrics(c.charField->font()).horizontalAdvance(unicodeFromCodePage936(text)), fieldRoom) << text;
     }
 }
 
@@ -392,7 +390,9 @@ TEST_F(QtWindow, ChrAsmAsTheInMemoryDialogWritesIt) {
         {nullptr, ScrollAction::PageRight, 0, true},
         {nullptr, ScrollAction::ThumbTrack, 77, true},
         {"", ScrollAction::Other, 0, true},  // cleared: the stale second byte stays
-        {"\xB0" "A", ScrollAction::Other, 0, true},
+        {"\xB0"
+         "A",
+         ScrollAction::Other, 0, true},
         {nullptr, ScrollAction::ThumbTrack, 0x81, true},  // the field gives back "?"
         {nullptr, ScrollAction::ThumbTrack, 0, true},     // Asc16 0: a zero byte
         {"\xFE\xFE", ScrollAction::Other, 0, false},
@@ -408,7 +408,9 @@ TEST_F(QtWindow, ChrAsmAsTheInMemoryDialogWritesIt) {
             if (move.action == ScrollAction::ThumbTrack) bar()->setSliderDown(false);
             steps << QStringLiteral("scroll:%1:%2").arg(static_cast<int>(move.action)).arg(move.position);
             if (move.action == ScrollAction::ThumbTrack) {
-                steps << QStringLiteral("scroll:%1:%2").arg(static_cast<int>(ScrollAction::ThumbPosition)).arg(move.position);
+                steps << QStringLiteral("scroll:%1:%2")
+                             .arg(static_cast<int>(ScrollAction::ThumbPosition))
+                             .arg(move.position);
             }
         }
         if (move.exportAfter) {
