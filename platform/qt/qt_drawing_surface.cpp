@@ -28,16 +28,6 @@ namespace {
 QRgb rgbOf(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 QRect qRectOf(Rect rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
 
-// Straight into the pixel rows: a painter for each of the 257 rectangles of an update would cost
-// more than the rectangles themselves.
-void fill(QImage& image, QRect rect, QRgb colour) {
-    rect = rect.intersected(image.rect());
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(row + rect.left(), row + rect.right() + 1, colour);
-    }
-}
-
 }  // namespace
 
 CanvasSurface* createCanvasSurface(DialogWindow*, int width, int height) {
@@ -62,11 +52,26 @@ void selectBrush(CanvasSurface* surface, CanvasBrush* brush) { surface->brush = 
 void selectOutlinePen(CanvasSurface* surface, Rgb colour) { surface->pen = rgbOf(colour); }
 
 // As GDI's Rectangle with a 1-pixel pen: the ring just inside the rectangle in the pen's colour,
-// the rest in the brush's; the right and bottom edges are outside.
+// the rest in the brush's; the right and bottom edges are outside. Each pixel is written once,
+// row by row.
 void drawRectangle(CanvasSurface* surface, Rect rect) {
+    QImage& image = surface->image;
     const QRect outer = qRectOf(rect);
-    fill(surface->image, outer, surface->pen);
-    fill(surface->image, outer.adjusted(1, 1, -1, -1), surface->brush);
+    const QRect clipped = outer.intersected(image.rect());
+    if (clipped.isEmpty()) return;
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* row = reinterpret_cast<QRgb*>(image.bits()) + clipped.top() * stride;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y, row += stride) {
+        QRgb* const first = row + clipped.left();
+        QRgb* const end = row + clipped.right() + 1;
+        if (y == outer.top() || y == outer.bottom()) {
+            std::fill(first, end, surface->pen);
+            continue;
+        }
+        std::fill(first, end, surface->brush);
+        if (clipped.left() == outer.left()) *first = surface->pen;
+        if (clipped.right() == outer.right()) *(end - 1) = surface->pen;
+    }
 }
 
 void invalidateWithoutErase(DialogWindow* window, Rect rect) { window->canvasView->update(qRectOf(rect)); }
