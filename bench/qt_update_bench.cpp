@@ -99,8 +99,8 @@ void glyphAreaFill(benchmark::State& run) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int status = runUpdateAgainstFill(argc, argv, "FullInkChs16Update", &fullInkChs16Update,
-                                            "GlyphAreaFill", &glyphAreaFill);
+    const int status =
+        runUpdateAgainstFill(argc, argv, "FullInkChs16Update", &fullInkChs16Update, "GlyphAreaFill", &glyphAreaFill);
     shared.reset();
     return status;
 }

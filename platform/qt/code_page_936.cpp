@@ -4,7 +4,10 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
+
+#include "core/gb2312_forms.h"
 
 namespace {
 
@@ -93,6 +96,14 @@ std::string codePage936FromUnicode(const QString& text) {
         if (codePoint >= kUnmappedPairBase + 0x8140 && codePoint <= kUnmappedPairBase + 0xFEFE) {
             bytes += static_cast<char>((codePoint - kUnmappedPairBase) >> 8);
             bytes += static_cast<char>((codePoint - kUnmappedPairBase) & 0xFF);
+            continue;
+        }
+        // The other form of a code with two (what glibc's GB2312 names it) is that code too.
+        const auto form = std::find_if(std::begin(kGb2312Forms), std::end(kGb2312Forms),
+                                       [codePoint](const Gb2312Form& f) { return f.glibc == codePoint; });
+        if (form != std::end(kGb2312Forms)) {
+            bytes += static_cast<char>(form->row);
+            bytes += static_cast<char>(form->cell);
             continue;
         }
         const std::array<char, 4> utf32{static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8 & 0xFF),

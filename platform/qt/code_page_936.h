@@ -12,5 +12,5 @@
 QString unicodeFromCodePage936(std::string_view bytes);
 
 // The code-page-936 bytes a control gives back for `text`; a character the code page cannot hold
-// becomes "?".
+// becomes "?". The codes with two forms (core/gb2312_forms.h) are given for either form.
 std::string codePage936FromUnicode(const QString& text);

@@ -55,6 +55,15 @@ TEST(CodePage936Text, CharactersOutsideTheCodePageReadAsQuestionMarks) {
     EXPECT_EQ(codePage936FromUnicode(QString()), "");
 }
 
+// The GB2312 codes that glibc names by other characters than code page 936 read back as their
+// code whichever form is typed.
+TEST(CodePage936Text, BothFormsOfATwoFormCodeGiveTheCode) {
+    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xE3\x83\xBB")), "\xA1\xA4");  // katakana middle dot
+    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xC2\xB7")), "\xA1\xA4");      // middle dot
+    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xE2\x80\x95")), "\xA1\xAA");  // horizontal bar
+    EXPECT_EQ(codePage936FromUnicode(QString::fromUtf8("\xE2\x80\x94")), "\xA1\xAA");  // em dash
+}
+
 // QLineEdit::setText reports the change through textChanged before it returns, with the new text
 // already in place, so a handler that reads the field back sees it; and it says nothing when the
 // text does not change (the control binding reports that case itself).
