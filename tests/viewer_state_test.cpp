@@ -16,7 +16,8 @@ const std::string kIndexPrefix = "\xD0\xF2\xBA\xC5:";
 // What the dialog shows right after start: nothing read or drawn yet.
 TEST_F(ViewerFixture, StartState) {
     start();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.indexLabel.data())), kIndexPrefix + "    0");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.indexLabel.data())), kIndexPrefix + "   0");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   0");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
     EXPECT_EQ(dialog.scrollMaximum, 8835);
     EXPECT_EQ(dialog.scrollPosition, 0);
@@ -32,7 +33,7 @@ TEST_F(ViewerFixture, TypingAsciiShowsAsc16Glyph) {
     type("A");
     EXPECT_EQ(state.kind, FontKind::Asc16);
     EXPECT_EQ(state.currentIndex, 65u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   65");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "  65");
     EXPECT_EQ(dialog.fontLabel, kAsc16Label);
     EXPECT_EQ(dialog.scrollMaximum, 255);
     EXPECT_EQ(dialog.scrollPosition, 65);
@@ -46,7 +47,7 @@ TEST_F(ViewerFixture, TypingChineseShowsChs16Glyph) {
     type("\xB0\xA1");
     EXPECT_EQ(state.kind, FontKind::Chs16);
     EXPECT_EQ(state.currentIndex, 1410u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 1410");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "1410");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
     for (std::uint8_t b : state.glyph) EXPECT_EQ(b, patternByte(1410));
 }
@@ -185,7 +186,7 @@ TEST_F(ViewerFixture, ScrollToIndexZeroEmptiesField) {
     EXPECT_EQ(dialog.charField, "");
     EXPECT_EQ(state.currentIndex, 0u);
     EXPECT_EQ(state.kind, FontKind::Asc16);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "    0");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   0");
 }
 
 // A code typed past the end of a short chs16: the label shows it, the glyph is blank, and
@@ -195,7 +196,7 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     type("\xB0\xA1");
     type("\xFB\xC9");
     EXPECT_EQ(state.currentIndex, 8500u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 8500");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8500");
     EXPECT_EQ(state.glyph, GlyphBuffer{});
     EXPECT_EQ(dialog.scrollPosition, 7999);
 
@@ -203,16 +204,40 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     scroll(ScrollAction::LineRight);
     EXPECT_EQ(state.currentIndex, 8836u);
     EXPECT_EQ(dialog.charField, "");
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 8836");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8836");
 }
 
-// Indices of five digits are shown whole in the label.
-TEST_F(ViewerFixture, LongIndexIsShownWhole) {
+struct IndexLabelCase {
+    const char* name;
+    std::uint32_t before;  // the index shown first
+    std::uint32_t shown;
+    const char* expected;  // the label's whole text
+};
+
+class IndexLabel : public ViewerFixture, public testing::WithParamInterface<IndexLabelCase> {};
+
+// "序号:" and the number right after the colon, at least 4 wide; a longer number is shown whole,
+// and a shorter one after it leaves no digit of it behind.
+TEST_P(IndexLabel, ShowsTheNumberAfterTheColon) {
+    const IndexLabelCase& c = GetParam();
     start(256, 20000);
     type("\xB0\xA1");
-    scroll(ScrollAction::ThumbTrack, 12345);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 12345");
+    scroll(ScrollAction::ThumbTrack, static_cast<std::uint16_t>(c.before));
+    scroll(ScrollAction::ThumbTrack, static_cast<std::uint16_t>(c.shown));
+    EXPECT_EQ(dialog.indexLabel, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndexLabel,
+                         testing::Values(IndexLabelCase{"Zero", 1, 0, "\xD0\xF2\xBA\xC5\x3A   0"},
+                                         IndexLabelCase{"TwoDigits", 1, 65, "\xD0\xF2\xBA\xC5\x3A  65"},
+                                         IndexLabelCase{"FourDigits", 1, 1410,
+                                                        "\xD0\xF2\xBA\xC5\x3A"
+                                                        "1410"},
+                                         IndexLabelCase{"FiveDigitsWhole", 1, 12345,
+                                                        "\xD0\xF2\xBA\xC5\x3A"
+                                                        "12345"},
+                                         IndexLabelCase{"ShorterAfterLonger", 12345, 7, "\xD0\xF2\xBA\xC5\x3A   7"}),
+                         CaseName());
 
 struct FieldCase {
     const char* name;

@@ -14,7 +14,7 @@ import time
 from dataclasses import dataclass, field
 
 # GB2312 texts the dialog shows.
-INDEX_LABEL_PREFIX = bytes.fromhex("d0f2bac53a20")  # 序号: and a space
+INDEX_LABEL_PREFIX = bytes.fromhex("d0f2bac53a")  # 序号:
 FONT_LABEL_CHS16 = bytes.fromhex("d7d6bfe23a4348533136")  # 字库:CHS16
 FONT_LABEL_ASC16 = bytes.fromhex("d7d6bfe23a4153433136")  # 字库:ASC16
 
@@ -55,7 +55,8 @@ class Picture:
 
 
 def index_label(index):
-    """The index label for `index`: 序号: and the number right-aligned, at least 4 wide."""
+    """The index label for `index`: 序号: and right after it the number right-aligned, at least
+    4 wide."""
     return INDEX_LABEL_PREFIX + f"{index:>4}".encode()
 
 

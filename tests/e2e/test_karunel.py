@@ -124,7 +124,7 @@ class LayoutAndStart(KarunelCase):
     def test_start_state(self):
         run = self.start(default_fonts=True)
         state = self.assert_view(run, "chs16", 0, field=b"", glyph=bytes(32), last_index=8835)
-        self.assertEqual(state.index_label, bytes.fromhex("d0f2bac53a2020202030"))  # 序号:    0
+        self.assertEqual(state.index_label, bytes.fromhex("d0f2bac53a202020 30"))  # 序号:   0
         # The untouched glyph area is the button face, as the rest of the dialog.
         face = next(line for line in run.driver.run("layout") if line.startswith("btnface"))
         self.assertEqual(run.capture().pixel(*BACKGROUND_POINT),
