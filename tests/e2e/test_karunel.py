@@ -405,13 +405,15 @@ class RealFonts(KarunelCase):
             for command in commands:
                 run.driver.run(command)
             for control_id, expected in texts.items():
-                with self.subTest(step=step, control=control_id):
-                    text, (width, height), (room, room_height) = run.text_fit(control_id)
+                text, (width, height), (room, room_height) = run.text_fit(control_id)
+                with self.subTest(step=step, control=control_id, check="extent"):
                     size = f"{text.hex()} is {width} x {height} pixels, its control {room} x {room_height}"
                     self.assertLessEqual(width, room, size)
                     self.assertLessEqual(height, room_height, size)
-                    if control_id != self.BUTTON:
+                if control_id != self.BUTTON:
+                    with self.subTest(step=step, control=control_id, check="pixels"):
                         self.assert_label_shows_its_text(run, control_id, f"{step}-{control_id}")
+                with self.subTest(step=step, control=control_id, check="text"):
                     self.assertEqual(text, expected)
 
     def assert_label_shows_its_text(self, run, control_id, name):
