@@ -17,7 +17,8 @@ const std::string kIndexPrefix = "\xD0\xF2\xBA\xC5:";
 // What the dialog shows right after start: nothing read or drawn yet.
 TEST_F(ViewerFixture, StartState) {
     start();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.indexLabel.data())), kIndexPrefix + "    0");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.indexLabel.data())), kIndexPrefix + "   0");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   0");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
     EXPECT_EQ(dialog.scrollMaximum, 8835);
     EXPECT_EQ(dialog.scrollPosition, 0);
@@ -33,7 +34,7 @@ TEST_F(ViewerFixture, TypingAsciiShowsAsc16Glyph) {
     type("A");
     EXPECT_EQ(state.kind, FontKind::Asc16);
     EXPECT_EQ(state.currentIndex, 65u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   65");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "  65");
     EXPECT_EQ(dialog.fontLabel, kAsc16Label);
     EXPECT_EQ(dialog.scrollMaximum, 255);
     EXPECT_EQ(dialog.scrollPosition, 65);
@@ -47,7 +48,7 @@ TEST_F(ViewerFixture, TypingChineseShowsChs16Glyph) {
     type("\xB0\xA1");
     EXPECT_EQ(state.kind, FontKind::Chs16);
     EXPECT_EQ(state.currentIndex, 1410u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 1410");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "1410");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
     for (std::uint8_t b : state.glyph) EXPECT_EQ(b, patternByte(1410));
 }
@@ -178,7 +179,7 @@ TEST_F(ViewerFixture, ScrollToIndexZeroEmptiesField) {
     EXPECT_EQ(dialog.charField, "");
     EXPECT_EQ(state.currentIndex, 0u);
     EXPECT_EQ(state.kind, FontKind::Asc16);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "    0");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   0");
 }
 
 // A code typed past the end of a short chs16: the label shows it, the glyph is blank, and
@@ -188,7 +189,7 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     type("\xB0\xA1");
     type("\xFB\xC9");
     EXPECT_EQ(state.currentIndex, 8500u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 8500");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8500");
     EXPECT_EQ(state.glyph, GlyphBuffer{});
     EXPECT_EQ(dialog.scrollPosition, 7999);
 
@@ -196,7 +197,7 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     scroll(ScrollAction::LineRight);
     EXPECT_EQ(state.currentIndex, 8836u);
     EXPECT_EQ(dialog.charField, "");
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 8836");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8836");
 }
 
 // Indices of five digits are shown whole in the label.
@@ -204,7 +205,7 @@ TEST_F(ViewerFixture, LongIndexIsShownWhole) {
     start(256, 20000);
     type("\xB0\xA1");
     scroll(ScrollAction::ThumbTrack, 12345);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 12345");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "12345");
 }
 
 struct FieldCase {
