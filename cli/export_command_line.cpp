@@ -4,6 +4,9 @@
 
 #include <map>
 
+#include "cli/export_platform.h"
+#include "cli/export_text.h"
+
 namespace {
 
 constexpr char kProgram[] = "karunel-export";
@@ -91,7 +94,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp&) {
         CommandLine help;
-        help.standardOutput = app.help();
+        // The examples hold Chinese text, which goes out in the user's charset like any message.
+        help.standardOutput = messageText(app.help());
         return help;
     } catch (const CLI::ParseError& error) {
         return badInput(usageError(error.what()));
@@ -111,8 +115,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (option != textOption && option != rangeOption && option != allOption) continue;
         const std::string& value = option->results()[taken[option]++];
         if (option == textOption) {
-            TextPicks typed = picksFromText(value);
-            if (!typed.error.empty()) return badInput(std::string(kProgram) + ": " + typed.error + "\n");
+            TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset());
+            if (!typed.error.empty()) return badInput(std::string(kProgram) + ": " + messageText(typed.error) + "\n");
             // An empty text selects nothing, so it cannot make a run that writes nothing succeed.
             if (!typed.picks.empty()) request.selection.emplace_back(std::move(typed.picks));
         } else if (option == rangeOption) {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string messages;                  // what was wrong, for standard error
 };
 
-// Reads the program's UTF-8 arguments (argv[0] first). Typed text is turned into glyphs here,
-// so a character without a GB2312 code stops the run before any file is touched.
+// Reads the program's arguments (argv[0] first) in the command line's charset. Typed text is
+// turned into glyphs here, so a character without a GB2312 code stops the run before any file is
+// touched. The help and the messages are in the command line's charset too.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -1,6 +1,6 @@
 #pragma once
 // What the exporter needs from the platform beyond files: text conversions (glibc iconv on POSIX,
-// code page 936 on Windows), the terminal's encoding and the raw command line.
+// code page 936 on Windows), the command line and its charset, and the terminal.
 
 #include <optional>
 #include <string>
@@ -8,18 +8,33 @@
 #include <vector>
 
 // The GB2312 bytes of UTF-8 `text`, or nothing when the text is not valid UTF-8 or holds a
-// character GB2312 has no code for.
+// character GB2312 has no code for. A code of kGb2312Forms is given for either of its characters.
 std::optional<std::string> gb2312FromUtf8(std::string_view text);
 
 // The UTF-8 text of GB2312 bytes, or nothing when a byte pair is not an assigned GB2312 code.
+// A code of kGb2312Forms gives its code page 936 character, the one people type.
 std::optional<std::string> utf8FromGb2312(std::string_view gb2312);
 
-// True when messages on the terminal should be UTF-8 (the user's locale or console says so);
-// otherwise GB2312 bytes go out as they are, as the dialog hands them to the platform.
-bool terminalExpectsUtf8();
+// The program's arguments, argv[0] included, in the command line's charset: on POSIX as the shell
+// passed them (the user's locale), on Windows UTF-8 from the wide command line. Paths among them
+// go to the file functions as they are.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-// The program's arguments as UTF-8 strings, argv[0] included.
-std::vector<std::string> utf8Arguments(int argc, char** argv);
+// The name of the command line's charset, for messages: "UTF-8", "GB18030", ...
+std::string commandLineCharset();
+
+// UTF-8 of `text` in the command line's charset. Bytes that do not decode are kept as they are,
+// so they stay invalid UTF-8 where they stood and can be reported there.
+std::string utf8FromCommandLine(std::string_view text);
+
+// UTF-8 `text` in the command line's charset, or nothing when it holds a character that charset
+// has no code for. Messages are put together in this charset, next to paths quoted as given.
+std::optional<std::string> commandLineFromUtf8(std::string_view text);
+
+// Messages in the command line's charset as the terminal should get them. POSIX: unchanged, but
+// in a locale whose charset is ASCII (C, POSIX) escaped as asciiEscaped does. Windows: in the
+// console's code page, escaped where it lacks a character.
+std::string forTerminalOutput(std::string_view messages);
 
 // Makes standard output pass bytes through untouched (Windows would turn LF into CR LF).
 void useBinaryStandardOutput();

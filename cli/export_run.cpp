@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cli/export_platform.h"
+#include "cli/export_text.h"
 #include "core/chr_asm_record.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
@@ -50,10 +51,7 @@ std::string fontFailureMessage(const StartupFailure& failure, const ExportReques
 
 }  // namespace
 
-std::string forTerminal(const std::string& gb2312) {
-    if (!terminalExpectsUtf8()) return gb2312;
-    return utf8FromGb2312(gb2312).value_or(gb2312);
-}
+std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
 
 bool appendRecordsToFile(const char* path, OutputFormat format, const std::vector<std::uint8_t>& records) {
     // The dialog's own append: every format lands in its file the way CHR.ASM records do.
@@ -75,6 +73,7 @@ ExportResult runExport(const ExportRequest& request) {
     const auto fontOf = [&](FontKind kind) -> const LoadedFont& { return kind == FontKind::Chs16 ? chs16 : asc16; };
 
     std::vector<GlyphPick> picks;
+    std::vector<IndexRange> ranges;
     for (const SelectionPart& part : request.selection) {
         if (const auto* typed = std::get_if<std::vector<GlyphPick>>(&part)) {
             for (const GlyphPick& pick : *typed) {
@@ -100,13 +99,13 @@ ExportResult runExport(const ExportRequest& request) {
                                " font ends at index " + std::to_string(lastIndex) + "; nothing was written\n";
             return result;
         }
-        for (const IndexRange& empty : positionsWithoutCharacter(range)) {
-            result.messages += "karunel-export: warning: " + rangeText(empty) +
-                               " holds no GB2312 character; exported as the font has it\n";
-        }
+        ranges.push_back(range);
         const std::vector<GlyphPick> rangePicks = picksFromRange(range);
         picks.insert(picks.end(), rangePicks.begin(), rangePicks.end());
     }
+
+    if (const std::string empty = emptyPositionsSummary(ranges); !empty.empty())
+        result.messages += "karunel-export: warning: " + empty + "\n";
 
     std::vector<std::uint8_t> records;
     records.reserve(picks.size() * 200);

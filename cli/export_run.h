@@ -42,6 +42,6 @@ ExportResult runExport(const ExportRequest& request);
 // file is left as it was.
 bool appendRecordsToFile(const char* path, OutputFormat format, const std::vector<std::uint8_t>& records);
 
-// `gb2312` as the terminal shows it: converted to UTF-8 when the terminal expects UTF-8,
-// otherwise the bytes as they are.
+// `gb2312` as messages hold it: in the command line's charset, escaped where that lacks a
+// character.
 std::string forTerminal(const std::string& gb2312);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/export_platform.h"
+#include "cli/export_text.h"
 
 namespace {
 
@@ -14,37 +15,6 @@ bool sameLetters(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-// The length of the UTF-8 sequence that `lead` starts; 0 for a byte that cannot start one.
-std::size_t sequenceLength(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-// The code point of one well-formed UTF-8 sequence, for messages only.
-std::uint32_t codePoint(std::string_view sequence) {
-    static constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    std::uint32_t value = static_cast<std::uint8_t>(sequence[0]) & kLeadBits[sequence.size()];
-    for (std::size_t i = 1; i < sequence.size(); ++i)
-        value = value << 6 | (static_cast<std::uint8_t>(sequence[i]) & 0x3F);
-    return value;
-}
-
-// True for one whole UTF-8 character of `length` bytes: continuation bytes where they belong, no
-// overlong form, no surrogate, nothing past U+10FFFF.
-bool wellFormed(std::string_view character, std::size_t length) {
-    if (length == 0 || character.size() != length) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<std::uint8_t>(character[i]) & 0xC0) != 0x80) return false;
-    }
-    static constexpr std::uint32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    const std::uint32_t value = codePoint(character);
-    return length == 1 ||
-           (value >= kSmallestOfLength[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF));
 }
 
 // A GB2312 code as the dialog's field can hold it: ASCII, or two bytes in A1-FE. (Code page 936
@@ -70,6 +40,9 @@ bool allHaveCharacters(std::uint32_t first, std::uint32_t last) {
 }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// How many characters a message shows on each side of a bad one in a long text.
+constexpr std::size_t kExcerptReach = 8;
 
 // Parses a whole decimal or 0x-hex index that fits 32 bits.
 std::optional<std::uint32_t> parseIndex(std::string_view text) {
@@ -106,38 +79,33 @@ std::optional<FontKind> fontFromName(std::string_view name) {
 
 const char* fontName(FontKind kind) { return kind == FontKind::Chs16 ? "chs16" : "asc16"; }
 
-TextPicks picksFromText(std::string_view text) {
+TextPicks picksFromText(std::string_view text, std::string_view charset) {
     TextPicks result;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); at += utf8CharacterAt(text, at).bytes.size()) ++characters;
     std::size_t position = 0;
     for (std::size_t at = 0; at < text.size();) {
         ++position;
-        const std::size_t length = sequenceLength(static_cast<std::uint8_t>(text[at]));
-        const std::string_view character = text.substr(at, length == 0 ? 1 : length);
-        const std::string where = "character " + std::to_string(position) + " of " + quoted(text);
-        if (!wellFormed(character, length)) {
+        const Utf8Character character = utf8CharacterAt(text, at);
+        const auto fail = [&](const std::string& what) {
+            const std::string excerpt = excerptAround(text, at, kExcerptReach);
+            const bool whole = position <= kExcerptReach + 1 && characters - position <= kExcerptReach;
             result.picks.clear();
-            result.error = where + " is not valid UTF-8; nothing was written";
+            result.error = "character " + std::to_string(position) + " of " +
+                           (whole ? quoted(excerpt) : std::to_string(characters) + " in " + quoted(excerpt)) + what +
+                           "; nothing was written";
             return result;
-        }
-        const auto gb2312 = gb2312FromUtf8(character);
-        if (!gb2312) {
-            char codeName[16];
-            std::snprintf(codeName, sizeof codeName, "U+%04X", static_cast<unsigned>(codePoint(character)));
-            result.picks.clear();
-            result.error =
-                where + ", " + quoted(character) + " (" + codeName + "), has no GB2312 code; nothing was written";
-            return result;
-        }
-        if (!isGb2312Code(*gb2312)) {
-            result.picks.clear();
-            result.error = where + ", " + quoted(character) + ", is outside GB2312; nothing was written";
-            return result;
-        }
+        };
+        if (!character.codePoint) return fail(" is not valid " + std::string(charset));
+        const std::string shown = quoted(character.bytes);
+        const auto gb2312 = gb2312FromUtf8(character.bytes);
+        if (!gb2312) return fail(", " + shown + " (" + codePointName(*character.codePoint) + "), has no GB2312 code");
+        if (!isGb2312Code(*gb2312)) return fail(", " + shown + ", is outside GB2312");
         CharBuffer field{};
         for (std::size_t i = 0; i < gb2312->size(); ++i) field[i] = static_cast<std::uint8_t>((*gb2312)[i]);
         const auto code = codeFromText(field);
         result.picks.push_back(GlyphPick{code->kind, code->index, field});
-        at += length;
+        at += character.bytes.size();
     }
     return result;
 }
@@ -153,12 +121,15 @@ ParsedRange parseRange(std::string_view text) {
     const auto kind = fontFromName(text.substr(0, colon));
     if (!kind) return fail(quoted(text.substr(0, colon)) + " is not a font; use asc16 or chs16");
     const std::string_view bounds = text.substr(colon + 1);
-    const std::size_t dash = bounds.find('-');
+    // A dash that opens FIRST or LAST is a minus sign, not the separator.
+    const std::size_t dash = bounds.find('-', 1);
     const std::string_view firstText = bounds.substr(0, dash);
     const std::string_view lastText = dash == std::string_view::npos ? firstText : bounds.substr(dash + 1);
     const auto first = parseIndex(firstText);
     const auto last = parseIndex(lastText);
     for (const auto& [number, parsed] : {std::pair{firstText, first}, std::pair{lastText, last}}) {
+        if (!parsed && number.size() > 1 && number[0] == '-' && parseIndex(number.substr(1)))
+            return fail("the index " + std::string(number) + " is negative; indices count from 0");
         if (!parsed) return fail(quoted(number) + " is not an index (decimal, or hex with 0x, below 2^32)");
     }
     if (*first > *last) return fail("FIRST is above LAST");
@@ -204,4 +175,58 @@ std::vector<IndexRange> positionsWithoutCharacter(IndexRange range) {
         first = last + 1;
     }
     return runs;
+}
+
+std::string emptyPositionsSummary(const std::vector<IndexRange>& ranges) {
+    std::vector<IndexRange> merged;
+    for (const IndexRange& range : ranges) {
+        if (range.kind == FontKind::Chs16) merged.push_back(range);
+    }
+    std::sort(merged.begin(), merged.end(), [](const IndexRange& a, const IndexRange& b) { return a.first < b.first; });
+    // Overlapping and touching ranges become one, so a position selected again is counted once.
+    std::vector<IndexRange> distinct;
+    for (const IndexRange& range : merged) {
+        if (!distinct.empty() && std::uint64_t{range.first} <= std::uint64_t{distinct.back().last} + 1)
+            distinct.back().last = std::max(distinct.back().last, range.last);
+        else
+            distinct.push_back(range);
+    }
+
+    std::uint64_t count = 0;
+    bool rows[kCellsPerRow] = {};
+    bool pastCodeSpace = false;
+    for (const IndexRange& range : distinct) {
+        for (const IndexRange& empty : positionsWithoutCharacter(range)) {
+            count += std::uint64_t{empty.last} - empty.first + 1;
+            if (empty.last >= kChs16CodeCount) pastCodeSpace = true;
+            if (empty.first >= kChs16CodeCount) continue;
+            const std::uint32_t lastInCodeSpace = std::min(empty.last, kChs16CodeCount - 1);
+            for (std::uint32_t row = empty.first / kCellsPerRow; row <= lastInCodeSpace / kCellsPerRow; ++row)
+                rows[row] = true;
+        }
+    }
+    if (count == 0) return "";
+
+    // A row by its GB2312 lead byte, as the help names rows.
+    const auto rowName = [](std::uint32_t row) {
+        char name[8];
+        std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(0xA1 + row));
+        return std::string(name);
+    };
+    std::vector<std::string> places;
+    std::size_t rowCount = 0;
+    for (std::uint32_t row = 0; row < kCellsPerRow; ++row) {
+        if (!rows[row]) continue;
+        std::uint32_t last = row;
+        while (last + 1 < kCellsPerRow && rows[last + 1]) ++last;
+        places.push_back(row == last ? rowName(row) : rowName(row) + "-" + rowName(last));
+        rowCount += last - row + 1;
+        row = last;
+    }
+    std::string where = places.empty() ? "" : (rowCount == 1 ? "row " : "rows ");
+    for (std::size_t i = 0; i < places.size(); ++i) where += (i == 0 ? "" : ", ") + places[i];
+    if (pastCodeSpace) where += std::string(places.empty() ? "" : " and ") + "past the GB2312 code space";
+    const bool one = count == 1;
+    return std::to_string(count) + " chs16 position" + (one ? " holds" : "s hold") + " no GB2312 character (" + where +
+           "); " + (one ? "it is" : "they are") + " exported as the font has " + (one ? "it" : "them");
 }

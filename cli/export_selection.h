@@ -43,12 +43,13 @@ std::optional<FontKind> fontFromName(std::string_view name);
 const char* fontName(FontKind kind);
 
 // Each character of UTF-8 `text` picks its glyph as typing it into the dialog's field would: its
-// GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, naming
-// it and its place in the text.
-TextPicks picksFromText(std::string_view text);
+// GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, or
+// the first byte that is not UTF-8 (the text came from `charset`, which the message names),
+// giving its position and the text around it: the whole text when it is short.
+TextPicks picksFromText(std::string_view text, std::string_view charset = "UTF-8");
 
 // Parses "asc16:FIRST-LAST", "chs16:FIRST-LAST" or a single "font:INDEX"; indices are decimal
-// or hex with 0x. Checks the form only, not the font's length.
+// or hex with 0x. Checks the form only, not the font's length; says so when an index is negative.
 ParsedRange parseRange(std::string_view text);
 
 // The glyphs of a range, each named by the text the field shows for it after a scroll.
@@ -56,3 +57,7 @@ std::vector<GlyphPick> picksFromRange(IndexRange range);
 
 // The stretches of a chs16 range whose positions hold no GB2312 character, in order.
 std::vector<IndexRange> positionsWithoutCharacter(IndexRange range);
+
+// One line on the chs16 positions among `ranges` that hold no GB2312 character: how many (a
+// position selected twice counts once) and in which rows. Empty when there are none.
+std::string emptyPositionsSummary(const std::vector<IndexRange>& ranges);

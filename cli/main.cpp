@@ -2,6 +2,7 @@
 // command line. All the work is in the export_* functions; this only connects them to the process.
 
 #include <cstdio>
+#include <string>
 
 #include "cli/export_command_line.h"
 #include "cli/export_platform.h"
@@ -18,10 +19,12 @@ bool writeAll(std::FILE* stream, const void* bytes, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine command = parseCommandLine(utf8Arguments(argc, argv));
+    const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
     if (!command.request) {
-        writeAll(stdout, command.standardOutput.data(), command.standardOutput.size());
-        writeAll(stderr, command.messages.data(), command.messages.size());
+        const std::string help = forTerminalOutput(command.standardOutput);
+        const std::string messages = forTerminalOutput(command.messages);
+        writeAll(stdout, help.data(), help.size());
+        writeAll(stderr, messages.data(), messages.size());
         return command.status;
     }
     if (command.request->output == kStandardOutput) useBinaryStandardOutput();
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
         result.messages += "karunel-export: standard output refused the records\n";
         result.status = kExitFailed;
     }
-    writeAll(stderr, result.messages.data(), result.messages.size());
+    const std::string messages = forTerminalOutput(result.messages);
+    writeAll(stderr, messages.data(), messages.size());
     return result.status;
 }

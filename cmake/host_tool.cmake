@@ -2,16 +2,17 @@
 # straight from their sources with the machine's own C++ compiler: no second CMake tree needed.
 find_program(KARUNEL_HOST_CXX NAMES c++ g++ clang++ REQUIRED DOC "C++ compiler of the build machine")
 
-# karunel_add_host_program(<name> SOURCES <file>... [HEADERS <file>...] [INCLUDE_DIRS <dir>...])
+# karunel_add_host_program(<name> SOURCES <file>... [HEADERS <file>...] [INCLUDE_DIRS <dir>...]
+#                          [LIBS <-lname>...])
 # Adds a target host_<name> that builds ${CMAKE_CURRENT_BINARY_DIR}/host/<name>, rebuilt when a
 # source or a header changes, and sets <name>_HOST_EXE to that path in the caller's scope.
 function(karunel_add_host_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;HEADERS;INCLUDE_DIRS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;HEADERS;INCLUDE_DIRS;LIBS")
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/host/${name})
   list(TRANSFORM ARG_INCLUDE_DIRS PREPEND -I OUTPUT_VARIABLE include_flags)
   add_custom_command(OUTPUT ${exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/host
-    COMMAND ${KARUNEL_HOST_CXX} -std=c++20 -O2 ${include_flags} ${ARG_SOURCES} -o ${exe}
+    COMMAND ${KARUNEL_HOST_CXX} -std=c++20 -O2 ${include_flags} ${ARG_SOURCES} ${ARG_LIBS} -o ${exe}
     DEPENDS ${ARG_SOURCES} ${ARG_HEADERS}
     COMMENT "Building ${name} for the build machine"
     VERBATIM)

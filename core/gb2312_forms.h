@@ -13,7 +13,8 @@ struct Gb2312Form {
     char32_t codePage936;  // what Windows' MultiByteToWideChar (code page 936) gives
 };
 
-// All of them, found by comparing the two for every one of the 7,445 GB2312 codes.
+// All of them, found by comparing the two for every one of the 7,445 GB2312 codes; the test
+// gb2312_forms_against_wine (tests/wine) does that comparison again and fails when this differs.
 inline constexpr Gb2312Form kGb2312Forms[] = {
     {0xA1, 0xA4, 0x30FB, 0x00B7},  // katakana middle dot / middle dot
     {0xA1, 0xAA, 0x2015, 0x2014},  // horizontal bar / em dash

@@ -17,5 +17,8 @@ inline constexpr char kChrAsmUnwritableText[] = "CHR.ASM \xCE\xDE\xB7\xA8\xD0\xB
 inline constexpr char kChs16FontLabel[] = "\xD7\xD6\xBF\xE2:CHS16";
 inline constexpr char kAsc16FontLabel[] = "\xD7\xD6\xBF\xE2:ASC16";
 
+// The dialog's caption (ASCII, as the dialog template has it).
+inline constexpr char kDialogCaption[] = "Karunel 1.1v https://karunel.example.org/";
+
 // The export button (ASCII, as the dialog template has it).
 inline constexpr char kExportButtonText[] = "Add chr.asm";

@@ -4,6 +4,7 @@
 
 #include "support/case_name.h"
 
+#include "support/view_cases.h"
 #include "support/viewer_fixture.h"
 #include "viewer/dialog_controls.h"
 
@@ -16,7 +17,8 @@ const std::string kIndexPrefix = "\xD0\xF2\xBA\xC5:";
 // What the dialog shows right after start: nothing read or drawn yet.
 TEST_F(ViewerFixture, StartState) {
     start();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.indexLabel.data())), kIndexPrefix + "    0");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.indexLabel.data())), kIndexPrefix + "   0");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   0");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
     EXPECT_EQ(dialog.scrollMaximum, 8835);
     EXPECT_EQ(dialog.scrollPosition, 0);
@@ -32,7 +34,7 @@ TEST_F(ViewerFixture, TypingAsciiShowsAsc16Glyph) {
     type("A");
     EXPECT_EQ(state.kind, FontKind::Asc16);
     EXPECT_EQ(state.currentIndex, 65u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   65");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "  65");
     EXPECT_EQ(dialog.fontLabel, kAsc16Label);
     EXPECT_EQ(dialog.scrollMaximum, 255);
     EXPECT_EQ(dialog.scrollPosition, 65);
@@ -46,7 +48,7 @@ TEST_F(ViewerFixture, TypingChineseShowsChs16Glyph) {
     type("\xB0\xA1");
     EXPECT_EQ(state.kind, FontKind::Chs16);
     EXPECT_EQ(state.currentIndex, 1410u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 1410");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "1410");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
     for (std::uint8_t b : state.glyph) EXPECT_EQ(b, patternByte(1410));
 }
@@ -81,23 +83,13 @@ TEST_F(ViewerFixture, SecondTypedCharacterIsIgnored) {
     EXPECT_EQ(state.kind, FontKind::Asc16);
 }
 
-struct ScrollCase {
-    const char* name;
-    FontKind kind;
-    std::uint32_t from;
-    ScrollAction action;
-    std::uint16_t position;
-    std::uint32_t expected;
-    bool moves;
-};
-
 class Scrolling : public ViewerFixture, public testing::WithParamInterface<ScrollCase> {};
 
 // Each scroll action from a given index, in a font whose last index is 255 or 8,835.
 TEST_P(Scrolling, MovesToExpectedIndex) {
     const ScrollCase& c = GetParam();
     start();
-    type(c.kind == FontKind::Asc16 ? std::string("A") : std::string("\xB0\xA1"));
+    type(characterOf(c.kind));
     state.currentIndex = c.from;
     const int reportsBefore = dialog.fieldChangeReports;
     scroll(c.action, c.position);
@@ -111,26 +103,28 @@ TEST_P(Scrolling, MovesToExpectedIndex) {
     }
 }
 
-constexpr auto kA = FontKind::Asc16;
-constexpr auto kC = FontKind::Chs16;
-INSTANTIATE_TEST_SUITE_P(
-    Table, Scrolling,
-    testing::Values(ScrollCase{"LineLeft", kC, 100, ScrollAction::LineLeft, 0, 99, true},
-                    ScrollCase{"LineLeftAtZero", kC, 0, ScrollAction::LineLeft, 0, 0, false},
-                    ScrollCase{"LineRight", kA, 65, ScrollAction::LineRight, 0, 66, true},
-                    ScrollCase{"LineRightAtEnd", kA, 255, ScrollAction::LineRight, 0, 255, false},
-                    ScrollCase{"LineRightPastEnd", kC, 8900, ScrollAction::LineRight, 0, 8901, true},
-                    ScrollCase{"PageLeftFrom17", kC, 17, ScrollAction::PageLeft, 0, 1, true},
-                    ScrollCase{"PageLeftFrom16", kC, 16, ScrollAction::PageLeft, 0, 0, true},
-                    ScrollCase{"PageLeftFrom0", kC, 0, ScrollAction::PageLeft, 0, 0, false},
-                    ScrollCase{"PageRight", kC, 100, ScrollAction::PageRight, 0, 116, true},
-                    ScrollCase{"PageRightNearEnd", kA, 252, ScrollAction::PageRight, 0, 255, true},
-                    ScrollCase{"PageRightAtEnd", kA, 255, ScrollAction::PageRight, 0, 255, false},
-                    ScrollCase{"PageRightPastEnd", kC, 8900, ScrollAction::PageRight, 0, 8835, true},
-                    ScrollCase{"ThumbTrack", kC, 5, ScrollAction::ThumbTrack, 7000, 7000, true},
-                    ScrollCase{"ThumbPosition", kA, 5, ScrollAction::ThumbPosition, 200, 200, true},
-                    ScrollCase{"EndScroll", kC, 5, ScrollAction::Other, 3000, 5, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, Scrolling, testing::ValuesIn(kScrollCases), CaseName());
+
+class Typing : public ViewerFixture, public testing::WithParamInterface<TypingCase> {};
+
+// Texts typed one after another pick the font, the glyph, the labels and the range.
+TEST_P(Typing, ShowsTheGlyphOfTheText) {
+    const TypingCase& c = GetParam();
+    start();
+    for (const char* text : c.texts) {
+        if (text) type(text);
+    }
+    const bool chs16 = c.kind == FontKind::Chs16;
+    EXPECT_EQ(state.kind, c.kind);
+    EXPECT_EQ(state.currentIndex, c.index);
+    EXPECT_EQ(std::stoul(indexNumber()), c.index);
+    EXPECT_EQ(dialog.fontLabel, chs16 ? kChs16Label : kAsc16Label);
+    EXPECT_EQ(dialog.scrollMaximum, chs16 ? 8835 : 255);
+    EXPECT_EQ(dialog.scrollPosition, static_cast<int>(c.index));
+    for (std::size_t i = 0; i < glyphSize(c.kind); ++i) EXPECT_EQ(state.glyph[i], patternByte(c.index));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Typing, testing::ValuesIn(kTypingCases), CaseName());
 
 // A scroll sets the field's text, which re-enters the change handler from inside the call; the
 // view ends on the scrolled glyph, with its character in the field.
@@ -185,7 +179,7 @@ TEST_F(ViewerFixture, ScrollToIndexZeroEmptiesField) {
     EXPECT_EQ(dialog.charField, "");
     EXPECT_EQ(state.currentIndex, 0u);
     EXPECT_EQ(state.kind, FontKind::Asc16);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "    0");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "   0");
 }
 
 // A code typed past the end of a short chs16: the label shows it, the glyph is blank, and
@@ -195,7 +189,7 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     type("\xB0\xA1");
     type("\xFB\xC9");
     EXPECT_EQ(state.currentIndex, 8500u);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 8500");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8500");
     EXPECT_EQ(state.glyph, GlyphBuffer{});
     EXPECT_EQ(dialog.scrollPosition, 7999);
 
@@ -203,7 +197,7 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     scroll(ScrollAction::LineRight);
     EXPECT_EQ(state.currentIndex, 8836u);
     EXPECT_EQ(dialog.charField, "");
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 8836");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8836");
 }
 
 // Indices of five digits are shown whole in the label.
@@ -211,7 +205,7 @@ TEST_F(ViewerFixture, LongIndexIsShownWhole) {
     start(256, 20000);
     type("\xB0\xA1");
     scroll(ScrollAction::ThumbTrack, 12345);
-    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + " 12345");
+    EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "12345");
 }
 
 struct FieldCase {

@@ -142,15 +142,17 @@ std::optional<char32_t> decodeOne(const char* charset, std::span<const unsigned 
     return decoder.decode(bytes);
 }
 
-std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints() {
+std::array<std::optional<char32_t>, kAsc16GlyphCount> singleByteCodePoints(const char* charset) {
     std::array<std::optional<char32_t>, kAsc16GlyphCount> table{};
-    Decoder decoder("CP437");
+    Decoder decoder(charset);
     for (unsigned b = 0; b < kAsc16GlyphCount; ++b) {
         const unsigned char byte = static_cast<unsigned char>(b);
         table[b] = decoder.decode({&byte, 1});
     }
     return table;
 }
+
+std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints() { return singleByteCodePoints("CP437"); }
 
 std::vector<std::optional<char32_t>> gb2312CodePoints() {
     std::vector<std::optional<char32_t>> table(kChs16GlyphCount);
@@ -199,11 +201,24 @@ std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs) {
     return font;
 }
 
-bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error) {
-    const auto fail = [&](const std::string& what, int err) {
+std::optional<StagedFile> stageFile(const std::filesystem::path& named, std::span<const std::uint8_t> data,
+                                    std::string& error) {
+    const auto fail = [&](const std::string& what, int err) -> std::optional<StagedFile> {
         error = what + ": " + std::strerror(err);
-        return false;
+        return std::nullopt;
     };
+
+    // A name that links to a font elsewhere means that font: the rename must replace the file
+    // the link points to, not the link.
+    std::filesystem::path target = named;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(named, ec)) {
+        const auto resolved = std::filesystem::canonical(named, ec);
+        if (!ec) target = resolved;
+    }
+    // A file being replaced keeps its permissions; a new one gets those of ordinary shared data.
+    struct stat old {};
+    const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
 
     // The temporary must sit in the target's directory: rename() is only
     // atomic within one file system.
@@ -221,8 +236,8 @@ bool writeFileAtomically(const std::filesystem::path& target, std::span<const st
         return fail(what, err);
     };
 
-    // mkstemp makes the file private; a font is ordinary shared data.
-    if (fchmod(fd, 0644) != 0) return abandon("cannot set permissions on " + tempName);
+    // mkstemp makes the file private.
+    if (fchmod(fd, mode) != 0) return abandon("cannot set permissions on " + tempName);
 
     const std::uint8_t* p = data.data();
     std::size_t left = data.size();
@@ -243,12 +258,33 @@ bool writeFileAtomically(const std::filesystem::path& target, std::span<const st
         unlink(tempName.c_str());
         return fail("cannot close " + tempName, err);
     }
-    if (std::rename(tempName.c_str(), target.c_str()) != 0) {
+    return StagedFile{target, tempName};
+}
+
+bool commitStagedFile(const StagedFile& staged, std::string& error) {
+    if (std::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
         const int err = errno;
-        unlink(tempName.c_str());
-        return fail("cannot rename " + tempName + " to " + target.string(), err);
+        unlink(staged.temporary.c_str());
+        error = "cannot rename " + staged.temporary + " to " + staged.target.string() + ": " + std::strerror(err);
+        return false;
+    }
+    // The rename itself lives in the directory; flushing it makes the new
+    // name survive a power loss. Some file systems refuse to flush a
+    // directory, and the file is whole under either name, so that is no failure.
+    const std::filesystem::path parent = staged.target.parent_path();
+    const int dir = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
     }
     return true;
+}
+
+void discardStagedFile(const StagedFile& staged) { unlink(staged.temporary.c_str()); }
+
+bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error) {
+    const auto staged = stageFile(target, data, error);
+    return staged && commitStagedFile(*staged, error);
 }
 
 }  // namespace karunel::fontgen

@@ -17,6 +17,9 @@
 
 namespace karunel::fontgen {
 
+// Where Debian's unifont package puts GNU Unifont's glyphs.
+inline constexpr const char* kDefaultUnifontHex = "/usr/share/unifont/unifont.hex";
+
 inline constexpr std::size_t kAsc16GlyphBytes = 16;
 inline constexpr std::size_t kAsc16GlyphCount = 256;
 inline constexpr std::size_t kAsc16FileBytes = kAsc16GlyphBytes * kAsc16GlyphCount;  // 4,096
@@ -70,6 +73,10 @@ std::optional<Cell8x16> toCell8x16(const HexGlyph& glyph);
 // bytes are not exactly one character.
 std::optional<char32_t> decodeOne(const char* charset, std::span<const unsigned char> bytes);
 
+// Code point for each byte value in the single-byte `charset` (an iconv name); nullopt where the
+// charset leaves a byte undefined, or for every byte when iconv does not know the charset.
+std::array<std::optional<char32_t>, kAsc16GlyphCount> singleByteCodePoints(const char* charset);
+
 // Code point for each byte value under code page 437, as glibc iconv sees it.
 std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints();
 
@@ -87,8 +94,26 @@ constexpr std::size_t chs16Offset(unsigned row, unsigned cell) {
 std::vector<std::uint8_t> buildAsc16(const GlyphTable& glyphs);
 std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs);
 
-// Writes `data` to `target` through a temporary file in the same directory
-// and a rename, so `target` is either the old file or the complete new one.
+// A file written in full and flushed to disk beside its target, waiting to be renamed over it.
+struct StagedFile {
+    std::filesystem::path target;
+    std::string temporary;
+};
+
+// Writes `data` to a new temporary file in `target`'s directory and flushes it to disk; a target
+// that is a symbolic link stands for the file it points to, and a file being replaced keeps its
+// permissions. On failure returns nullopt, fills `error`, and leaves no temporary behind.
+std::optional<StagedFile> stageFile(const std::filesystem::path& target, std::span<const std::uint8_t> data,
+                                    std::string& error);
+
+// Renames a staged file over its target, so the target is either the old file or the complete new
+// one. On failure returns false, fills `error`, and removes the temporary.
+bool commitStagedFile(const StagedFile& staged, std::string& error);
+
+// Removes the temporary of a staged file that is not to be committed.
+void discardStagedFile(const StagedFile& staged);
+
+// stageFile then commitStagedFile: `target` is either the old file or the complete new one.
 // On failure returns false, fills `error`, and leaves no temporary behind.
 bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error);
 

@@ -20,7 +20,7 @@ namespace fg = karunel::fontgen;
 
 namespace {
 
-constexpr const char* kDefaultHex = "/usr/share/unifont/unifont.hex";
+constexpr const char* kDefaultHex = fg::kDefaultUnifontHex;
 
 void usage(std::ostream& os) {
     os << "usage: make_default_fonts [--hex FILE] [--out DIR]\n"

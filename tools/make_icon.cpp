@@ -1,11 +1,15 @@
 // Draws Karunel's icon, a red 木 on a transparent ground, from GNU Unifont's 16x16 glyph, so the
 // icon in the program's resources comes from a source anyone can read rather than a binary blob.
 //
-//   make_icon [--hex FILE] --out FILE.ico
+//   make_icon [--hex FILE] [--out FILE.ico] [--png-dir DIR]
 //
-// Writes an icon file with two 16-colour images, 16x16 (the glyph as it is) and 32x32 (each dot
-// doubled). Exit status: 0 on success, 1 when the glyph cannot be found or the file not written,
-// 2 for a malformed command line.
+// --out writes an icon file with two 16-colour images, 16x16 (the glyph as it is) and 32x32 (each
+// dot doubled), for the Windows program. --png-dir writes karunel-16.png, -32, -48, -64, -128 and
+// -256 there (each dot a square of side/16 pixels, red on transparent), for the Linux desktop.
+// Exit status: 0 on success, 1 when the glyph cannot be found or a file not written, 2 for a
+// malformed command line.
+#include <png.h>
+
 #include "font_builder.h"
 
 #include <cstdint>
@@ -113,6 +117,36 @@ std::vector<std::uint8_t> buildIcon(const fg::Cell16x16& glyph) {
     return out;
 }
 
+constexpr int kPngSides[] = {16, 32, 48, 64, 128, 256};
+
+// One PNG image of `side` pixels, 8-bit RGBA; nothing when libpng refuses.
+std::optional<std::vector<std::uint8_t>> buildPng(const fg::Cell16x16& glyph, int side) {
+    const int scale = side / 16;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 0);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (!inkAt(glyph, x / scale, y / scale)) continue;
+            const std::size_t at = (static_cast<std::size_t>(y) * side + x) * 4;
+            const std::uint8_t* colour = kPalette[kInk];
+            rgba[at] = colour[0];
+            rgba[at + 1] = colour[1];
+            rgba[at + 2] = colour[2];
+            rgba[at + 3] = 255;
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    std::vector<std::uint8_t> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    png.resize(size);
+    return png;
+}
+
 // Returns the 16x16 glyph of 木 from a Unifont .hex file, or nothing when it is not there.
 std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex) {
     std::ifstream in(hex, std::ios::binary);
@@ -126,8 +160,9 @@ std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex) {
     return std::nullopt;
 }
 
-// Reads "--hex FILE" and "--out FILE" pairs; the output is required.
-bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::filesystem::path& out) {
+// Reads "--hex FILE", "--out FILE" and "--png-dir DIR" pairs; at least one output is required.
+bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::filesystem::path& out,
+                    std::filesystem::path& pngDir) {
     for (int i = 1; i < argc; i += 2) {
         const std::string_view name = argv[i];
         if (i + 1 >= argc) return false;
@@ -135,10 +170,12 @@ bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::file
             hex = argv[i + 1];
         else if (name == "--out")
             out = argv[i + 1];
+        else if (name == "--png-dir")
+            pngDir = argv[i + 1];
         else
             return false;
     }
-    return !out.empty();
+    return !out.empty() || !pngDir.empty();
 }
 
 }  // namespace
@@ -146,8 +183,9 @@ bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::file
 int main(int argc, char** argv) {
     std::filesystem::path hex = kDefaultHex;
     std::filesystem::path out;
-    if (!parseArguments(argc, argv, hex, out)) {
-        std::cerr << "usage: make_icon [--hex FILE] --out FILE.ico\n";
+    std::filesystem::path pngDir;
+    if (!parseArguments(argc, argv, hex, out, pngDir)) {
+        std::cerr << "usage: make_icon [--hex FILE] [--out FILE.ico] [--png-dir DIR]\n";
         return 2;
     }
 
@@ -156,11 +194,23 @@ int main(int argc, char** argv) {
         std::cerr << "make_icon: no 16x16 glyph for U+6728 in " << hex.string() << "\n";
         return 1;
     }
-    const std::vector<std::uint8_t> icon = buildIcon(*glyph);
     std::string error;
-    if (!fg::writeFileAtomically(out, icon, error)) {
+    if (!out.empty() && !fg::writeFileAtomically(out, buildIcon(*glyph), error)) {
         std::cerr << "make_icon: " << error << "\n";
         return 1;
+    }
+    if (pngDir.empty()) return 0;
+    for (int side : kPngSides) {
+        const std::filesystem::path file = pngDir / ("karunel-" + std::to_string(side) + ".png");
+        const std::optional<std::vector<std::uint8_t>> png = buildPng(*glyph, side);
+        if (!png) {
+            std::cerr << "make_icon: libpng could not encode " << file.string() << "\n";
+            return 1;
+        }
+        if (!fg::writeFileAtomically(file, *png, error)) {
+            std::cerr << "make_icon: " << error << "\n";
+            return 1;
+        }
     }
     return 0;
 }

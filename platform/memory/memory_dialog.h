@@ -12,7 +12,8 @@
 
 struct DialogWindow {
     std::string charField;  // raw GB2312 bytes, as the edit control would give them back
-    std::string indexLabel;
+    // The label starts with the dialog template's text, as the viewer's state does.
+    std::string indexLabel = reinterpret_cast<const char*>(ViewerState{}.indexLabel.data());
     std::string fontLabel;
     std::int32_t scrollMinimum = 0;
     std::int32_t scrollMaximum = 0;

@@ -92,7 +92,8 @@ TEST_F(SameAsDialog, DefaultOutputIsTheDialogsRecords) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile("CHR.ASM"), readFile("dialog.asm"));
     EXPECT_NE(run.err.find("warning: chs16 5029 lies past the end of the font"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("warning: chs16:1408-1409 holds no GB2312 character"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("warning: 2 chs16 positions hold no GB2312 character (row 0xAF)"), std::string::npos)
+        << run.err;
 }
 
 struct LayoutCase {
@@ -266,8 +267,7 @@ struct LocaleCase {
 
 class FontMessage : public Exporter, public testing::WithParamInterface<LocaleCase> {};
 
-// The dialog's message, in UTF-8 for a UTF-8 terminal and as the dialog's own GB2312 bytes
-// otherwise.
+// The dialog's message, in UTF-8 for a UTF-8 terminal and escaped to ASCII in the C locale.
 TEST_P(FontMessage, FollowsTheTerminal) {
     const ExporterRun run = runExporter("--asc16 nowhere A", "LC_ALL=" + GetParam().locale);
     EXPECT_EQ(run.status, 1);
@@ -276,7 +276,7 @@ TEST_P(FontMessage, FollowsTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, FontMessage,
                          testing::Values(LocaleCase{"Utf8", "C.UTF-8", "字库 Asc16 无效\n"},
-                                         LocaleCase{"Plain", "C", "\xD7\xD6\xBF\xE2 Asc16 \xCE\xDE\xD0\xA7\n"}),
+                                         LocaleCase{"Plain", "C", "\\u5B57\\u5E93 Asc16 \\u65E0\\u6548\n"}),
                          CaseName());
 
 // --help shows the options and examples and exits 0.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "cli/export_platform.h"
 #include "cli/export_selection.h"
+#include "cli/export_text.h"
+#include "core/gb2312_forms.h"
 #include "support/case_name.h"
 
 namespace {
@@ -13,6 +18,8 @@ struct TypedCase {
     std::vector<GlyphCode> codes;
     std::vector<CharBuffer> fields;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedText : public testing::TestWithParam<TypedCase> {};
 
@@ -31,43 +38,69 @@ TEST_P(TypedText, PicksGlyphsAsTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypedText,
-    testing::Values(TypedCase{"Letter", "A", {{FontKind::Asc16, 65}}, {{'A', 0, 0}}},
-                    TypedCase{"Hanzi", "啊", {{FontKind::Chs16, 1410}}, {{0xB0, 0xA1, 0}}},
-                    TypedCase{"LastRowLastCell", "齄", {{FontKind::Chs16, 86 * 94 + 93}}, {{0xF7, 0xFE, 0}}},
-                    TypedCase{"FullWidthLetter", "Ａ", {{FontKind::Chs16, 2 * 94 + 32}}, {{0xA3, 0xC1, 0}}},
-                    TypedCase{"PinyinVowel", "é", {{FontKind::Chs16, 7 * 94 + 5}}, {{0xA8, 0xA6, 0}}},
-                    TypedCase{
-                        "MixedInOrder",
-                        "a啊 \t",
-                        {{FontKind::Asc16, 97}, {FontKind::Chs16, 1410}, {FontKind::Asc16, 32}, {FontKind::Asc16, 9}},
-                        {{'a', 0, 0}, {0xB0, 0xA1, 0}, {' ', 0, 0}, {'\t', 0, 0}}},
-                    TypedCase{"Empty", "", {}, {}}),
+    testing::Values(
+        TypedCase{"Letter", "A", {{FontKind::Asc16, 65}}, {{'A', 0, 0}}},
+        TypedCase{"Hanzi", "啊", {{FontKind::Chs16, 1410}}, {{0xB0, 0xA1, 0}}},
+        TypedCase{"LastRowLastCell", "齄", {{FontKind::Chs16, 86 * 94 + 93}}, {{0xF7, 0xFE, 0}}},
+        TypedCase{"FullWidthLetter", "Ａ", {{FontKind::Chs16, 2 * 94 + 32}}, {{0xA3, 0xC1, 0}}},
+        TypedCase{"PinyinVowel", "é", {{FontKind::Chs16, 7 * 94 + 5}}, {{0xA8, 0xA6, 0}}},
+        // Code page 936's form and glibc's: both are the same GB2312 code.
+        TypedCase{"MiddleDotBothForms",
+                  "·・",
+                  {{FontKind::Chs16, 3}, {FontKind::Chs16, 3}},
+                  {{0xA1, 0xA4, 0}, {0xA1, 0xA4, 0}}},
+        TypedCase{
+            "DashBothForms", "—―", {{FontKind::Chs16, 9}, {FontKind::Chs16, 9}}, {{0xA1, 0xAA, 0}, {0xA1, 0xAA, 0}}},
+        TypedCase{"MixedInOrder",
+                  "a啊 \t",
+                  {{FontKind::Asc16, 97}, {FontKind::Chs16, 1410}, {FontKind::Asc16, 32}, {FontKind::Asc16, 9}},
+                  {{'a', 0, 0}, {0xB0, 0xA1, 0}, {' ', 0, 0}, {'\t', 0, 0}}},
+        TypedCase{"Empty", "", {}, {}}),
     CaseName());
 
 struct RefusedCase {
     const char* name;
     std::string text;
-    std::string messagePart;
+    std::string charset;  // where the text came from
+    std::string message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedText : public testing::TestWithParam<RefusedCase> {};
 
-// The first character without a glyph is named with its place, and nothing is picked.
+// The first character without a glyph is named with its place and the text around it (all of a
+// short text), bytes that did not decode as \xNN, and nothing is picked.
 TEST_P(RefusedText, NamesTheCharacter) {
-    const TextPicks typed = picksFromText(GetParam().text);
+    const TextPicks typed = picksFromText(GetParam().text, GetParam().charset);
     EXPECT_TRUE(typed.picks.empty());
-    EXPECT_NE(typed.error.find(GetParam().messagePart), std::string::npos) << typed.error;
+    EXPECT_EQ(typed.error, GetParam().message + "; nothing was written");
 }
+
+// 20 letters a-t with `middle` after the tenth.
+std::string lettersAround(const std::string& middle) { return "abcdefghij" + middle + "klmnopqrst"; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedText,
-    testing::Values(RefusedCase{"Emoji", "ab😀c", "character 3 of \"ab😀c\", \"😀\" (U+1F600), has no GB2312 code"},
-                    RefusedCase{"Euro", "€", "character 1 of \"€\", \"€\" (U+20AC)"},
-                    RefusedCase{"GbkOnlyHanzi", "啊丂", "character 2 of \"啊丂\", \"丂\" (U+4E02)"},
-                    RefusedCase{"BrokenSequence", "A\xC3(", "character 2 of \"A\xC3(\" is not valid UTF-8"},
-                    RefusedCase{"Truncated", "\xE5\x95", "character 1 of \"\xE5\x95\" is not valid UTF-8"},
-                    RefusedCase{"Surrogate", "\xED\xA0\x80", "is not valid UTF-8"},
-                    RefusedCase{"Overlong", "\xC1\x81", "is not valid UTF-8"}),
+    testing::Values(
+        RefusedCase{"Emoji", "ab😀c", "UTF-8", "character 3 of \"ab😀c\", \"😀\" (U+1F600), has no GB2312 code"},
+        RefusedCase{"Euro", "€", "UTF-8", "character 1 of \"€\", \"€\" (U+20AC), has no GB2312 code"},
+        RefusedCase{"GbkOnlyHanzi", "啊丂", "UTF-8", "character 2 of \"啊丂\", \"丂\" (U+4E02), has no GB2312 code"},
+        RefusedCase{"BrokenSequence", "A\xC3(", "UTF-8", "character 2 of \"A\\xC3(\" is not valid UTF-8"},
+        RefusedCase{"Truncated", "\xE5\x95", "UTF-8", "character 1 of \"\\xE5\\x95\" is not valid UTF-8"},
+        RefusedCase{"Surrogate", "\xED\xA0\x80", "UTF-8", "character 1 of \"\\xED\\xA0\\x80\" is not valid UTF-8"},
+        RefusedCase{"Overlong", "\xC1\x81", "UTF-8", "character 1 of \"\\xC1\\x81\" is not valid UTF-8"},
+        RefusedCase{"NamesTheCharset", "A\xFF", "GB18030", "character 2 of \"A\\xFF\" is not valid GB18030"},
+        RefusedCase{"LongTextMiddle", lettersAround("😀"), "UTF-8",
+                    "character 11 of 21 in \"...cdefghij😀klmnopqr...\", \"😀\" (U+1F600), has no GB2312 code"},
+        RefusedCase{"LongTextStart", "😀" + lettersAround(""), "UTF-8",
+                    "character 1 of 21 in \"😀abcdefgh...\", \"😀\" (U+1F600), has no GB2312 code"},
+        RefusedCase{"LongTextEnd", lettersAround("") + "😀", "UTF-8",
+                    "character 21 of 21 in \"...mnopqrst😀\", \"😀\" (U+1F600), has no GB2312 code"},
+        RefusedCase{"LongTextBadByte", lettersAround("\xFF"), "UTF-8",
+                    "character 11 of 21 in \"...cdefghij\\xFFklmnopqr...\" is not valid UTF-8"},
+        RefusedCase{"LongestShownWhole", "abcdefgh😀ijklmnop", "UTF-8",
+                    "character 9 of \"abcdefgh😀ijklmnop\", \"😀\" (U+1F600), has no GB2312 code"}),
     CaseName());
 
 struct RangeCase {
@@ -76,6 +109,8 @@ struct RangeCase {
     std::optional<IndexRange> range;
     std::string messagePart;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class RangeArgument : public testing::TestWithParam<RangeCase> {};
 
@@ -105,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"Backwards", "asc16:9-3", std::nullopt, "FIRST is above LAST"},
                     RangeCase{"NotANumber", "asc16:a-3", std::nullopt, "\"a\" is not an index"},
                     RangeCase{"NoLast", "asc16:1-", std::nullopt, "\"\" is not an index"},
-                    RangeCase{"Negative", "asc16:-3", std::nullopt, "\"\" is not an index"},
+                    RangeCase{"NegativeFirst", "chs16:-1", std::nullopt, "the index -1 is negative"},
+                    RangeCase{"NegativeLast", "chs16:3--1", std::nullopt, "the index -1 is negative"},
+                    RangeCase{"NegativeBoth", "asc16:-3-5", std::nullopt, "the index -3 is negative"},
+                    RangeCase{"LoneMinus", "asc16:--3", std::nullopt, "\"-\" is not an index"},
                     RangeCase{"BareHexPrefix", "asc16:0x-1", std::nullopt, "\"0x\" is not an index"},
                     RangeCase{"Overflow", "chs16:4294967296", std::nullopt, "\"4294967296\" is not an index"}),
     CaseName());
@@ -137,5 +175,78 @@ TEST(RangePicks, FindsPositionsWithoutCharacter) {
     EXPECT_TRUE(runs(1410, 5000).empty());
     EXPECT_TRUE(positionsWithoutCharacter(IndexRange{FontKind::Asc16, 0, 255}).empty());
 }
+
+struct SummaryCase {
+    const char* name;
+    std::vector<IndexRange> ranges;
+    std::string summary;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyPositions : public testing::TestWithParam<SummaryCase> {};
+
+// However many ranges select them, the empty positions come as one line: how many, which rows.
+TEST_P(EmptyPositions, AreSummedUpInOneLine) {
+    EXPECT_EQ(emptyPositionsSummary(GetParam().ranges), GetParam().summary);
+}
+
+constexpr std::uint32_t kRowD7 = 54 * 94;  // the row whose last five cells are empty
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyPositions,
+    testing::Values(
+        SummaryCase{"NoneEmpty", {{FontKind::Chs16, 1410, 5000}}, ""},
+        SummaryCase{"Asc16HasNone", {{FontKind::Asc16, 0, 255}}, ""},
+        SummaryCase{"OnePosition",
+                    {{FontKind::Chs16, kRowD7 + 0x59, kRowD7 + 0x59}},
+                    "1 chs16 position holds no GB2312 character (row 0xD7); it is exported as the font has it"},
+        SummaryCase{"TailOfARow",
+                    {{FontKind::Chs16, kRowD7 + 0x57, kRowD7 + 0x5D}},
+                    "5 chs16 positions hold no GB2312 character (row 0xD7); they are exported as the font has them"},
+        SummaryCase{"OverlappingRanges",
+                    {{FontKind::Chs16, 900, 1410}, {FontKind::Chs16, 752, 1000}},
+                    "582 chs16 positions hold no GB2312 character (rows 0xA9-0xAF); they are exported as the font "
+                    "has them"},
+        SummaryCase{"WholeFontRepeated",
+                    {{FontKind::Chs16, 0, 8835},
+                     {FontKind::Asc16, 0, 255},
+                     {FontKind::Chs16, 0, 8835},
+                     {FontKind::Chs16, 8000, 8835}},
+                    "1391 chs16 positions hold no GB2312 character (rows 0xA2, 0xA4-0xAF, 0xD7, 0xF8-0xFE); they "
+                    "are exported as the font has them"},
+        SummaryCase{"PastTheCodeSpace",
+                    {{FontKind::Chs16, 8830, 8840}},
+                    "11 chs16 positions hold no GB2312 character (row 0xFE and past the GB2312 code space); they "
+                    "are exported as the font has them"},
+        SummaryCase{"UpToTheLastIndex",
+                    {{FontKind::Chs16, 9000, 0xFFFFFFFFu}},
+                    "4294958296 chs16 positions hold no GB2312 character (past the GB2312 code space); they are "
+                    "exported as the font has them"}),
+    CaseName());
+
+class TwoForms : public testing::TestWithParam<Gb2312Form> {};
+
+// Either character of such a code turns into the code, alone or amid other text; the code
+// turns into its code page 936 character.
+TEST_P(TwoForms, BothGiveTheCode) {
+    const Gb2312Form& form = GetParam();
+    const std::string code{static_cast<char>(form.row), static_cast<char>(form.cell)};
+    const std::string glibc = utf8FromCodePoint(form.glibc);
+    const std::string codePage936 = utf8FromCodePoint(form.codePage936);
+    EXPECT_EQ(gb2312FromUtf8(glibc), code);
+    EXPECT_EQ(gb2312FromUtf8(codePage936), code);
+    EXPECT_EQ(gb2312FromUtf8("a" + codePage936 + "啊" + glibc + "b"), "a" + code + "\xB0\xA1" + code + "b");
+    EXPECT_EQ(gb2312FromUtf8(codePage936 + "😀"), std::nullopt);
+    EXPECT_EQ(utf8FromGb2312(code), codePage936);
+    EXPECT_EQ(utf8FromGb2312("a" + code + "\xB0\xA1"), "a" + codePage936 + "啊");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, TwoForms, testing::ValuesIn(kGb2312Forms),
+                         [](const testing::TestParamInfo<Gb2312Form>& row) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "%02X%02X", row.param.row, row.param.cell);
+                             return std::string(name);
+                         });
 
 }  // namespace

@@ -21,6 +21,11 @@
 //                             screen, each control's rectangle in client pixels, and the
 //                             button-face colour
 //   capture <file>            the client area's pixels as a binary PPM, once they have settled
+//   capturecontrol <id> <file>  the same for one control's client area
+//   drawtext <id> <file>      the control's text drawn by GDI in the dialog's font on one line
+//                             from the left, in a memory DC of the control's client size (PPM)
+//   textfit <id>              "textfit <text hex> <extent w> <extent h> <client w> <client h>":
+//                             the text's extent in the dialog's font in the control's own DC
 //   msgbox [ms]               wait for an "err" message box, print "msgbox <owner: none, dialog
 //                             or other> <text hex> <button ids>" and press OK; "msgbox absent"
 //   hold <file> / release     keep a file open with no sharing / close it
@@ -243,9 +248,10 @@ void printLayout(DriverSession& session) {
     }
 }
 
-// The client area's pixels (0x00RRGGBB, top row first), copied from the window DC into a 32-bit
-// DIB. (PrintWindow gives a blank picture under Wine; a window DC copy does not.)
-std::vector<std::uint32_t> grabClient(HWND dialog, int width, int height) {
+// The client area's pixels of a top-level `window` (0x00RRGGBB, top row first), copied from its
+// window DC into a 32-bit DIB. (PrintWindow gives a blank picture under Wine; a window DC copy
+// does not.)
+std::vector<std::uint32_t> grabClient(HWND window, int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -253,7 +259,7 @@ std::vector<std::uint32_t> grabClient(HWND dialog, int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC windowDc = GetDC(dialog);
+    HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -264,12 +270,27 @@ std::vector<std::uint32_t> grabClient(HWND dialog, int width, int height) {
     GetDIBits(memoryDc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
     DeleteObject(bitmap);
     DeleteDC(memoryDc);
-    ReleaseDC(dialog, windowDc);
+    ReleaseDC(window, windowDc);
     return pixels;
 }
 
-// Writes the client area as a binary PPM, as it stands once the dialog has painted and settled.
-void captureClient(DriverSession& session, const std::string& path) {
+// Writes 0x00RRGGBB pixels, top row first, as a binary PPM.
+void writePpm(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) throw CommandError{"cannot write " + path};
+    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+    for (std::uint32_t pixel : pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, out);
+    }
+    std::fclose(out);
+}
+
+// Writes the client area of `window` (the dialog or one of its controls) as a binary PPM, as it
+// stands once the dialog has painted and settled. A control's pixels are cut from the dialog's:
+// another process's window DC of a control gives black under Wine, the dialog's does not.
+void captureClient(DriverSession& session, HWND window, const std::string& path) {
     HWND dialog = mainDialog(session);
     // A glyph drawn on the canvas reaches the window with the next paint: have it now. The dialog
     // process then hands its pixels to the X server when it next goes idle, which another
@@ -287,16 +308,85 @@ void captureClient(DriverSession& session, const std::string& path) {
         pixels = std::move(again);
     }
 
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) throw CommandError{"cannot write " + path};
-    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
-    for (std::uint32_t pixel : pixels) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
-                                      static_cast<unsigned char>(pixel)};
-        std::fwrite(rgb, 1, 3, out);
-    }
-    std::fclose(out);
-    printLine("captured " + std::to_string(width) + " " + std::to_string(height));
+    RECT part{};
+    GetClientRect(window, &part);
+    MapWindowPoints(window, dialog, reinterpret_cast<POINT*>(&part), 2);
+    IntersectRect(&part, &part, &client);
+    const int partWidth = part.right - part.left, partHeight = part.bottom - part.top;
+    std::vector<std::uint32_t> cut;
+    cut.reserve(static_cast<size_t>(partWidth) * partHeight);
+    for (int y = part.top; y < part.bottom; ++y)
+        cut.insert(cut.end(), pixels.begin() + y * width + part.left, pixels.begin() + y * width + part.right);
+    writePpm(path, partWidth, partHeight, cut);
+    printLine("captured " + std::to_string(partWidth) + " " + std::to_string(partHeight));
+}
+
+// The font the dialog manager makes from the template's FONT line (8 points, "System") for the
+// dialog and all its controls. Fonts belong to the process that made them, so the driver makes
+// its own the same way; drawtext shows whether it draws as the controls' font does.
+HFONT createDialogFont(HDC dc) {
+    constexpr int kPoints = 8;
+    const int pixels = MulDiv(kPoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    return CreateFontA(-pixels, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_DONTCARE, "System");
+}
+
+// Prints "textfit <text hex> <extent width> <extent height> <client width> <client height>": the
+// size of the control's text in the dialog's font, measured in the control's own DC, and the
+// room the control has for it.
+void printTextFit(DriverSession& session, int id) {
+    HWND item = control(session, id);
+    const std::string text = windowText(item);
+    HDC dc = GetDC(item);
+    HFONT font = createDialogFont(dc);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ReleaseDC(item, dc);
+    RECT client{};
+    GetClientRect(item, &client);
+    printLine("textfit " + hexOf(text) + " " + std::to_string(extent.cx) + " " + std::to_string(extent.cy) + " " +
+              std::to_string(client.right) + " " + std::to_string(client.bottom));
+}
+
+// Writes what the control's text looks like drawn on one line from the left by GDI in the dialog's
+// font and a static control's colours, into a memory DC of the control's client size (a PPM).
+void drawControlText(DriverSession& session, int id, const std::string& path) {
+    HWND item = control(session, id);
+    const std::string text = windowText(item);
+    RECT client{};
+    GetClientRect(item, &client);
+    const int width = client.right, height = client.bottom;
+    HDC windowDc = GetDC(item);
+    HDC memoryDc = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
+    HGDIOBJ previousBitmap = SelectObject(memoryDc, bitmap);
+    HFONT font = createDialogFont(windowDc);
+    HGDIOBJ previousFont = SelectObject(memoryDc, font);
+    FillRect(memoryDc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SetTextColor(memoryDc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(memoryDc, GetSysColor(COLOR_BTNFACE));
+    DrawTextA(memoryDc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_EXPANDTABS);
+    SelectObject(memoryDc, previousFont);
+    DeleteObject(font);
+    SelectObject(memoryDc, previousBitmap);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+    GetDIBits(memoryDc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memoryDc);
+    ReleaseDC(item, windowDc);
+    writePpm(path, width, height, pixels);
+    printLine("drawn " + std::to_string(width) + " " + std::to_string(height));
 }
 
 // EnumChildWindows callback: collects the ids of the visible buttons.
@@ -464,7 +554,20 @@ bool runCommand(DriverSession& session, const std::string& line) {
         printLayout(session);
     } else if (verb == "capture") {
         if (rest.empty()) throw CommandError{"capture needs a file name"};
-        captureClient(session, rest);
+        captureClient(session, mainDialog(session), rest);
+    } else if (verb == "capturecontrol" || verb == "drawtext") {
+        int id = 0;
+        std::string path;
+        if (!(arguments >> id >> std::ws) || !std::getline(arguments, path) || path.empty())
+            throw CommandError{verb + " needs a control id and a file name"};
+        if (verb == "capturecontrol")
+            captureClient(session, control(session, id), path);
+        else
+            drawControlText(session, id, path);
+    } else if (verb == "textfit") {
+        int id = 0;
+        if (!(arguments >> id)) throw CommandError{"textfit needs a control id"};
+        printTextFit(session, id);
     } else if (verb == "msgbox") {
         DWORD timeoutMs = 15000;
         arguments >> timeoutMs;

@@ -14,7 +14,7 @@ import time
 from dataclasses import dataclass, field
 
 # GB2312 texts the dialog shows.
-INDEX_LABEL_PREFIX = bytes.fromhex("d0f2bac53a20")  # 序号: and a space
+INDEX_LABEL_PREFIX = bytes.fromhex("d0f2bac53a")  # 序号:
 FONT_LABEL_CHS16 = bytes.fromhex("d7d6bfe23a4348533136")  # 字库:CHS16
 FONT_LABEL_ASC16 = bytes.fromhex("d7d6bfe23a4153433136")  # 字库:ASC16
 
@@ -55,7 +55,8 @@ class Picture:
 
 
 def index_label(index):
-    """The index label for `index`: 序号: and the number right-aligned, at least 4 wide."""
+    """The index label for `index`: 序号: and right after it the number right-aligned, at least
+    4 wide."""
     return INDEX_LABEL_PREFIX + f"{index:>4}".encode()
 
 
@@ -107,7 +108,8 @@ class Driver:
             wine_command(paths.driver), cwd=folder, stdin=subprocess.PIPE,
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
         self.lines = queue.Queue()
-        threading.Thread(target=self._read_lines, daemon=True).start()
+        self.reader = threading.Thread(target=self._read_lines, daemon=True)
+        self.reader.start()
 
     def _read_lines(self):
         for line in self.process.stdout:
@@ -141,6 +143,10 @@ class Driver:
             except (OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        # The reader ends at the end of the output; then the pipe can be closed.
+        self.reader.join(timeout=10)
+        if not self.reader.is_alive():
+            self.process.stdout.close()
 
 
 class KarunelRun:
@@ -169,6 +175,34 @@ class KarunelRun:
         path = os.path.join(self.folder, "client.ppm")
         self.driver.run(f"capture {path}")
         return read_ppm(path)
+
+    def capture_control(self, control_id, path):
+        """The control's client pixels as they stand on the screen, kept in `path` (PPM)."""
+        self.driver.run(f"capturecontrol {control_id} {path}")
+        return read_ppm(path)
+
+    def draw_text(self, control_id, path):
+        """The control's text drawn by GDI on one line in the dialog's font into a memory DC of
+        the control's client size, kept in `path` (PPM)."""
+        self.driver.run(f"drawtext {control_id} {path}")
+        return read_ppm(path)
+
+    def text_fit(self, control_id):
+        """The control's text and its extent in the dialog's font, and the control's client size:
+        (text, (width, height), (client width, client height))."""
+        (line,) = self.driver.run(f"textfit {control_id}")
+        _, text, *numbers = line.split(" ")
+        width, height, client_width, client_height = (int(n) for n in numbers)
+        return bytes.fromhex(text), (width, height), (client_width, client_height)
+
+    def screenshot(self, path):
+        """The whole dialog, frame and caption included, as the X server shows it (PNG)."""
+        layout = dict(line.split(" ", 1) for line in self.driver.run("layout"))
+        left, top, right, bottom = (int(v) for v in layout["window"].split())
+        subprocess.run(["import", "-display", os.environ["DISPLAY"], "-window", "root",
+                        "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage", path],
+                       check=True)
+        return path
 
     def message_box(self, timeout_ms=15000):
         """The next "err" message box as (owner, text bytes, button ids), after pressing its OK;

@@ -4,10 +4,14 @@ worked by a second Win32 program (karunel_driver.exe) and, where real keys matte
 They check what a user sees (labels, thumb, the glyph's pixels, message boxes) and what lands on
 disk (CHR.ASM, assembled by nasm).
 
-Run inside tools/scripts/wine-session.sh --fonts raster (one prefix and one X server for the whole run):
+Run inside tools/scripts/wine-session.sh, which gives one prefix and one X server to the run:
     tools/scripts/wine-session.sh --fonts raster -- python3 tests/e2e/test_karunel.py \
-        --karunel K.exe --driver D.exe --font-tool make_default_fonts --nasm nasm --work DIR
-Extra arguments go to unittest (e.g. -k scroll).
+        --karunel K.exe --driver D.exe --font-tool make_default_fonts --nasm nasm --work DIR \
+        [--group NAME]
+Each group runs in one of the session's two font setups: `raster` (Wine's raster System font at
+96 dpi, exact pixels, Chinese drawn as boxes) or `real` (Unifont as the System font at 144 dpi, as
+a person sees the dialog on a Chinese Windows). Without --group, every group of the session's
+setup runs. Extra arguments go to unittest (e.g. -k scroll).
 """
 import argparse
 import os
@@ -74,6 +78,7 @@ def font_text(font, index):
 
 class KarunelCase(unittest.TestCase):
     """Starts karunel.exe in a fresh working folder per run and ends it after the test."""
+    SETUP = "raster"  # the font setup of the Wine session the test needs
 
     def start(self, fonts=None, default_fonts=False, wait_for_dialog=True):
         """`fonts`: sizes for write_fixture_fonts; `default_fonts`: the fonts made from Unifont."""
@@ -124,7 +129,7 @@ class LayoutAndStart(KarunelCase):
     def test_start_state(self):
         run = self.start(default_fonts=True)
         state = self.assert_view(run, "chs16", 0, field=b"", glyph=bytes(32), last_index=8835)
-        self.assertEqual(state.index_label, bytes.fromhex("d0f2bac53a2020202030"))  # 序号:    0
+        self.assertEqual(state.index_label, bytes.fromhex("d0f2bac53a202020 30"))  # 序号:   0
         # The untouched glyph area is the button face, as the rest of the dialog.
         face = next(line for line in run.driver.run("layout") if line.startswith("btnface"))
         self.assertEqual(run.capture().pixel(*BACKGROUND_POINT),
@@ -376,6 +381,73 @@ class RealKeyboard(KarunelCase):
                 run.stop()
 
 
+class RealFonts(KarunelCase):
+    """What a person sees: the System font drawn by Unifont at 144 dpi, 8 pixels to an ASCII
+    character and 16 to a hanzi, in the same 258 x 308 client area."""
+    SETUP = "real"
+
+    INDEX_LABEL, FONT_LABEL, BUTTON = 1002, 1003, 1
+    # (step, what brings the dialog there, {control: the text it must show})
+    STEPS = [
+        ("start", [], {INDEX_LABEL: index_label(0), FONT_LABEL: FONT_LABEL_CHS16,
+                       BUTTON: b"Add chr.asm"}),
+        ("A", ["settext 41"], {INDEX_LABEL: index_label(65), FONT_LABEL: FONT_LABEL_ASC16}),
+        ("ah", ["settext b0a1"], {INDEX_LABEL: index_label(1410), FONT_LABEL: FONT_LABEL_CHS16}),
+        ("last", ["scroll thumbtrack 8835"], {INDEX_LABEL: index_label(8835)}),
+    ]
+
+    def test_every_text_shows_whole_in_its_control(self):
+        # The extent of each text in the controls' font is within the control's client area, and
+        # the labels' pixels are that text drawn on one line: no word is wrapped out of sight.
+        run = self.start(default_fonts=True)
+        self.assertIn("client 258 308", run.driver.run("layout"))
+        for step, commands, texts in self.STEPS:
+            for command in commands:
+                run.driver.run(command)
+            for control_id, expected in texts.items():
+                text, (width, height), (room, room_height) = run.text_fit(control_id)
+                with self.subTest(step=step, control=control_id, check="extent"):
+                    size = f"{text.hex()} is {width} x {height} pixels, its control {room} x {room_height}"
+                    self.assertLessEqual(width, room, size)
+                    self.assertLessEqual(height, room_height, size)
+                if control_id != self.BUTTON:
+                    with self.subTest(step=step, control=control_id, check="pixels"):
+                        self.assert_label_shows_its_text(run, control_id, f"{step}-{control_id}")
+                with self.subTest(step=step, control=control_id, check="text"):
+                    self.assertEqual(text, expected)
+
+    def assert_label_shows_its_text(self, run, control_id, name):
+        shown = run.capture_control(control_id, os.path.join(run.folder, f"{name}-shown.ppm"))
+        drawn = run.draw_text(control_id, os.path.join(run.folder, f"{name}-drawn.ppm"))
+        differing = sum(shown.pixel(x, y) != drawn.pixel(x, y)
+                        for y in range(shown.height) for x in range(shown.width))
+        self.assertEqual((shown.width, shown.height), (drawn.width, drawn.height))
+        self.assertEqual(differing, 0, f"control {control_id}: {differing} pixels differ from its "
+                                       f"text drawn on one line; see {name}-shown.ppm and "
+                                       f"{name}-drawn.ppm in {run.folder}")
+
+    def test_screenshot_of_the_dialog(self):
+        # Kept for a person to look at: the dialog with 啊 on show.
+        run = self.start(default_fonts=True)
+        run.driver.run("settext b0a1")
+        run.capture()  # once the glyph is painted
+        path = run.screenshot(os.path.join(PATHS.work, "dialog-real-fonts.png"))
+        print(f"\nscreenshot: {path}", file=sys.stderr)
+        self.assertGreater(os.path.getsize(path), 0)
+
+
+# The groups that CTest runs one by one, each in one Wine session.
+GROUPS = {
+    "layout": [LayoutAndStart],
+    "typing": [Typing],
+    "scrolling": [Scrolling],
+    "export": [Export],
+    "startup_failures": [StartupFailures],
+    "keyboard": [RealKeyboard],
+    "real_fonts": [RealFonts],
+}
+
+
 def main():
     global PATHS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -384,17 +456,26 @@ def main():
     parser.add_argument("--font-tool", required=True)
     parser.add_argument("--nasm", default="nasm")
     parser.add_argument("--work", required=True)
+    parser.add_argument("--group", choices=sorted(GROUPS))
     args, rest = parser.parse_known_args()
-    for var in ("WINEPREFIX", "DISPLAY"):
+    for var in ("WINEPREFIX", "DISPLAY", "KARUNEL_WINE_FONTS"):
         if not os.environ.get(var):
             sys.exit(f"{var} is not set: run this inside tools/scripts/wine-session.sh")
+    setup = os.environ["KARUNEL_WINE_FONTS"]
+    classes = GROUPS[args.group] if args.group else [
+        c for group in GROUPS.values() for c in group if c.SETUP == setup]
+    wrong = [c.__name__ for c in classes if c.SETUP != setup]
+    if wrong:
+        sys.exit(f"{', '.join(wrong)} need the {classes[0].SETUP} font setup; "
+                 f"this session has {setup}")
     # Each run leaves its working folder behind for a look after a failure, until the next run.
     shutil.rmtree(args.work, ignore_errors=True)
     # The programs run in working folders of their own: every path must be absolute.
     PATHS = Paths(karunel=os.path.abspath(args.karunel), driver=os.path.abspath(args.driver),
                   font_tool=os.path.abspath(args.font_tool), nasm=args.nasm,
                   work=os.path.abspath(args.work))
-    unittest.main(argv=[sys.argv[0], "-v", *rest])
+    names = [c.__name__ for c in classes]
+    unittest.main(argv=[sys.argv[0], "-v", *rest, *names])
 
 
 if __name__ == "__main__":

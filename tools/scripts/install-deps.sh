@@ -10,7 +10,7 @@ qt6-base-dev libfreetype-dev libpng-dev fonts-wqy-zenhei
 xfonts-intl-chinese xfonts-wqy pcf2bdf
 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 wine64 xvfb x11-utils imagemagick xdotool
-unifont nasm binutils"
+unifont fonts-unifont nasm binutils locales"
 
 missing=""
 for p in $packages; do

@@ -17,7 +17,8 @@
 #   --display   uses the caller's $DISPLAY instead of starting Xvfb.
 #
 # The command sees WINEPREFIX, DISPLAY, WINEDEBUG, WINEDLLOVERRIDES, LANG and LC_ALL (zh_CN.UTF-8,
-# which gives Wine the GB2312 code page 936), and KARUNEL_XVFB_PID when Xvfb was started here.
+# which gives Wine the GB2312 code page 936), KARUNEL_WINE_FONTS (raster or real), and
+# KARUNEL_XVFB_PID when Xvfb was started here.
 # Exit status: the command's own.
 set -euo pipefail
 
@@ -52,6 +53,7 @@ prefix=$(cd "$prefix" && pwd)
 
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
+export KARUNEL_WINE_FONTS="$fonts"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine takes its ANSI code page from the locale of every call, not from the prefix. Passed through
 # env rather than set here: glibc may lack the locale, and bash warns at every assignment then.

@@ -1,0 +1,106 @@
+// The full-ink chs16 view update through the Qt bindings (the read, the canvas in a QImage, both
+// labels, the scroll bar) against one fill of the glyph area in that QImage, in the same run. The
+// window is karunel's own, shown offscreen.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/update_ratio.h"
+#include "desktop/main_window.h"
+
+namespace {
+
+// A folder of its own, on tmpfs where there is one, removed at exit.
+struct ScratchDir {
+    std::filesystem::path path;
+
+    ScratchDir() {
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "karunel-qt-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+        path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+void writeBytes(const std::filesystem::path& file, std::size_t count, char value) {
+    const std::vector<char> bytes(count, value);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// karunel's window on a blank Asc16 and a chs16 of solid ink, showing chs16 glyph 0.
+struct FullInkWindow {
+    ScratchDir dir;
+    std::unique_ptr<MainWindow> window;
+
+    FullInkWindow() {
+        const std::string asc16 = (dir.path / "Asc16").string();
+        const std::string chs16 = (dir.path / "chs16").string();
+        writeBytes(asc16, 256 * 16, 0);
+        writeBytes(chs16, 94 * 32, static_cast<char>(0xFF));
+        auto opened = openFontsFrom(FontPaths{asc16.c_str(), chs16.c_str()});
+        if (!std::holds_alternative<FontPair>(opened)) throw std::runtime_error(std::get<StartupFailure>(opened).text);
+        window = makeMainWindow(std::get<FontPair>(opened));
+        window->dialog.show();
+        QApplication::processEvents();
+        window->state.kind = FontKind::Chs16;
+        window->state.currentIndex = 0;
+    }
+};
+
+// Made on first use and ended in main, while the QApplication still exists.
+std::unique_ptr<FullInkWindow> shared;
+
+FullInkWindow& fullInk() {
+    if (!shared) shared = std::make_unique<FullInkWindow>();
+    return *shared;
+}
+
+void fullInkChs16Update(benchmark::State& run) {
+    MainWindow& w = *fullInk().window;
+    ViewerContext context{w.state, w.fonts, w.canvas, &w.controls};
+    for (auto _ : run) {
+        updateView(context);
+        benchmark::ClobberMemory();
+    }
+    // A read that came back short would draw nothing and make the update look cheap.
+    if (std::any_of(w.state.glyph.begin(), w.state.glyph.end(), [](std::uint8_t b) { return b != 0xFF; })) {
+        run.SkipWithError("the glyph read back is not solid ink");
+    }
+}
+
+void glyphAreaFill(benchmark::State& run) {
+    MainWindow& w = *fullInk().window;
+    for (auto _ : run) {
+        drawRectangle(w.canvas.surface, kGlyphArea);
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+// Prints "update / fill = X.XX"; the target is 3 or less.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int status =
+        runUpdateAgainstFill(argc, argv, "FullInkChs16Update", &fullInkChs16Update, "GlyphAreaFill", &glyphAreaFill);
+    shared.reset();
+    return status;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// karunel's main window on Qt Widgets: the dialog with the five controls where karunel.exe's
+// template puts them, the one-time set-up, and the routing of every event to the viewer, the
+// export or the canvas, as the Win32 dialog procedure routes its messages.
+
+#include <QDialog>
+#include <memory>
+
+#include "core/font_files.h"
+#include "display/glyph_canvas.h"
+#include "platform/qt/qt_dialog.h"
+#include "viewer/viewer_state.h"
+
+struct MainWindow {
+    QDialog dialog;
+    DialogWindow controls;
+    FontPair fonts{};
+    ViewerState state;
+    GlyphCanvas canvas{};
+    // The canvas does not exist before set-up nor after the close: until then, and from then on,
+    // field changes, scroll actions and paints are left alone.
+    bool isSetUp = false;
+    bool isClosed = false;
+};
+
+// Builds the dialog for `fonts` (which it closes when the dialog closes), with its controls and
+// the routing of their events; set-up runs when the dialog is first shown. Needs a QApplication.
+std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts);
+
+// The program: opens the fonts in the working directory and runs the dialog until it is closed.
+// Returns the exit status: 0 after a close, 1 when a font could not be opened (after a message box
+// that says which). Needs a QApplication.
+int runKarunel();

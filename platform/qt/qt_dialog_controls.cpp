@@ -1,0 +1,67 @@
+// The viewer's control operations on Qt widgets. Texts cross in code page 936, as the platform's
+// byte-string calls take them on a Chinese Windows.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QValidator>
+#include <algorithm>
+#include <string>
+
+#include "platform/qt/code_page_936.h"
+#include "platform/qt/qt_dialog.h"
+#include "viewer/dialog_controls.h"
+
+namespace {
+
+// Refuses an edit whose text would need more bytes than the field's limit, as the edit control
+// refuses a key once its limit is reached.
+class ByteLimit : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return codePage936FromUnicode(input).size() <= kCharFieldByteLimit ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
+void limitCharFieldToTwoBytes(QLineEdit* field) { field->setValidator(new ByteLimit(field)); }
+
+void readCharField(DialogWindow* dialog, CharBuffer& text) {
+    // As GetDlgItemTextA into a 3-byte buffer: two bytes at most, then the terminator.
+    const std::string bytes = codePage936FromUnicode(dialog->charField->text());
+    const std::size_t count = std::min<std::size_t>(bytes.size(), 2);
+    std::copy_n(bytes.begin(), count, text.begin());
+    text[count] = 0;
+}
+
+void setCharFieldText(DialogWindow* dialog, const CharBuffer& text) {
+    QLineEdit* field = dialog->charField;
+    const QString shown = unicodeFromCodePage936(reinterpret_cast<const char*>(text.data()));
+    // setText reports a change through textChanged before it returns, but only when the text
+    // differs; the edit control reports every set, so an unchanged text is reported here.
+    if (field->text() == shown) {
+        emit field->textChanged(shown);
+    } else {
+        field->setText(shown);
+    }
+}
+
+void setIndexLabelText(DialogWindow* dialog, const std::uint8_t* text) {
+    dialog->indexLabel->setText(unicodeFromCodePage936(reinterpret_cast<const char*>(text)));
+}
+
+void setFontLabelText(DialogWindow* dialog, const char* text) {
+    dialog->fontLabel->setText(unicodeFromCodePage936(text));
+}
+
+// The platform takes the range as a signed int, and so does QScrollBar; both keep the thumb
+// inside the range.
+void setScrollRange(DialogWindow* dialog, std::uint32_t maximum) {
+    dialog->indexScroll->setRange(0, static_cast<int>(maximum));
+}
+
+void setScrollPosition(DialogWindow* dialog, std::uint32_t position) {
+    dialog->indexScroll->setValue(static_cast<int>(position));
+}

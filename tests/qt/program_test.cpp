@@ -1,0 +1,131 @@
+// karunel from its entry on: the start-up failures, the keys that export and that must not close,
+// the close box, and an export the file will not take.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDialog>
+
+#include "core/user_texts.h"
+#include "qt_window_fixture.h"
+#include "support/case_name.h"
+
+namespace {
+
+// Holds `name` as another program would: open, with an exclusive lock, until destroyed.
+class HeldFile {
+public:
+    explicit HeldFile(const char* name) : fd_(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldFile() { close(fd_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int fd_;
+};
+
+// True when `name` can be held now, that is, when karunel no longer holds it.
+bool isFree(const char* name) {
+    const int fd = open(name, O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) close(fd);
+    return free;
+}
+
+struct StartupCase {
+    const char* name;
+    bool writeAsc16;
+    bool writeChs16;
+    bool holdChs16;
+    const char* text;
+};
+
+class StartupFailure : public testing::TestWithParam<StartupCase> {
+protected:
+    TempWorkingDir dir;
+};
+
+// A font that cannot be opened: the message box says which, with caption "err", and the program
+// ends with status 1 without showing the dialog.
+TEST_P(StartupFailure, ShowsTheMessageAndEndsWithOne) {
+    const StartupCase& c = GetParam();
+    if (c.writeAsc16) writeFile("Asc16", patternFont(FontKind::Asc16, 256));
+    if (c.writeChs16) writeFile("chs16", patternFont(FontKind::Chs16, 100));
+    std::unique_ptr<HeldFile> held;
+    if (c.holdChs16) held = std::make_unique<HeldFile>("chs16");
+    SeenMessageBox seen;
+    answerNextMessageBox(seen);
+    EXPECT_EQ(runKarunel(), 1);
+    EXPECT_EQ(seen.caption, kErrorCaption);
+    EXPECT_EQ(seen.text, c.text);
+    EXPECT_TRUE(isFree("Asc16") || !c.writeAsc16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupFailure,
+                         testing::Values(StartupCase{"BothMissing", false, false, false, kAsc16InvalidText},
+                                         StartupCase{"Chs16Missing", true, false, false, kChs16InvalidText},
+                                         StartupCase{"Chs16HeldByAnother", true, true, true, kChs16InvalidText}),
+                         CaseName());
+
+// The whole run: Escape leaves the dialog open, Enter exports, the close box ends the program with
+// status 0 and lets go of the fonts.
+TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
+    TempWorkingDir dir;
+    writePatternFonts(256, 8836);
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&sawDialog] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        sawDialog = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* field = dialog->findChild<QLineEdit*>();
+        QInputMethodEvent commit;
+        commit.setCommitString(unicodeFromCodePage936("\xB0\xA1"));
+        QApplication::sendEvent(field, &commit);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(isFree("Asc16"));
+
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !readFile("CHR.ASM").empty(); }));
+        dialog->windowHandle()->close();
+    });
+    EXPECT_EQ(runKarunel(), 0);
+    EXPECT_TRUE(sawDialog);
+    const Bytes written = readFile("CHR.ASM");
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_EQ(std::string(written.begin(), written.begin() + 3), ";\xB0\xA1");
+    EXPECT_TRUE(isFree("Asc16"));
+    EXPECT_TRUE(isFree("chs16"));
+}
+
+using ExportFailure = QtWindowFixture;
+
+// CHR.ASM held by another program: the export says so ("CHR.ASM 无法写入", caption "err") and
+// leaves the file as it was.
+TEST_F(ExportFailure, SaysSoAndLeavesTheFile) {
+    start();
+    writeFile("CHR.ASM", Bytes{';', 'x', '\r', '\n'});
+    type("A");
+    SeenMessageBox seen;
+    {
+        HeldFile held("CHR.ASM");
+        answerNextMessageBox(seen);
+        window->controls.exportButton->click();
+    }
+    EXPECT_EQ(seen.caption, kErrorCaption);
+    EXPECT_EQ(seen.text, kChrAsmUnwritableText);
+    EXPECT_EQ(readFile("CHR.ASM"), (Bytes{';', 'x', '\r', '\n'}));
+    // Once the file is free again the export lands.
+    window->controls.exportButton->click();
+    EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+}  // namespace

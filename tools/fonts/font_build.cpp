@@ -1,0 +1,216 @@
+#include "tools/fonts/font_build.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "core/gb2312_forms.h"
+#include "tools/font_builder.h"
+
+namespace karunel::fonts {
+namespace {
+
+namespace fg = karunel::fontgen;
+
+// Up to two codes to look a position up by, the preferred one first.
+struct Candidates {
+    std::array<std::uint32_t, 2> codes{};
+    std::size_t count = 0;
+    bool isCharacter = false;  // the position stands for a character of the target's code set
+};
+
+std::vector<Candidates> chs16Candidates(CodeSpace codes) {
+    std::vector<Candidates> table(fg::kChs16GlyphCount);
+    const auto codePoints = fg::gb2312CodePoints();
+    for (unsigned row = fg::kGbFirstByte; row <= fg::kGbLastByte; ++row) {
+        for (unsigned cell = fg::kGbFirstByte; cell <= fg::kGbLastByte; ++cell) {
+            const std::size_t i = fg::chs16Offset(row, cell) / fg::kChs16GlyphBytes;
+            Candidates& c = table[i];
+            c.isCharacter = codePoints[i].has_value();
+            if (codes == CodeSpace::Gb2312) {
+                // Fonts number a position either without the high bits (0x3021 for 啊) or with
+                // them (0xB0A1); each font uses one form, so trying both costs nothing.
+                c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
+                c.count = 2;
+                continue;
+            }
+            if (!c.isCharacter) continue;
+            c.codes[c.count++] = *codePoints[i];
+            for (const Gb2312Form& form : kGb2312Forms)
+                if (form.row == row && form.cell == cell) c.codes[c.count++] = form.codePage936;
+        }
+    }
+    return table;
+}
+
+std::vector<Candidates> asc16Candidates(CodeSpace codes, const std::string& charset) {
+    std::vector<Candidates> table(fg::kAsc16GlyphCount);
+    if (codes == CodeSpace::Gb2312) {
+        // GB2312's single bytes are ASCII; a GB2312-encoded font has no other single-byte codes.
+        for (std::uint32_t b = 0; b < 0x80; ++b) table[b] = {{b, 0}, 1, true};
+        return table;
+    }
+    const auto codePoints = fg::singleByteCodePoints(charset.c_str());
+    for (std::size_t b = 0; b < table.size(); ++b)
+        if (codePoints[b]) table[b] = {{static_cast<std::uint32_t>(*codePoints[b]), 0}, 1, true};
+    return table;
+}
+
+std::string withCommas(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string hexByte(unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+}
+
+std::string pixels(double value) {
+    const double rounded = std::round(value * 10) / 10;
+    std::string text = std::to_string(rounded);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+// Joins at most `shown` parts, then says how many more there are.
+std::string joinSome(const std::vector<std::string>& parts, std::size_t shown, const std::string& what) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size() && i < shown; ++i) text += (i ? ", " : "") + parts[i];
+    if (parts.size() > shown) text += " and " + std::to_string(parts.size() - shown) + " more " + what;
+    return text;
+}
+
+constexpr std::size_t kSummaryParts = 10;
+
+// Missing chs16 characters by GB2312 row: runs of rows that lack every character, and the
+// number missing from each row that lacks only some.
+std::string chs16Missing(const BuildResult& result) {
+    std::array<std::size_t, fg::kGbSide> inRow{}, missingInRow{};
+    const auto codePoints = fg::gb2312CodePoints();
+    for (std::size_t i = 0; i < codePoints.size(); ++i)
+        if (codePoints[i]) ++inRow[i / fg::kGbSide];
+    for (std::uint32_t i : result.missing) ++missingInRow[i / fg::kGbSide];
+
+    std::vector<std::string> parts;
+    for (std::size_t r = 0; r < fg::kGbSide; ++r) {
+        if (missingInRow[r] == 0) continue;
+        const unsigned row = static_cast<unsigned>(r) + fg::kGbFirstByte;
+        if (missingInRow[r] < inRow[r]) {
+            parts.push_back(hexByte(row) + " (" + std::to_string(missingInRow[r]) + ")");
+            continue;
+        }
+        std::size_t last = r;
+        while (last + 1 < fg::kGbSide && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
+        while (inRow[last] == 0) --last;  // a run ends on a row that has characters
+        const std::string span =
+            last == r ? hexByte(row) : hexByte(row) + "-" + hexByte(static_cast<unsigned>(last) + fg::kGbFirstByte);
+        parts.push_back(span + " (all)");
+        r = last;
+    }
+    return "rows " + joinSome(parts, kSummaryParts, "rows");
+}
+
+// Missing Asc16 codes as ranges of byte values.
+std::string asc16Missing(const BuildResult& result) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < result.missing.size();) {
+        std::size_t j = i;
+        while (j + 1 < result.missing.size() && result.missing[j + 1] == result.missing[j] + 1) ++j;
+        parts.push_back(i == j ? hexByte(result.missing[i])
+                               : hexByte(result.missing[i]) + "-" + hexByte(result.missing[j]));
+        i = j + 1;
+    }
+    return joinSome(parts, kSummaryParts, "ranges");
+}
+
+}  // namespace
+
+BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
+    const bool chs16 = options.kind == FontKind::Chs16;
+    const int cellWidth = chs16 ? 16 : 8;
+    const std::size_t glyphBytes = chs16 ? fg::kChs16GlyphBytes : fg::kAsc16GlyphBytes;
+    const auto table = chs16 ? chs16Candidates(source.codes) : asc16Candidates(source.codes, options.asciiCharset);
+
+    BuildResult result;
+    result.bytes.assign(table.size() * glyphBytes, 0);
+
+    // Every glyph is fetched before any is placed: the baseline that would cut the fewest can
+    // only be told from all of them.
+    std::vector<std::optional<SourceGlyph>> glyphs(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Candidates& c = table[i];
+        if (c.isCharacter) ++result.characters;
+        for (std::size_t k = 0; k < c.count && !glyphs[i]; ++k) glyphs[i] = source.glyphFor(c.codes[k]);
+        if (glyphs[i] && isDoubleWidth(*glyphs[i], cellWidth)) {
+            glyphs[i].reset();
+            ++result.doubleWidth;
+        }
+        if (c.isCharacter && !glyphs[i]) result.missing.push_back(static_cast<std::uint32_t>(i));
+    }
+
+    std::array<std::size_t, kCellHeight + 1> cutAt{};
+    for (const auto& glyph : glyphs) {
+        if (!glyph) continue;
+        const InkBox ink = inkBox(*glyph);
+        for (int b = 0; b <= kCellHeight; ++b)
+            if (!inkFits(*glyph, ink, cellWidth, b)) ++cutAt[static_cast<std::size_t>(b)];
+    }
+    result.baseline = options.baseline ? *options.baseline : baselineRow(source.ascent, source.descent);
+    for (int b = 0; b <= kCellHeight; ++b) {
+        const std::size_t cuts = cutAt[static_cast<std::size_t>(b)];
+        if (cuts < cutAt[static_cast<std::size_t>(result.baseline)] &&
+            (!result.betterBaseline || cuts < result.cutAtBetterBaseline)) {
+            result.betterBaseline = b;
+            result.cutAtBetterBaseline = cuts;
+        }
+    }
+
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (!glyphs[i]) continue;
+        const PlacedGlyph placed = placeGlyph(*glyphs[i], cellWidth, result.baseline);
+        std::memcpy(result.bytes.data() + i * glyphBytes, placed.bytes.data(), glyphBytes);
+        if (placed.cut) ++result.cut;
+        ++(table[i].isCharacter ? result.found : result.extra);
+    }
+    return result;
+}
+
+std::string buildReport(const GlyphSource& source, const BuildOptions& options, const BuildResult& result) {
+    const bool chs16 = options.kind == FontKind::Chs16;
+    const std::string name = chs16 ? "chs16" : "Asc16";
+    std::string report = name + " from " + source.path + ": " + source.drawnAs + "\n";
+    for (const std::string& warning : source.warnings) report += "  warning: " + warning + "\n";
+
+    report += "  baseline on row " + std::to_string(result.baseline);
+    if (options.baseline)
+        report += " (as asked)\n";
+    else
+        report += " (ascent " + pixels(source.ascent) + ", descent " + pixels(source.descent) + ")\n";
+
+    const std::string what = chs16                               ? "GB2312 characters"
+                             : source.codes == CodeSpace::Gb2312 ? "ASCII codes"
+                                                                 : "codes (" + options.asciiCharset + ")";
+    report += "  " + withCommas(result.found) + " of " + withCommas(result.characters) + " " + what + " have a glyph";
+    if (result.extra > 0) report += "; " + withCommas(result.extra) + " more glyphs where GB2312 has no character";
+    if (result.doubleWidth > 0) report += "; " + withCommas(result.doubleWidth) + " double-width glyphs left out";
+    report += "\n";
+
+    if (!result.missing.empty()) report += "  missing: " + (chs16 ? chs16Missing(result) : asc16Missing(result)) + "\n";
+
+    report += "  cut to fit: " + withCommas(result.cut);
+    if (result.betterBaseline)
+        report += " (baseline row " + std::to_string(*result.betterBaseline) + " would cut " +
+                  withCommas(result.cutAtBetterBaseline) + ": --" + (chs16 ? "chs16" : "asc16") + "-baseline " +
+                  std::to_string(*result.betterBaseline) + ")";
+    report += "\n";
+    return report;
+}
+
+}  // namespace karunel::fonts

@@ -1,0 +1,366 @@
+#include "tools/fonts/fonts_command.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "tools/font_builder.h"
+#include "tools/fonts/font_build.h"
+#include "tools/fonts/font_sheet.h"
+#include "tools/fonts/glyph_source.h"
+
+namespace karunel::fonts {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fg = karunel::fontgen;
+
+constexpr char kProgram[] = "karunel-fonts";
+
+constexpr char kBuildExamples[] = R"(FONT is a PCF (also .pcf.gz), BDF, TrueType or OpenType font (a collection's face
+by --chs16-face/--asc16-face), or GNU Unifont's .hex. A 16-pixel bitmap strike is used when the
+font has one; otherwise its outlines are drawn in black and white at 16 px. A file given no
+font is made from GNU Unifont (/usr/share/unifont/unifont.hex). Both files are built before
+either is written, and each is replaced whole or left as it was.
+
+Examples:
+  karunel-fonts build --out fonts
+      Asc16 and chs16 from GNU Unifont
+  karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/guob16.pcf.gz --out fonts
+      chs16 from the 16-dot GB2312 Song of xfonts-intl-chinese
+  karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf --out fonts
+      chs16 from WenQuanYi Bitmap Song, 16 px
+
+Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad options.)";
+
+constexpr char kSheetExamples[] =
+    R"(FILE is an Asc16 file (4,096 bytes) or a chs16 file (282,752 bytes); give --font for
+other sizes. The numbers along the edges are drawn with Asc16's glyphs: FILE's own for Asc16,
+the Asc16 beside FILE (or --asc16) for chs16.
+
+Examples:
+  karunel-fonts sheet fonts/chs16 -o chs16.png
+  karunel-fonts sheet fonts/chs16 --rows B0-B7 --scale 2 -o row-b0.png
+  karunel-fonts sheet fonts/Asc16 --scale 4 -o asc16.png)";
+
+FontsRun badUsage(const std::string& why) {
+    return {kExitBadUsage,
+            {},
+            std::string(kProgram) + ": " + why + "\nRun " + kProgram + " --help for the options and examples.\n"};
+}
+
+FontsRun failed(std::string messages) { return {kExitFailed, {}, std::move(messages)}; }
+
+std::string withProgram(const std::string& message) { return std::string(kProgram) + ": " + message + "\n"; }
+
+// ---------------------------------------------------------------- build
+
+struct FontRequest {
+    std::string source = fg::kDefaultUnifontHex;
+    long face = 0;
+    std::optional<int> baseline;
+};
+
+struct BuildRequest {
+    FontRequest asc16, chs16;
+    bool hinting = false;
+    std::string asciiCharset = "cp437";
+    std::string only;
+    fs::path out = ".";
+};
+
+struct BuiltFont {
+    fs::path path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Builds one font from an opened source; on failure says why in `messages`.
+std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, const GlyphSource& source,
+                                  const BuildRequest& build, std::string& messages) {
+    BuildOptions options;
+    options.kind = kind;
+    options.asciiCharset = build.asciiCharset == "latin1" ? "ISO-8859-1" : "CP437";
+    options.baseline = request.baseline;
+    const BuildResult result = buildFont(source, options);
+    messages += buildReport(source, options, result);
+    if (result.found + result.extra == 0) {
+        messages += withProgram(request.source + ": has no glyph for any " +
+                                (kind == FontKind::Chs16 ? "GB2312 character" : "Asc16 code") + " at 16 px");
+        return std::nullopt;
+    }
+    return BuiltFont{build.out / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
+}
+
+FontsRun runBuild(const BuildRequest& request) {
+    FontsRun run;
+    std::vector<BuiltFont> built;
+    bool ok = true;
+    std::map<std::pair<std::string, long>, SourceOpening> opened;  // a font named for both is opened once
+    for (const FontKind kind : {FontKind::Asc16, FontKind::Chs16}) {
+        const bool chs16 = kind == FontKind::Chs16;
+        if (!request.only.empty() && request.only != (chs16 ? "chs16" : "asc16")) continue;
+        const FontRequest& font = chs16 ? request.chs16 : request.asc16;
+        const auto [at, fresh] = opened.try_emplace({font.source, font.face});
+        SourceOpening& opening = at->second;
+        if (fresh) {
+            opening = openGlyphSource(font.source, {font.face, request.hinting});
+            if (!opening.source) run.messages += withProgram(opening.error);
+        }
+        auto made = opening.source ? buildOne(kind, font, *opening.source, request, run.messages) : std::nullopt;
+        if (made)
+            built.push_back(std::move(*made));
+        else
+            ok = false;
+    }
+    if (!ok) return failed(run.messages + withProgram("nothing written"));
+
+    std::error_code ec;
+    fs::create_directories(request.out, ec);
+    if (ec || !fs::is_directory(request.out, ec))
+        return failed(run.messages + withProgram("cannot create output directory " + request.out.string() + ": " +
+                                                 (ec ? ec.message() : "a file is in the way")));
+
+    // A rename cannot put a file where a directory is; seen only then, one font would be new and
+    // the other old.
+    for (const BuiltFont& font : built) {
+        if (fs::exists(font.path, ec) && !fs::is_regular_file(font.path, ec))
+            return failed(run.messages + withProgram(font.path.string() + " is in the way: it is not a regular file") +
+                          withProgram("nothing written"));
+    }
+
+    // Every file is written and flushed under a temporary name before any is renamed, so a full
+    // disk or a failed write leaves every old file as it was.
+    std::vector<fg::StagedFile> staged;
+    std::string error;
+    for (const BuiltFont& font : built) {
+        auto file = fg::stageFile(font.path, font.bytes, error);
+        if (!file) {
+            for (const auto& s : staged) fg::discardStagedFile(s);
+            return failed(run.messages + withProgram(error) + withProgram("nothing written"));
+        }
+        staged.push_back(std::move(*file));
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (!fg::commitStagedFile(staged[i], error)) {
+            for (std::size_t k = i + 1; k < staged.size(); ++k) fg::discardStagedFile(staged[k]);
+            return failed(run.messages + withProgram(error));
+        }
+        run.messages += "wrote " + built[i].path.string() + " (" + std::to_string(built[i].bytes.size()) + " bytes)\n";
+    }
+    return run;
+}
+
+// ---------------------------------------------------------------- sheet
+
+struct SheetRequest {
+    std::string file;
+    std::string output;
+    std::string font;
+    std::string asc16;
+    std::string rows = "A1-FE";
+    bool rowsGiven = false;
+    int scale = 1;
+};
+
+// Whether two names lead to one file (through links or other spellings of the path).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Reads at most `limit` bytes of a regular file; nullopt with `error` when it cannot.
+std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, std::size_t limit, std::string& error,
+                                                      std::uintmax_t* fullSize = nullptr) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (fullSize) *fullSize = size;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<unsigned> hexRow(const std::string& text) {
+    if (text.size() != 2) return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<unsigned>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            value |= static_cast<unsigned>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<unsigned>(c - 'a' + 10);
+        else
+            return std::nullopt;
+    }
+    return value;
+}
+
+FontsRun runSheet(const SheetRequest& request) {
+    std::string error;
+    std::uintmax_t size = 0;
+    auto font = readFontFile(request.file, fg::kChs16FileBytes, error, &size);
+    if (!font) return failed(withProgram(error));
+
+    FontKind kind = FontKind::Chs16;
+    if (!request.font.empty()) {
+        kind = request.font == "asc16" ? FontKind::Asc16 : FontKind::Chs16;
+    } else if (size == fg::kAsc16FileBytes) {
+        kind = FontKind::Asc16;
+    } else if (size != fg::kChs16FileBytes) {
+        return badUsage(request.file + " has " + std::to_string(size) +
+                        " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file: say which with --font");
+    }
+    const std::size_t wholeSize = kind == FontKind::Asc16 ? fg::kAsc16FileBytes : fg::kChs16FileBytes;
+    std::string messages;
+    if (size != wholeSize)
+        messages += withProgram(
+            "warning: " + request.file + " has " + std::to_string(size) + " bytes, not " + std::to_string(wholeSize) +
+            (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
+    font->resize(std::min<std::size_t>(font->size(), wholeSize));
+
+    SheetOptions options;
+    options.scale = request.scale;
+    if (kind == FontKind::Asc16 && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
+    if (kind == FontKind::Chs16) {
+        const auto dash = request.rows.find('-');
+        const auto first = hexRow(request.rows.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : hexRow(request.rows.substr(dash + 1));
+        if (!first || !last || *first < 0xA1 || *last > 0xFE || *first > *last)
+            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between A1 and FE, not \"" + request.rows +
+                            "\"");
+        options.firstRow = *first;
+        options.lastRow = *last;
+    }
+
+    const SheetLayout layout = sheetLayout(kind, options);
+    if (static_cast<long long>(layout.width) * layout.height > kMaxSheetPixels)
+        return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                        " pixels; draw fewer --rows or use a smaller --scale");
+
+    // The numbers are drawn with an Asc16's glyphs: the file's own, or the one beside a chs16.
+    std::vector<std::uint8_t> labels;
+    std::string labelFont = request.file;
+    if (!request.asc16.empty() || kind == FontKind::Chs16) {
+        labelFont = !request.asc16.empty() ? request.asc16 : (fs::path(request.file).parent_path() / "Asc16").string();
+        auto asc16 = readFontFile(labelFont, fg::kAsc16FileBytes, error);
+        if (!asc16)
+            return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
+                                                 " (name an Asc16 with --asc16)"));
+        labels = std::move(*asc16);
+    } else {
+        labels = *font;
+    }
+
+    // Renaming the picture over a font it was drawn from would lose the font.
+    const std::string output = request.output.empty() ? request.file + ".png" : request.output;
+    for (const std::string& read : {request.file, labelFont})
+        if (sameFile(output, read))
+            return badUsage("the picture " + output + " would replace the font " + read + ": name another file");
+
+    const GrayImage image = drawSheet(kind, *font, labels, options);
+    const auto png = encodePng(image, error);
+    if (!png) return failed(messages + withProgram(error));
+    if (!fg::writeFileAtomically(output, *png, error)) return failed(messages + withProgram(error));
+    messages +=
+        "wrote " + output + " (" + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
+    return {kExitDone, {}, messages};
+}
+
+}  // namespace
+
+FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
+    CLI::App app("Makes Karunel's Asc16 and chs16 fonts from the fonts you have, and draws them.", kProgram);
+    app.require_subcommand(1);
+    app.get_formatter()->column_width(36);
+
+    BuildRequest build;
+    CLI::App* buildCommand = app.add_subcommand("build", "Make Asc16 and chs16 from bitmap or outline fonts");
+    buildCommand->footer(kBuildExamples);
+    buildCommand->add_option("--chs16-from", build.chs16.source, "Font for chs16")->type_name("FONT");
+    buildCommand->add_option("--asc16-from", build.asc16.source, "Font for Asc16")->type_name("FONT");
+    buildCommand->add_option("--chs16-face", build.chs16.face, "Face of a font collection for chs16 (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""));
+    buildCommand->add_option("--asc16-face", build.asc16.face, "Face of a font collection for Asc16 (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""));
+    buildCommand->add_option("--chs16-baseline", build.chs16.baseline, "Cell row for chs16's baseline (0-16)")
+        ->type_name("ROW")
+        ->check(CLI::Range(0, 16).description(""));
+    buildCommand->add_option("--asc16-baseline", build.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
+        ->type_name("ROW")
+        ->check(CLI::Range(0, 16).description(""));
+    buildCommand->add_flag("--hinting", build.hinting, "Hint outlines before drawing them (default: unhinted)");
+    buildCommand->add_option("--ascii-charset", build.asciiCharset, "Characters of Asc16's byte values (default cp437)")
+        ->type_name("cp437|latin1")
+        ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
+    buildCommand->add_option("--only", build.only, "Build just one of the two")
+        ->type_name("asc16|chs16")
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    buildCommand->add_option("--out", build.out, "Folder for Asc16 and chs16 (default .)")->type_name("DIR");
+
+    SheetRequest sheet;
+    CLI::App* sheetCommand = app.add_subcommand("sheet", "Draw an Asc16 or chs16 file as a PNG picture");
+    sheetCommand->footer(kSheetExamples);
+    sheetCommand->add_option("FILE", sheet.file, "The Asc16 or chs16 file")->required()->type_name("");
+    sheetCommand->add_option("-o,--output", sheet.output, "The PNG to write (default FILE.png)")->type_name("PNG");
+    sheetCommand->add_option("--font", sheet.font, "What FILE is (default: told by its size)")
+        ->type_name("asc16|chs16")
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    sheetCommand->add_option("--asc16", sheet.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
+    sheetCommand->add_option("--scale", sheet.scale, "Pixels per dot (1-16, default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxSheetScale).description(""));
+    CLI::Option* rowsOption =
+        sheetCommand->add_option("--rows", sheet.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
+
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        // CLI11 hands the help of a command that was named to that command.
+        return {kExitDone, app.help(), {}};
+    } catch (const CLI::ParseError& error) {
+        return badUsage(error.what());
+    }
+
+    if (buildCommand->parsed()) {
+        for (const std::string* source : {&build.chs16.source, &build.asc16.source})
+            if (source->empty()) return badUsage("a font path cannot be empty");
+        if (build.out.empty()) return badUsage("--out needs a folder");
+        return runBuild(build);
+    }
+    if (sheet.file.empty()) return badUsage("sheet needs a FILE");
+    sheet.rowsGiven = rowsOption->count() > 0;
+    return runSheet(sheet);
+}
+
+}  // namespace karunel::fonts

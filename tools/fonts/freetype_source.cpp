@@ -1,0 +1,169 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "tools/fonts/glyph_source.h"
+
+namespace karunel::fonts {
+namespace {
+
+constexpr int kPixels = 16;
+
+// The library and the face live as long as the source's glyph function.
+struct FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FreeTypeFace() = default;
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    ~FreeTypeFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+SourceOpening failure(const std::string& path, const std::string& why) { return {std::nullopt, path + ": " + why}; }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+// The strike drawn for 16 pixels a line: by its pixel size first, its height second.
+std::optional<int> strikeFor16Pixels(FT_Face face) {
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if ((face->available_sizes[i].y_ppem + 32) / 64 == kPixels) return i;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if (face->available_sizes[i].height == kPixels) return i;
+    return std::nullopt;
+}
+
+std::string strikeList(FT_Face face) {
+    std::string list;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        if (!list.empty()) list += ", ";
+        list += std::to_string((face->available_sizes[i].y_ppem + 32) / 64);
+    }
+    return list + " px";
+}
+
+// The glyph in the slot as a 1-bit bitmap: grey strikes count a pixel as ink from half coverage.
+std::optional<SourceGlyph> fromSlot(FT_GlyphSlot slot) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    SourceGlyph glyph;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    const std::size_t pitch = (bitmap.width + 7) / 8;
+    glyph.bits.assign(pitch * bitmap.rows, 0);
+    const int step = bitmap.pitch;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        // A negative pitch stores the rows bottom-up from the start of the buffer.
+        const unsigned char* row = step >= 0 ? bitmap.buffer + r * static_cast<unsigned>(step)
+                                             : bitmap.buffer + (bitmap.rows - 1 - r) * static_cast<unsigned>(-step);
+        std::uint8_t* out = glyph.bits.data() + r * pitch;
+        switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                std::memcpy(out, row, pitch);
+                break;
+            case FT_PIXEL_MODE_GRAY:
+                for (unsigned c = 0; c < bitmap.width; ++c)
+                    if (row[c] >= 128) out[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    // The last byte of a row may carry bits past the width; they are not part of the glyph.
+    if (bitmap.width % 8 != 0) {
+        const auto mask = static_cast<std::uint8_t>(0xFF << (8 - bitmap.width % 8));
+        for (unsigned r = 0; r < bitmap.rows; ++r) glyph.bits[r * pitch + pitch - 1] &= mask;
+    }
+    return glyph;
+}
+
+}  // namespace
+
+SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& options) {
+    // FreeType would open a FIFO and wait on it for ever, and names a missing file only by an
+    // error number: look first.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return failure(path, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return failure(path, "is a directory, not a font");
+    if (!S_ISREG(info.st_mode)) return failure(path, "is not a regular file");
+
+    auto ft = std::make_shared<FreeTypeFace>();
+    if (FT_Init_FreeType(&ft->library) != 0) return failure(path, "FreeType cannot start");
+    if (const FT_Error error = FT_New_Face(ft->library, path.c_str(), options.faceIndex, &ft->face)) {
+        ft->face = nullptr;
+        FT_Face first = nullptr;
+        if (options.faceIndex != 0 && FT_New_Face(ft->library, path.c_str(), 0, &first) == 0) {
+            const long faces = first->num_faces;
+            FT_Done_Face(first);
+            return failure(path, "has no face " + std::to_string(options.faceIndex) + " (it has " +
+                                     std::to_string(faces) + ", numbered from 0)");
+        }
+        return failure(path, "FreeType cannot open it as a font (FreeType error " + std::to_string(error) + ")");
+    }
+    FT_Face face = ft->face;
+
+    GlyphSource source;
+    source.path = path;
+    FT_Int32 loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
+    if (!options.hinting) loadFlags |= FT_LOAD_NO_HINTING;
+    if (const auto strike = strikeFor16Pixels(face)) {
+        if (FT_Select_Size(face, *strike) != 0) return failure(path, "FreeType cannot select its 16-px strike");
+        source.drawnAs = "its 16-px bitmap strike";
+    } else if (FT_IS_SCALABLE(face)) {
+        if (FT_Set_Pixel_Sizes(face, 0, kPixels) != 0) return failure(path, "FreeType cannot scale it to 16 px");
+        source.drawnAs = options.hinting ? "outlines at 16 px, hinted" : "outlines at 16 px, unhinted";
+    } else {
+        return failure(path, "has no glyphs at 16 px (its bitmap sizes: " + strikeList(face) + ")");
+    }
+    source.ascent = static_cast<double>(face->size->metrics.ascender) / 64.0;
+    source.descent = -static_cast<double>(face->size->metrics.descender) / 64.0;
+
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+        source.codes = CodeSpace::Unicode;
+    } else {
+        // FreeType gives a BDF or PCF font that is not in Unicode one charmap in the font's own
+        // codes; the charset properties say what those codes are.
+        const char* encoding = nullptr;
+        const char* registry = nullptr;
+        const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr;
+        if (bdf && startsWithNoCase(registry, "GB2312") && face->num_charmaps > 0 &&
+            FT_Set_Charmap(face, face->charmaps[0]) == 0) {
+            source.codes = CodeSpace::Gb2312;
+            source.drawnAs += ", GB2312-encoded (" + std::string(registry) + ")";
+        } else if (bdf) {
+            return failure(path, "its characters are numbered in " + std::string(registry) + "-" +
+                                     (encoding ? encoding : "") + ", neither Unicode nor GB2312");
+        } else {
+            return failure(path, "has no Unicode character map");
+        }
+    }
+
+    source.glyphFor = [ft, loadFlags](std::uint32_t code) -> std::optional<SourceGlyph> {
+        const FT_UInt index = FT_Get_Char_Index(ft->face, code);
+        if (index == 0) return std::nullopt;
+        if (FT_Load_Glyph(ft->face, index, loadFlags) != 0) return std::nullopt;
+        return fromSlot(ft->face->glyph);
+    };
+    return {std::move(source), {}};
+}
+
+}  // namespace karunel::fonts

@@ -1,0 +1,53 @@
+#pragma once
+// A source font opened for building Asc16 or chs16: how it numbers its characters, its ascent
+// and descent at 16 px, and its glyphs by code. FreeType reads every format it knows (PCF, also
+// gzip-compressed, BDF, TrueType, OpenType and their collections); Unifont's .hex is read here.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/fonts/cell_placement.h"
+
+namespace karunel::fonts {
+
+// How a font numbers its characters: Unicode code points, or GB2312 row/cell pairs (row and cell
+// in one 16-bit code, with or without the high bits: 0x3021 or 0xB0A1 for 啊).
+enum class CodeSpace : std::uint8_t { Unicode, Gb2312 };
+
+struct GlyphSource {
+    std::string path;
+    std::string drawnAs;  // how its glyphs come out at 16 px, for the report
+    CodeSpace codes = CodeSpace::Unicode;
+    double ascent = 0;   // pixels above the baseline at 16 px
+    double descent = 0;  // pixels below it
+    // The glyph for `code`; nullopt when the font has none.
+    std::function<std::optional<SourceGlyph>(std::uint32_t code)> glyphFor;
+    std::vector<std::string> warnings;  // things worth saying that do not stop the build
+};
+
+// A source, or why there is none.
+struct SourceOpening {
+    std::optional<GlyphSource> source;
+    std::string error;
+};
+
+struct SourceOptions {
+    long faceIndex = 0;    // which face of a collection
+    bool hinting = false;  // hint outlines before rendering them
+};
+
+// Opens `path`: a name ending in .hex as Unifont .hex, anything else through FreeType.
+SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options);
+
+// Opens a font through FreeType at 16 px: a 16-pixel strike when the font has one, else its
+// outlines rendered in black and white. Fails for a file FreeType cannot open, a font with neither
+// a 16-px strike nor outlines, and one whose characters are neither Unicode nor GB2312.
+SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& options);
+
+// Reads a Unifont .hex file. Fails when it cannot be read or holds no glyph.
+SourceOpening openHexSource(const std::string& path);
+
+}  // namespace karunel::fonts
