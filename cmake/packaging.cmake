@@ -44,7 +44,7 @@ else()
   if(TARGET karunel)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/karunel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     foreach(size 16 32 48 64 128 256)
-      install(FILES ${PROJECT_BINARY_DIR}/icons/karunel-${size}.png
+      install(FILES ${PROJECT_BINARY_DIR}/desktop/icons/karunel-${size}.png
               DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME karunel.png)
     endforeach()
   endif()

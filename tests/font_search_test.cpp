@@ -25,16 +25,15 @@ TEST_P(SearchFolders, ComeInOrder) { EXPECT_EQ(fontSearchFolders(GetParam().plac
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SearchFolders,
-    testing::Values(
-        FoldersCase{"AllPlaces",
-                    {"/opt/k/share/karunel", "/home/u/.local/share", "/usr/local/share:/usr/share"},
-                    {".", "/opt/k/share/karunel", "/home/u/.local/share/karunel", "/usr/local/share/karunel",
-                     "/usr/share/karunel"}},
-        FoldersCase{"NothingButTheWorkingDirectory", {"", "", ""}, {"."}},
-        FoldersCase{"EmptyEntriesSkipped", {"", "", ":/a::/b:"}, {".", "/a/karunel", "/b/karunel"}},
-        FoldersCase{"InstalledUnderUsrTwiceOnce",
-                    {"/usr/share/karunel", "", "/usr/share"},
-                    {".", "/usr/share/karunel"}}),
+    testing::Values(FoldersCase{"AllPlaces",
+                                {"/opt/k/share/karunel", "/home/u/.local/share", "/usr/local/share:/usr/share"},
+                                {".", "/opt/k/share/karunel", "/home/u/.local/share/karunel",
+                                 "/usr/local/share/karunel", "/usr/share/karunel"}},
+                    FoldersCase{"NothingButTheWorkingDirectory", {"", "", ""}, {"."}},
+                    FoldersCase{"EmptyEntriesSkipped", {"", "", ":/a::/b:"}, {".", "/a/karunel", "/b/karunel"}},
+                    FoldersCase{"InstalledUnderUsrTwiceOnce",
+                                {"/usr/share/karunel", "", "/usr/share"},
+                                {".", "/usr/share/karunel"}}),
     CaseName{});
 
 // The first folder that has the file wins; every place looked at is listed.
