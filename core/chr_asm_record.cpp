@@ -49,6 +49,9 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
     out.put("\r\n;");
     const std::size_t characterLength = commentCharacterLength(kind, character);
     for (std::size_t i = 0; i < characterLength; ++i) out.put(character[i]);
+    // NASM joins a line that ends in a backslash with the next one, which would swallow the first
+    // DB line; a space after it keeps the line to itself.
+    if (characterLength != 0 && character[characterLength - 1] == '\\') out.put(' ');
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {

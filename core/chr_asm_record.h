@@ -11,8 +11,8 @@
 
 inline constexpr char kChrAsmPath[] = "CHR.ASM";
 
-// The record's bytes: CR LF, ";", the character, CR LF and a "DB" line per eight glyph bytes,
-// a closing CR LF. At most 187 bytes.
+// The record's bytes: CR LF, ";", the character (and a space when it ends in a backslash), CR LF
+// and a "DB" line per eight glyph bytes, a closing CR LF. At most 188 bytes.
 struct ChrAsmRecord {
     std::array<std::uint8_t, 256> bytes;
     std::uint32_t length;

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommentLine,
                                          CommentCase{"NothingTypedYet", FontKind::Chs16, {0, 0, 0}, ""},
                                          CommentCase{"ClearedAfterChinese", FontKind::Chs16, {0, 0xA1, 0}, ""},
                                          CommentCase{"Asc16IndexZero", FontKind::Asc16, {0, ' ', 0}, ""},
-                                         CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"}),
+                                         CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"},
+                                         // NASM would join the next line to one ending in a backslash.
+                                         CommentCase{"Backslash", FontKind::Asc16, {'\\', ' ', 0}, "\\ "},
+                                         CommentCase{"TrailByteBackslash", FontKind::Chs16, {0xB0, '\\', 0}, "\xB0\\ "},
+                                         CommentCase{"LeadByteBackslash", FontKind::Chs16, {'\\', 0xB0, 0}, "\\\xB0"}),
                          CaseName());
 
 class AppendToChrAsm : public ViewerFixture {};
@@ -164,6 +168,36 @@ TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {
     exportShown();
     const std::string command = std::string(KARUNEL_NASM) + " -f bin -o chr.bin CHR.ASM";
     ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile("chr.bin"), expected);
+#endif
+}
+
+// Every glyph of both fonts, reached by scrolling and exported one by one, assembles with NASM to
+// exactly the fonts' bytes: no comment character swallows or breaks a DB line.
+TEST_F(AppendToChrAsm, NasmAssemblesEveryGlyphOfBothFonts) {
+#ifndef KARUNEL_NASM
+    GTEST_SKIP() << "nasm not found";
+#else
+    const Bytes asc16 = randomFont(FontKind::Asc16, 256, 1);
+    const Bytes chs16 = randomFont(FontKind::Chs16, kChs16CodeCount, 2);
+    startWithFonts(asc16, chs16);
+    const auto exportEvery = [&](FontKind kind, std::uint32_t count) {
+        for (std::uint32_t index = 0; index < count; ++index) {
+            scroll(ScrollAction::ThumbTrack, static_cast<std::uint16_t>(index));
+            ASSERT_EQ(state.kind, kind);
+            ASSERT_EQ(state.currentIndex, index);
+            ASSERT_TRUE(appendGlyphToChrAsm(state));
+        }
+    };
+    type("A");
+    exportEvery(FontKind::Asc16, 256);
+    type("\xB0\xA1");
+    exportEvery(FontKind::Chs16, kChs16CodeCount);
+
+    const std::string command = std::string(KARUNEL_NASM) + " -f bin -o chr.bin CHR.ASM";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Bytes expected = asc16;
+    expected.insert(expected.end(), chs16.begin(), chs16.end());
     EXPECT_EQ(readFile("chr.bin"), expected);
 #endif
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 TempWorkingDir::TempWorkingDir() : previous_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "karunel-test-XXXXXX").string();
@@ -35,6 +36,14 @@ std::uint8_t patternByte(std::uint32_t glyphIndex) { return static_cast<std::uin
 Bytes patternFont(FontKind kind, std::uint32_t glyphCount) {
     Bytes font;
     for (std::uint32_t i = 0; i < glyphCount; ++i) font.insert(font.end(), glyphSize(kind), patternByte(i));
+    return font;
+}
+
+Bytes randomFont(FontKind kind, std::uint32_t glyphCount, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes font(std::size_t{glyphCount} * glyphSize(kind));
+    for (std::uint8_t& b : font) b = static_cast<std::uint8_t>(byte(generator));
     return font;
 }
 

@@ -38,5 +38,9 @@ Bytes patternFont(FontKind kind, std::uint32_t glyphCount);
 // Byte b of glyph i in patternFont.
 std::uint8_t patternByte(std::uint32_t glyphIndex);
 
+// A font of `glyphCount` glyphs of pseudo-random bytes drawn from `seed`: every byte value turns
+// up, in every position of a record.
+Bytes randomFont(FontKind kind, std::uint32_t glyphCount, std::uint32_t seed);
+
 // Writes pattern fonts of the given sizes as "Asc16" and "chs16".
 void writePatternFonts(std::uint32_t asc16Glyphs, std::uint32_t chs16Glyphs);
