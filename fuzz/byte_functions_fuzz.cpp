@@ -245,13 +245,13 @@ const FontScratch& fontScratch() {
 
 // Any content and size as one font: a file shorter than one glyph is refused with that font's
 // message; otherwise the last index counts whole glyphs, and a read gives the file's bytes at
-// the glyph's 32-bit offset, zeros where the file ends, and leaves an Asc16 read's upper half
+// the glyph's 64-bit offset, zeros where the file ends, and leaves an Asc16 read's upper half
 // alone.
 void checkGlyphReads(FuzzedDataProvider& data) {
     const FontKind kind = data.ConsumeBool() ? FontKind::Chs16 : FontKind::Asc16;
     std::vector<std::uint32_t> indices(data.ConsumeIntegralInRange<std::size_t>(1, 6));
     for (auto& index : indices) {
-        // Around the end of a file of a few kilobytes, or where the 32-bit offset wraps to the start.
+        // Around the end of a file of a few kilobytes, or where a 32-bit offset would wrap to the start.
         index = edgyNumber(data, {0, 1u << 27, 1u << 28, 0xFFFFFFFF}, 320);
     }
     const auto seed = data.ConsumeIntegral<std::uint8_t>();
@@ -283,12 +283,12 @@ void checkGlyphReads(FuzzedDataProvider& data) {
         for (std::size_t i = 0; i < glyph.size(); ++i) glyph[i] = static_cast<std::uint8_t>(seed + 37 * i);
         const GlyphBuffer before = glyph;
         readGlyph(font, index, glyph);
-        // Unsigned 32-bit on purpose: the platform's file pointer takes the offset that way.
-        const std::uint32_t offset = index * size;
+        // 64-bit: an index whose offset passes 4 GiB must not wrap back into the file.
+        const std::uint64_t offset = std::uint64_t{index} * size;
         for (std::uint32_t i = 0; i < glyph.size(); ++i) {
             if (i >= size) {
                 require(glyph[i] == before[i], "an Asc16 read leaves bytes 16-31 alone");
-            } else if (std::uint64_t{offset} + i < content.size()) {
+            } else if (offset + i < content.size()) {
                 require(glyph[i] == content[offset + i], "a byte within the file is the file's");
             } else {
                 require(glyph[i] == 0, "a byte past the end of the file is zero");

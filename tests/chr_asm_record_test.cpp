@@ -4,7 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <optional>
 #include "support/case_name.h"
 
 #include <cstdlib>
@@ -143,6 +149,66 @@ TEST_F(AppendToChrAsm, UnopenableFileWritesNothing) {
     std::filesystem::create_directory("CHR.ASM");
     EXPECT_FALSE(appendGlyphToChrAsm(state));
 }
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+struct LimitCase {
+    const char* name;
+    std::optional<std::uint64_t> sizeBefore;  // of CHR.ASM, sparse; nothing: no file yet
+    std::uint64_t sizeLimit;                  // the process's file size limit (RLIMIT_FSIZE)
+    bool lands;
+};
+
+class AppendLimits : public ViewerFixture, public testing::WithParamInterface<LimitCase> {};
+
+// The append lands at the end of a file of any size, 4 GiB and more included; one that stops at
+// the size limit leaves the file exactly as it was, and a file it created is gone again.
+TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
+    const LimitCase& c = GetParam();
+    start();
+    state.kind = FontKind::Asc16;
+    state.charBuffer = {'A', ' ', 0};
+    state.glyph = kLetterA;
+    if (c.sizeBefore) {
+        writeSparseFile("CHR.ASM", *c.sizeBefore, "end\r\n");
+        std::fstream("CHR.ASM", std::ios::binary | std::ios::in | std::ios::out) << "head";
+    }
+    // In a child process, so the limit and the ignored signal stay there.
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{c.sizeLimit, c.sizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(appendGlyphToChrAsm(state) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) == 0, c.lands);
+
+    const std::string record = c.sizeBefore ? kLetterARecord : kLetterARecord.substr(2);
+    const std::uint64_t before = c.sizeBefore.value_or(0);
+    if (!c.lands && !c.sizeBefore) {
+        EXPECT_FALSE(std::filesystem::exists("CHR.ASM"));
+        return;
+    }
+    ASSERT_EQ(std::filesystem::file_size("CHR.ASM"), before + (c.lands ? record.size() : 0));
+    if (c.lands) {
+        EXPECT_EQ(bytesAt("CHR.ASM", before, record.size()), record);
+    }
+    if (!c.sizeBefore) return;
+    EXPECT_EQ(bytesAt("CHR.ASM", 0, 4), "head");
+    EXPECT_EQ(bytesAt("CHR.ASM", before - 5, 5), "end\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendLimits,
+                         testing::Values(LimitCase{"NewFile", std::nullopt, RLIM_INFINITY, true},
+                                         LimitCase{"SmallFile", 16, RLIM_INFINITY, true},
+                                         LimitCase{"ExactlyFourGiB", 4 * kGiB, RLIM_INFINITY, true},
+                                         LimitCase{"NewFileAtSizeLimit", std::nullopt, 40, false},
+                                         LimitCase{"SmallFileAtSizeLimit", 16, 40, false},
+                                         LimitCase{"PastFourGiBAtSizeLimit", 4 * kGiB + 6, 4 * kGiB + 46, false}),
+                         CaseName());
 
 // Several exports, typed and scrolled, assemble with NASM to exactly the glyph bytes shown.
 TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {

@@ -31,6 +31,20 @@ Bytes readFile(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string bytesAt(const std::string& name, std::uint64_t offset, std::size_t count) {
+    std::ifstream in(name, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    return bytes.substr(0, static_cast<std::size_t>(in.gcount()));
+}
+
+void writeSparseFile(const std::string& name, std::uint64_t size, const std::string& tail) {
+    writeFile(name, {});
+    std::filesystem::resize_file(name, size - tail.size());
+    std::ofstream(name, std::ios::binary | std::ios::app) << tail;
+}
+
 std::uint8_t patternByte(std::uint32_t glyphIndex) { return static_cast<std::uint8_t>((glyphIndex * 7 + 1) & 0xFF); }
 
 Bytes patternFont(FontKind kind, std::uint32_t glyphCount) {

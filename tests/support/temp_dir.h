@@ -31,6 +31,12 @@ void writeFile(const std::string& name, const Bytes& bytes);
 // The whole content of `name`; empty when it is missing.
 Bytes readFile(const std::string& name);
 
+// The `count` bytes at `offset` of `name` (fewer where the file ends).
+std::string bytesAt(const std::string& name, std::uint64_t offset, std::size_t count);
+
+// Makes `name` a sparse file of `size` bytes (which cost no disk) whose last bytes are `tail`.
+void writeSparseFile(const std::string& name, std::uint64_t size, const std::string& tail);
+
 // A font of `glyphCount` glyphs where glyph i is filled with the byte (i * 7 + 1) & 0xFF, so any
 // glyph read at a wrong offset shows.
 Bytes patternFont(FontKind kind, std::uint32_t glyphCount);
