@@ -164,9 +164,10 @@ bool matchText(const ChrAsmRecord& record, std::uint32_t& at, const char* text) 
     return true;
 }
 
-// A CHR.ASM record read back: the comment carries the character up to its terminator, the DB
-// lines give back the glyph's bytes, no zero byte anywhere, and the length is what the format
-// says (80 for Asc16 and 155 for Chs16 with a full comment, one more per byte of 0xA0 or more).
+// A CHR.ASM record read back: the comment carries the character up to its terminator (and a space
+// after a final backslash, which NASM would take to join the next line), the DB lines give back
+// the glyph's bytes, no zero byte anywhere, and the length is what the format says (80 for Asc16
+// and 155 for Chs16 with a full comment, one more per byte of 0xA0 or more and for that space).
 void checkChrAsmRecord(FuzzedDataProvider& data) {
     const FontKind kind = data.ConsumeBool() ? FontKind::Chs16 : FontKind::Asc16;
     CharBuffer character{};
@@ -176,7 +177,7 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
 
     const ChrAsmRecord record = buildChrAsmRecord(kind, character, glyph);
 
-    require(record.length <= 187, "a record is at most 187 bytes");
+    require(record.length <= 188, "a record is at most 188 bytes");
     require(std::find(record.bytes.begin(), record.bytes.begin() + record.length, 0) ==
                 record.bytes.begin() + record.length,
             "a record holds no zero byte");
@@ -190,6 +191,8 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
                 std::equal(character.begin(), character.begin() + characterBytes, record.bytes.begin() + at),
             "the comment carries the character's bytes");
     at += static_cast<std::uint32_t>(characterBytes);
+    const bool endsInBackslash = characterBytes != 0 && character[characterBytes - 1] == '\\';
+    if (endsInBackslash) require(matchText(record, at, " "), "a final backslash in the comment has a space after it");
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
@@ -203,7 +206,8 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
     const auto highBytes =
         std::count_if(glyph.begin(), glyph.begin() + glyphBytes, [](std::uint8_t b) { return b >= 0xA0; });
     const std::uint32_t fullLength = kind == FontKind::Chs16 ? 155 : 80;
-    require(record.length == fullLength - characterRoom + characterBytes + highBytes, "the length the format gives");
+    require(record.length == fullLength - characterRoom + characterBytes + endsInBackslash + highBytes,
+            "the length the format gives");
 }
 
 // The fuzzed font file and the well-formed partner that openFontsFrom needs beside it.
