@@ -38,26 +38,26 @@ std::string startupFailureText() {
 // What stands at a font's name before start-up.
 enum class Make { Nothing, File, Folder, Fifo };
 
-struct FontSpec {
+struct FontOnDisk {
     Make make;
     std::uint64_t size = 0;  // of a file, made sparse: gigabytes cost no disk
 };
 
-void makeFont(const char* name, const FontSpec& spec) {
-    if (spec.make == Make::File) {
+void makeFont(const char* name, const FontOnDisk& font) {
+    if (font.make == Make::File) {
         writeFile(name, {});
-        std::filesystem::resize_file(name, spec.size);
+        std::filesystem::resize_file(name, font.size);
     }
-    if (spec.make == Make::Folder) std::filesystem::create_directory(name);
-    if (spec.make == Make::Fifo) {
+    if (font.make == Make::Folder) std::filesystem::create_directory(name);
+    if (font.make == Make::Fifo) {
         ASSERT_EQ(mkfifo(name, 0644), 0);
     }
 }
 
 struct StartupCase {
     const char* name;
-    FontSpec asc16;
-    FontSpec chs16;
+    FontOnDisk asc16;
+    FontOnDisk chs16;
     std::string expectedFailure;
     std::optional<FontProblem> problem;  // nothing when both open
 };
@@ -87,9 +87,9 @@ TEST_P(OpenFonts, ReportsFirstUnusableFont) {
     EXPECT_EQ(failure.problem, c.problem);
 }
 
-constexpr FontSpec kNone{Make::Nothing};
-constexpr FontSpec kAsc16Whole{Make::File, 4096};
-constexpr FontSpec kChs16Whole{Make::File, 282752};
+constexpr FontOnDisk kNone{Make::Nothing};
+constexpr FontOnDisk kAsc16Whole{Make::File, 4096};
+constexpr FontOnDisk kChs16Whole{Make::File, 282752};
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 INSTANTIATE_TEST_SUITE_P(
