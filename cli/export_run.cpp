@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
+#include <optional>
 #include <span>
 
 #include "cli/export_platform.h"
+#include "cli/export_platform_files.h"
 #include "cli/export_text.h"
 #include "core/chr_asm_record.h"
 #include "core/file_access.h"
@@ -13,27 +16,42 @@
 
 namespace {
 
-// A font read into memory once, so a range of thousands of glyphs costs one read, not two
-// system calls a glyph.
-struct LoadedFont {
-    FontKind kind;
-    std::vector<std::uint8_t> bytes;
+// How long the exporter waits for another program to let go of a font or the output.
+constexpr std::uint32_t kLockWaitMilliseconds = 3000;
+// Glyphs read from a font at once: a range of thousands costs a read per window, not two system
+// calls a glyph, and a font of gigabytes is never held in memory whole.
+constexpr std::uint32_t kGlyphsPerWindow = 4096;
+// Runs that keep being overtaken by other programs writing the same output give up after this many.
+constexpr int kMostAttempts = 100;
+// Records are handed to the output in pieces of about this size, never the whole run at once.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+struct FontReader {
+    FontFile font;
     std::uint32_t lastIndex;
+    std::uint64_t windowFirst = 0;
+    std::vector<std::uint8_t> window{};
+    bool windowRead = false;
 };
 
-LoadedFont loadFont(const FontFile& font) {
-    LoadedFont loaded{font.kind, std::vector<std::uint8_t>(fileSize(font.handle)), maxIndex(font)};
-    seekTo(font.handle, 0);
-    loaded.bytes.resize(readBytes(font.handle, loaded.bytes.data(), static_cast<std::uint32_t>(loaded.bytes.size())));
-    return loaded;
-}
-
 // The glyph as readGlyph gives it: what the file holds at the index, 0 where it ends.
-GlyphBuffer glyphAt(const LoadedFont& font, std::uint32_t index) {
+GlyphBuffer glyphAt(FontReader& reader, std::uint32_t index) {
+    const std::uint32_t size = glyphSize(reader.font.kind);
+    const std::uint64_t first = index - index % kGlyphsPerWindow;
+    if (!reader.windowRead || reader.windowFirst != first) {
+        reader.window.resize(std::size_t{kGlyphsPerWindow} * size);
+        seekTo(reader.font.handle, first * size);
+        reader.window.resize(readBytes(reader.font.handle, reader.window.data(), reader.window.size()));
+        reader.windowFirst = first;
+        reader.windowRead = true;
+    }
     GlyphBuffer glyph{};
-    readGlyphFromBytes(font.kind, font.bytes, index, glyph);
+    readGlyphFromBytes(reader.font.kind, reader.window, static_cast<std::uint32_t>(index - first), glyph);
     return glyph;
 }
+
+// One item of the selection once checked: typed glyphs, or a range within its font.
+using CheckedPart = std::variant<const std::vector<GlyphPick>*, IndexRange>;
 
 std::string rangeText(const IndexRange& range) {
     std::string text = std::string(fontName(range.kind)) + ":" + std::to_string(range.first);
@@ -41,38 +59,177 @@ std::string rangeText(const IndexRange& range) {
     return text;
 }
 
-// The dialog's message, then which file it was; the failure names its font only in its text.
+const char* fontProblemText(FontProblem problem) {
+    switch (problem) {
+        case FontProblem::Missing:
+            return "is missing";
+        case FontProblem::Directory:
+            return "is a directory";
+        case FontProblem::NotRegularFile:
+            return "is not a regular file";
+        case FontProblem::NoPermission:
+            return "cannot be read (no permission)";
+        case FontProblem::Held:
+            return "is held by another program (waited 3 seconds)";
+        case FontProblem::ShorterThanOneGlyph:
+            return "is shorter than one glyph";
+        case FontProblem::TooManyGlyphs:
+            return "is too large: it holds more than 4294967295 glyphs";
+        case FontProblem::Unreadable:
+            break;
+    }
+    return "cannot be read";
+}
+
+// The dialog's message, then which file it was and why.
 std::string fontFailureMessage(const StartupFailure& failure, const ExportRequest& request) {
     const bool asc16 = failure.font == FontKind::Asc16;
     const std::string& path = asc16 ? request.asc16Path : request.chs16Path;
     return forTerminal(failure.text) + "\nkarunel-export: the " + (asc16 ? "asc16" : "chs16") + " font \"" + path +
-           "\" is missing, held by another program, or shorter than one glyph; nothing was written\n";
+           "\" " + fontProblemText(failure.problem) + "; nothing was written\n";
 }
+
+// Fonts that open but are not what they should be: the glyphs still come from where the dialog
+// would take them.
+std::string fontSizeWarnings(const FontPair& fonts, const ExportRequest& request) {
+    std::string warnings;
+    const auto warn = [&](const FontFile& font, const std::string& path) {
+        const std::uint64_t size = fileSize(font.handle);
+        const std::uint32_t glyph = glyphSize(font.kind);
+        const std::string name = "karunel-export: warning: the " + std::string(fontName(font.kind)) + " font \"" +
+                                 path + "\" holds " + std::to_string(size) + " bytes";
+        if (font.kind == FontKind::Asc16 && size != 256 * glyph) {
+            warnings += name + ", not 4096 (256 glyphs of 16 bytes)\n";
+        } else if (size % glyph != 0) {
+            warnings += name + ", not a whole number of " + std::to_string(glyph) + "-byte glyphs; its last " +
+                        std::to_string(size % glyph) + " bytes belong to no glyph\n";
+        }
+    };
+    warn(fonts.asc16, request.asc16Path);
+    warn(fonts.chs16, request.chs16Path);
+    return warnings;
+}
+
+const char* outputProblemText(OutputProblem problem) {
+    switch (problem) {
+        case OutputProblem::Directory:
+            return "it is a directory";
+        case OutputProblem::UnsupportedKind:
+            return "it is not a regular file, a terminal, a pipe or /dev/null";
+        case OutputProblem::PipeWithoutReader:
+            return "it is a pipe that nobody reads";
+        case OutputProblem::NoPermission:
+            return "no permission to write it or its folder";
+        case OutputProblem::Held:
+            return "another program holds it (waited 3 seconds)";
+        case OutputProblem::MissingFolder:
+            return "its folder does not exist";
+        case OutputProblem::WriteFailed:
+            return "the write failed";
+        case OutputProblem::None:
+        case OutputProblem::Other:
+            break;
+    }
+    return "it cannot be opened";
+}
+
+std::string outputFailureMessage(const ExportRequest& request, const PendingOutput& output) {
+    if (request.output == kStandardOutput) return "karunel-export: standard output refused the records\n";
+    std::string why = outputProblemText(output.problem);
+    if (output.problem == OutputProblem::WriteFailed || output.problem == OutputProblem::Other)
+        why += " (" + output.detail + ")";
+    const char* outcome = output.problem != OutputProblem::WriteFailed ? "nothing was written"
+                          : identityOfPath(request.output.c_str())     ? "it was left as it was"
+                                                                       : "no file was made";
+    return "karunel-export: cannot append to \"" + request.output + "\": " + why + "; " + outcome + "\n";
+}
+
+// The font the output would overwrite, if it is one of them (by identity, so a link or another
+// spelling of the path is caught too).
+std::optional<FontKind> fontAtOutput(const FontPair& fonts, const std::string& output) {
+    if (output == kStandardOutput) return std::nullopt;
+    const auto target = identityOfPath(output.c_str());
+    if (!target) return std::nullopt;
+    if (identityOf(fonts.asc16.handle) == target) return FontKind::Asc16;
+    if (identityOf(fonts.chs16.handle) == target) return FontKind::Chs16;
+    return std::nullopt;
+}
+
+// Builds the records of every checked part in order and hands them to the output a piece at a
+// time. Returns false when the output refused a piece.
+bool writeRecords(const std::vector<CheckedPart>& parts, FontReader& asc16, FontReader& chs16, const RecordStyle& style,
+                  PendingOutput& output) {
+    std::vector<std::uint8_t> piece;
+    piece.reserve(kPieceBytes + 1024);
+    // An empty output gets its first record without the separator, like the dialog's new CHR.ASM.
+    std::size_t skip = output.startsEmpty ? separatorLength(style.format) : 0;
+    // Only C names its records, so only C needs to tell repeats apart.
+    const bool countRepeats = style.format == OutputFormat::C;
+    std::map<std::pair<FontKind, std::uint32_t>, std::uint32_t> exported;
+    const auto add = [&](const GlyphPick& pick) {
+        const std::uint32_t occurrence = countRepeats ? ++exported[{pick.kind, pick.index}] : 1;
+        appendRecord(pick, glyphAt(pick.kind == FontKind::Chs16 ? chs16 : asc16, pick.index), style, piece, occurrence);
+        if (skip != 0) {
+            piece.erase(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(std::min(skip, piece.size())));
+            skip = 0;
+        }
+        if (piece.size() < kPieceBytes) return true;
+        const bool landed = writeOutput(output, piece.data(), piece.size());
+        piece.clear();
+        return landed;
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<const std::vector<GlyphPick>*>(&part)) {
+            for (const GlyphPick& pick : **typed)
+                if (!add(pick)) return false;
+            continue;
+        }
+        const IndexRange range = std::get<IndexRange>(part);
+        for (std::uint64_t first = range.first; first <= range.last; first += kGlyphsPerWindow) {
+            const auto last =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(range.last, first + kGlyphsPerWindow - 1));
+            for (const GlyphPick& pick :
+                 picksFromRange(IndexRange{range.kind, static_cast<std::uint32_t>(first), last}))
+                if (!add(pick)) return false;
+        }
+    }
+    return piece.empty() || writeOutput(output, piece.data(), piece.size());
+}
+
+// Closes the fonts however the run ends.
+struct OpenFonts {
+    FontPair fonts;
+    ~OpenFonts() { closeFonts(fonts); }
+};
 
 }  // namespace
 
 std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
 
-bool appendRecordsToFile(const char* path, OutputFormat format, const std::vector<std::uint8_t>& records) {
-    // The dialog's own append: every format lands in its file the way CHR.ASM records do.
-    return appendSeparatedRecords(path, records, separatorLength(format));
-}
-
 ExportResult runExport(const ExportRequest& request) {
     ExportResult result;
-    auto opened = openFontsFrom(FontPaths{request.asc16Path.c_str(), request.chs16Path.c_str()});
+    auto opened = openFontsFrom(FontPaths{request.asc16Path.c_str(), request.chs16Path.c_str()},
+                                FontAccess{ReadSharing::Readers, kLockWaitMilliseconds});
     if (const auto* failure = std::get_if<StartupFailure>(&opened)) {
         result.status = kExitFailed;
         result.messages = fontFailureMessage(*failure, request);
         return result;
     }
-    const FontPair fonts = std::get<FontPair>(opened);
-    const LoadedFont asc16 = loadFont(fonts.asc16);
-    const LoadedFont chs16 = loadFont(fonts.chs16);
-    closeFonts(fonts);
-    const auto fontOf = [&](FontKind kind) -> const LoadedFont& { return kind == FontKind::Chs16 ? chs16 : asc16; };
+    const OpenFonts open{std::get<FontPair>(opened)};
+    const FontPair& fonts = open.fonts;
+    if (const auto font = fontAtOutput(fonts, request.output)) {
+        result.status = kExitBadInput;
+        result.messages = "karunel-export: the output \"" + request.output + "\" is the " + fontName(*font) +
+                          " font \"" + (*font == FontKind::Asc16 ? request.asc16Path : request.chs16Path) +
+                          "\"; nothing was written\n";
+        return result;
+    }
+    result.messages += fontSizeWarnings(fonts, request);
+    FontReader asc16{fonts.asc16, maxIndex(fonts.asc16)};
+    FontReader chs16{fonts.chs16, maxIndex(fonts.chs16)};
+    const auto fontOf = [&](FontKind kind) -> const FontReader& { return kind == FontKind::Chs16 ? chs16 : asc16; };
 
-    std::vector<GlyphPick> picks;
+    std::vector<CheckedPart> parts;
     std::vector<IndexRange> ranges;
     for (const SelectionPart& part : request.selection) {
         if (const auto* typed = std::get_if<std::vector<GlyphPick>>(&part)) {
@@ -83,8 +240,8 @@ ExportResult runExport(const ExportRequest& request) {
                                        std::to_string(pick.index) +
                                        " lies past the end of the font; its glyph is blank\n";
                 }
-                picks.push_back(pick);
             }
+            parts.emplace_back(typed);
             continue;
         }
         IndexRange range{};
@@ -100,34 +257,34 @@ ExportResult runExport(const ExportRequest& request) {
             return result;
         }
         ranges.push_back(range);
-        const std::vector<GlyphPick> rangePicks = picksFromRange(range);
-        picks.insert(picks.end(), rangePicks.begin(), rangePicks.end());
+        parts.emplace_back(range);
     }
 
     if (const std::string empty = emptyPositionsSummary(ranges); !empty.empty())
         result.messages += "karunel-export: warning: " + empty + "\n";
 
-    std::vector<std::uint8_t> records;
-    records.reserve(picks.size() * 200);
-    // Only C names its records, so only C needs to tell repeats apart.
-    const bool countRepeats = request.style.format == OutputFormat::C;
-    std::map<std::pair<FontKind, std::uint32_t>, std::uint32_t> exported;
-    for (const GlyphPick& pick : picks) {
-        const std::uint32_t occurrence = countRepeats ? ++exported[{pick.kind, pick.index}] : 1;
-        appendRecord(pick, glyphAt(fontOf(pick.kind), pick.index), request.style, records, occurrence);
-    }
-
-    if (request.output == kStandardOutput) {
-        // Standard output starts empty, like a new file: the first record has no separator.
-        const std::size_t skipped = std::min(separatorLength(request.style.format), records.size());
-        result.standardOutput.assign(records.begin() + static_cast<std::ptrdiff_t>(skipped), records.end());
+    // Another program may create or change the output while this run writes its new content; then
+    // the run starts over from the file as that program left it.
+    for (int attempt = 1;; ++attempt) {
+        PendingOutput output = request.output == kStandardOutput
+                                   ? standardOutputStream()
+                                   : beginOutput(request.output.c_str(), kLockWaitMilliseconds);
+        try {
+            if (output.problem == OutputProblem::None && !writeRecords(parts, asc16, chs16, request.style, output))
+                abandonOutput(output);
+        } catch (const std::bad_alloc&) {
+            // No temporary file outlives the run, whatever ends it.
+            abandonOutput(output);
+            throw;
+        }
+        OutputEnd end = OutputEnd::Failed;
+        if (output.problem == OutputProblem::None) end = finishOutput(output);
+        if (end == OutputEnd::TryAgain && attempt < kMostAttempts) continue;
+        if (end == OutputEnd::TryAgain) output.problem = OutputProblem::Held;
+        if (end != OutputEnd::Done) {
+            result.status = kExitFailed;
+            result.messages += outputFailureMessage(request, output);
+        }
         return result;
     }
-    if (!appendRecordsToFile(request.output.c_str(), request.style.format, records)) {
-        result.status = kExitFailed;
-        result.messages += "karunel-export: cannot append to \"" + request.output +
-                           "\" (it cannot be opened for writing, another program holds it, or the write "
-                           "failed); it was left as it was\n";
-    }
-    return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One run of the exporter: open the fonts, gather the picked glyphs, build every record into one
-// buffer and hand it to the output in a single append.
+// One run of the exporter: open the fonts, check the selection, then build the records a piece at
+// a time into the output, which shows all of them or none.
 
 #include <cstdint>
 #include <string>
@@ -30,17 +30,13 @@ struct ExportRequest {
 
 struct ExportResult {
     int status = kExitDone;
-    std::string messages;                      // for standard error, in the terminal's encoding
-    std::vector<std::uint8_t> standardOutput;  // the records, when the output is standard output
+    std::string messages;  // for standard error, in the terminal's encoding
 };
 
-// Does the export. When the status is not kExitDone the output file is as it was before.
+// Does the export, writing the records to the output (standard output included). When the status
+// is not kExitDone an output file is as it was before, and a file the run would have made is not
+// there.
 ExportResult runExport(const ExportRequest& request);
-
-// Appends `records` (each opening with the format's separator) to the file at `path`, without
-// the first separator when the file is empty. Returns true when all of it landed; otherwise the
-// file is left as it was.
-bool appendRecordsToFile(const char* path, OutputFormat format, const std::vector<std::uint8_t>& records);
 
 // `gb2312` as messages hold it: in the command line's charset, escaped where that lacks a
 // character.

@@ -1,7 +1,9 @@
 // karunel-export: appends glyphs of the Asc16 and chs16 fonts to CHR.ASM, or another file, from the
 // command line. All the work is in the export_* functions; this only connects them to the process.
 
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "cli/export_command_line.h"
@@ -19,21 +21,29 @@ bool writeAll(std::FILE* stream, const void* bytes, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
-    if (!command.request) {
-        const std::string help = forTerminalOutput(command.standardOutput);
-        const std::string messages = forTerminalOutput(command.messages);
-        writeAll(stdout, help.data(), help.size());
+#ifdef SIGXFSZ
+    // A write past the file size limit then fails like any other, and the output is left as it
+    // was, instead of the signal ending the run half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    try {
+        const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
+        if (!command.request) {
+            const std::string help = forTerminalOutput(command.standardOutput);
+            const std::string messages = forTerminalOutput(command.messages);
+            writeAll(stdout, help.data(), help.size());
+            writeAll(stderr, messages.data(), messages.size());
+            return command.status;
+        }
+        if (command.request->output == kStandardOutput) useBinaryStandardOutput();
+        const ExportResult result = runExport(*command.request);
+        const std::string messages = forTerminalOutput(result.messages);
         writeAll(stderr, messages.data(), messages.size());
-        return command.status;
+        return result.status;
+    } catch (const std::bad_alloc&) {
+        // Whatever was being written was not finished, so no file changed.
+        const char message[] = "karunel-export: not enough memory for this selection; nothing was written\n";
+        writeAll(stderr, message, sizeof message - 1);
+        return kExitBadInput;
     }
-    if (command.request->output == kStandardOutput) useBinaryStandardOutput();
-    ExportResult result = runExport(*command.request);
-    if (!writeAll(stdout, result.standardOutput.data(), result.standardOutput.size())) {
-        result.messages += "karunel-export: standard output refused the records\n";
-        result.status = kExitFailed;
-    }
-    const std::string messages = forTerminalOutput(result.messages);
-    writeAll(stderr, messages.data(), messages.size());
-    return result.status;
 }

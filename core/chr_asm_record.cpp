@@ -49,6 +49,9 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
     out.put("\r\n;");
     const std::size_t characterLength = commentCharacterLength(kind, character);
     for (std::size_t i = 0; i < characterLength; ++i) out.put(character[i]);
+    // NASM joins a line that ends in a backslash with the next one, which would swallow the first
+    // DB line; a space after it keeps the line to itself.
+    if (characterLength != 0 && character[characterLength - 1] == '\\') out.put(' ');
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
@@ -64,18 +67,20 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
 }
 
 bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records, std::size_t separatorLength) {
-    FileHandle file = openOrCreateForExclusiveWrite(path);
+    bool created = false;
+    FileHandle file = openOrCreateForExclusiveWrite(path, created);
     if (!isOpen(file)) return false;
 
-    const std::uint32_t sizeBefore = fileSize(file);
+    const std::uint64_t sizeBefore = fileSize(file);
     // A size that cannot be told counts as not empty: the record goes at the end, whole.
     const std::span<const std::uint8_t> text =
         sizeBefore == 0 ? records.subspan(std::min(separatorLength, records.size())) : records;
     if (sizeBefore != 0) seekToEnd(file);
-    const auto length = static_cast<std::uint32_t>(text.size());
-    const bool whole = writeBytes(file, text.data(), length) == length;
-    if (!whole && sizeBefore != 0xFFFFFFFFu) truncateTo(file, sizeBefore);
+    const bool whole = writeBytes(file, text.data(), text.size()) == text.size();
+    if (!whole && sizeBefore != kUnknownFileSize) truncateTo(file, sizeBefore);
     closeFile(file);
+    // A file this append brought into being goes again with it.
+    if (!whole && created) removeFile(path);
     return whole;
 }
 

@@ -11,8 +11,8 @@
 
 inline constexpr char kChrAsmPath[] = "CHR.ASM";
 
-// The record's bytes: CR LF, ";", the character, CR LF and a "DB" line per eight glyph bytes,
-// a closing CR LF. At most 187 bytes.
+// The record's bytes: CR LF, ";", the character (and a space when it ends in a backslash), CR LF
+// and a "DB" line per eight glyph bytes, a closing CR LF. At most 188 bytes.
 struct ChrAsmRecord {
     std::array<std::uint8_t, 256> bytes;
     std::uint32_t length;
@@ -31,7 +31,8 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
 
 // Appends records, each beginning with a separator of `separatorLength` bytes, to the file at
 // `path`, without the first separator when the file is empty. Returns true when every byte landed;
-// otherwise the file is left as it was (a partial write is cut back off).
+// otherwise the file is left as it was (a partial write is cut back off, a file the append
+// created is removed).
 bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records, std::size_t separatorLength);
 
 // Appends CHR.ASM records (each beginning with CR LF) to the file at `path`, so that an empty

@@ -1,7 +1,8 @@
 #pragma once
 // The few file operations the viewer needs, bound to the platform at link time:
-// POSIX in posix_file_access.cpp, Win32 in shell/win32_file_access.cpp.
+// POSIX in platform/posix, Win32 in platform/win32. Sizes and offsets are 64-bit throughout.
 
+#include <cstddef>
 #include <cstdint>
 
 // An open file, or none. The value is the platform's own handle (a descriptor, a HANDLE).
@@ -9,34 +10,65 @@ struct FileHandle {
     std::intptr_t value;
 };
 
+// Why an existing file could not be opened.
+enum class OpenProblem : std::uint8_t {
+    None,
+    Missing,
+    Directory,
+    NotRegularFile,  // a FIFO, a device, a socket: never waited on
+    NoPermission,
+    Held,  // another opener holds it, and went on holding it for as long as the caller would wait
+    Other,
+};
+
+// An opened file, or why there is none.
+struct OpenedFile {
+    FileHandle handle;
+    OpenProblem problem;
+};
+
+// Who else may open a file while it is open for reading.
+enum class ReadSharing : std::uint8_t {
+    Exclusive,  // nobody
+    Readers,    // other readers, but nobody who changes it
+};
+
+// The size fileSize reports when it cannot tell.
+inline constexpr std::uint64_t kUnknownFileSize = UINT64_MAX;
+
 // True when `file` refers to an open file.
 bool isOpen(FileHandle file);
 
-// Opens an existing regular file for reading that nobody else may open meanwhile.
-// Returns a handle that is not open when the file is missing, not a file, or held by another opener.
-FileHandle openExistingForExclusiveRead(const char* path);
+// Opens an existing regular file for reading, shared as `sharing` says, without ever blocking on
+// a FIFO or a device. While another opener stands in the way it tries again for up to
+// `waitMilliseconds`. Returns the open file, or a handle that is not open and the reason.
+OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds);
 
-// Opens `path` for writing, creating it when missing and keeping its content, shared with nobody.
-// Returns a handle that is not open when that is impossible.
-FileHandle openOrCreateForExclusiveWrite(const char* path);
+// Opens the regular file `path` for writing, creating it when missing and keeping its content,
+// shared with nobody; sets `created` when this call made the file. Returns a handle that is not
+// open when that is impossible (held elsewhere, not a regular file, no permission).
+FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created);
 
-// The low 32 bits of the file's size; 0xFFFFFFFF when the size cannot be told.
-std::uint32_t fileSize(FileHandle file);
+// Deletes the file at `path`. Returns whether it is gone.
+bool removeFile(const char* path);
+
+// The file's size in bytes; kUnknownFileSize when it cannot be told.
+std::uint64_t fileSize(FileHandle file);
 
 // Moves the file position to `offset` bytes from the start.
-void seekTo(FileHandle file, std::uint32_t offset);
+void seekTo(FileHandle file, std::uint64_t offset);
 
 // Moves the file position to the end of the file.
 void seekToEnd(FileHandle file);
 
 // Reads up to `count` bytes at the file position into `destination`. Returns how many were read.
-std::uint32_t readBytes(FileHandle file, std::uint8_t* destination, std::uint32_t count);
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count);
 
 // Writes `count` bytes at the file position. Returns how many were written.
-std::uint32_t writeBytes(FileHandle file, const std::uint8_t* source, std::uint32_t count);
+std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count);
 
 // Cuts or extends the file to `length` bytes. Returns false when the platform refused.
-bool truncateTo(FileHandle file, std::uint32_t length);
+bool truncateTo(FileHandle file, std::uint64_t length);
 
 // Closes the file; the handle must not be used afterwards.
 void closeFile(FileHandle file);

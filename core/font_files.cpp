@@ -1,6 +1,7 @@
 #include "core/font_files.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/user_texts.h"
 
@@ -8,17 +9,44 @@ namespace {
 
 std::uint32_t glyphShift(FontKind kind) { return kind == FontKind::Chs16 ? 5 : 4; }
 
-// A file that cannot hold one glyph would make the last index wrap to 2^32 - 1, so it counts as
-// unusable, like a missing one.
-bool openWholeFont(const char* path, FontKind kind, FontFile& font) {
-    FileHandle handle = openExistingForExclusiveRead(path);
-    if (!isOpen(handle)) return false;
-    if (fileSize(handle) < glyphSize(kind)) {
-        closeFile(handle);
-        return false;
+FontProblem fontProblemOf(OpenProblem problem) {
+    switch (problem) {
+        case OpenProblem::Missing:
+            return FontProblem::Missing;
+        case OpenProblem::Directory:
+            return FontProblem::Directory;
+        case OpenProblem::NotRegularFile:
+            return FontProblem::NotRegularFile;
+        case OpenProblem::NoPermission:
+            return FontProblem::NoPermission;
+        case OpenProblem::Held:
+            return FontProblem::Held;
+        case OpenProblem::None:
+        case OpenProblem::Other:
+            break;
     }
-    font = FontFile{kind, handle};
-    return true;
+    return FontProblem::Unreadable;
+}
+
+// A file that cannot hold one glyph would make the last index wrap to 2^32 - 1, and one of more
+// than 2^32 - 1 glyphs has glyphs no index reaches, so both count as unusable, like a missing one.
+std::optional<FontProblem> openWholeFont(const char* path, FontKind kind, FontAccess access, FontFile& font) {
+    const OpenedFile opened = openExistingForReading(path, access.sharing, access.waitMilliseconds);
+    if (!isOpen(opened.handle)) return fontProblemOf(opened.problem);
+    const std::uint64_t size = fileSize(opened.handle);
+    std::optional<FontProblem> problem;
+    if (size == kUnknownFileSize)
+        problem = FontProblem::Unreadable;
+    else if (size < glyphSize(kind))
+        problem = FontProblem::ShorterThanOneGlyph;
+    else if ((size >> glyphShift(kind)) > kMostGlyphs)
+        problem = FontProblem::TooManyGlyphs;
+    if (problem) {
+        closeFile(opened.handle);
+        return problem;
+    }
+    font = FontFile{kind, opened.handle};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -27,26 +55,27 @@ std::uint32_t glyphSize(FontKind kind) { return 1u << glyphShift(kind); }
 
 std::variant<FontPair, StartupFailure> openFonts() { return openFontsFrom(kDefaultFontPaths); }
 
-std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths) {
+std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths, FontAccess access) {
     FontPair fonts{};
-    if (!openWholeFont(paths.asc16, FontKind::Asc16, fonts.asc16)) {
-        return StartupFailure{FontKind::Asc16, kAsc16InvalidText, kErrorCaption};
+    if (const auto problem = openWholeFont(paths.asc16, FontKind::Asc16, access, fonts.asc16)) {
+        return StartupFailure{FontKind::Asc16, kAsc16InvalidText, kErrorCaption, *problem};
     }
-    if (!openWholeFont(paths.chs16, FontKind::Chs16, fonts.chs16)) {
+    if (const auto problem = openWholeFont(paths.chs16, FontKind::Chs16, access, fonts.chs16)) {
         closeFile(fonts.asc16.handle);
-        return StartupFailure{FontKind::Chs16, kChs16InvalidText, kErrorCaption};
+        return StartupFailure{FontKind::Chs16, kChs16InvalidText, kErrorCaption, *problem};
     }
     return fonts;
 }
 
-std::uint32_t maxIndex(const FontFile& font) { return (fileSize(font.handle) >> glyphShift(font.kind)) - 1; }
+std::uint32_t maxIndex(const FontFile& font) {
+    // The open made sure the glyph count is 1 ... 2^32 - 1, so the last index fits.
+    return static_cast<std::uint32_t>((fileSize(font.handle) >> glyphShift(font.kind)) - 1);
+}
 
 void readGlyph(const FontFile& font, std::uint32_t index, GlyphBuffer& glyph) {
     const std::uint32_t size = glyphSize(font.kind);
-    // The offset is 32-bit on purpose, as the platform's SetFilePointer takes it: an index past
-    // 2^27 wraps around rather than failing.
-    seekTo(font.handle, index << glyphShift(font.kind));
-    const std::uint32_t got = readBytes(font.handle, glyph.data(), size);
+    seekTo(font.handle, std::uint64_t{index} << glyphShift(font.kind));
+    const std::size_t got = readBytes(font.handle, glyph.data(), size);
     // Whatever the file could not supply is blank, so nothing stale is drawn or exported.
     std::fill(glyph.begin() + got, glyph.begin() + size, std::uint8_t{0});
 }

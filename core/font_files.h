@@ -24,12 +24,25 @@ struct FontPair {
     FontFile chs16;
 };
 
-// What start-up shows before the program ends: GB2312 text and an ASCII caption, and which font
-// could not be opened.
+// Why a font could not be used.
+enum class FontProblem : std::uint8_t {
+    Missing,
+    Directory,
+    NotRegularFile,
+    NoPermission,
+    Held,
+    ShorterThanOneGlyph,
+    TooManyGlyphs,  // more than the 32-bit glyph index can reach
+    Unreadable,
+};
+
+// What start-up shows before the program ends: GB2312 text and an ASCII caption, which font
+// could not be opened, and why.
 struct StartupFailure {
     FontKind font;
     const char* text;
     const char* caption;
+    FontProblem problem;
 };
 
 // Where openFontsFrom looks for the two files.
@@ -40,18 +53,31 @@ struct FontPaths {
 
 inline constexpr FontPaths kDefaultFontPaths{"Asc16", "chs16"};
 
+// How the fonts are held while open, and how long to wait for another program that holds one.
+struct FontAccess {
+    ReadSharing sharing;
+    std::uint32_t waitMilliseconds;
+};
+
+// The dialog's way: nobody else may open the fonts, and a held font fails at once.
+inline constexpr FontAccess kExclusiveFontAccess{ReadSharing::Exclusive, 0};
+
+// The most glyphs a font may hold: the last one's index must fit in 32 bits.
+inline constexpr std::uint64_t kMostGlyphs = 0xFFFFFFFFu;
+
 // 16 for Asc16, 32 for Chs16.
 std::uint32_t glyphSize(FontKind kind);
 
 // Opens "Asc16" then "chs16" in the working directory for exclusive reading.
-// Returns both, or the failure for the first one that is missing, held elsewhere or shorter than
-// one glyph (the second is then not tried).
+// Returns both, or the failure for the first one that cannot be used: missing, held elsewhere, not
+// a regular file, shorter than one glyph, or with more glyphs than a 32-bit index reaches (the
+// second is then not tried).
 std::variant<FontPair, StartupFailure> openFonts();
 
-// openFonts with other paths; the failure texts still name the font, not the path.
-std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths);
+// openFonts with other paths and sharing; the failure texts still name the font, not the path.
+std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths, FontAccess access = kExclusiveFontAccess);
 
-// The index of the last whole glyph in the file.
+// The index of the last whole glyph in the file (the font was opened with at least one).
 std::uint32_t maxIndex(const FontFile& font);
 
 // Reads glyph `index` into the start of `glyph`. Bytes of the glyph the file cannot fill become 0;

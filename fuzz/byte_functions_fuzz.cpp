@@ -164,9 +164,10 @@ bool matchText(const ChrAsmRecord& record, std::uint32_t& at, const char* text) 
     return true;
 }
 
-// A CHR.ASM record read back: the comment carries the character up to its terminator, the DB
-// lines give back the glyph's bytes, no zero byte anywhere, and the length is what the format
-// says (80 for Asc16 and 155 for Chs16 with a full comment, one more per byte of 0xA0 or more).
+// A CHR.ASM record read back: the comment carries the character up to its terminator (and a space
+// after a final backslash, which NASM would take to join the next line), the DB lines give back
+// the glyph's bytes, no zero byte anywhere, and the length is what the format says (80 for Asc16
+// and 155 for Chs16 with a full comment, one more per byte of 0xA0 or more and for that space).
 void checkChrAsmRecord(FuzzedDataProvider& data) {
     const FontKind kind = data.ConsumeBool() ? FontKind::Chs16 : FontKind::Asc16;
     CharBuffer character{};
@@ -176,7 +177,7 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
 
     const ChrAsmRecord record = buildChrAsmRecord(kind, character, glyph);
 
-    require(record.length <= 187, "a record is at most 187 bytes");
+    require(record.length <= 188, "a record is at most 188 bytes");
     require(std::find(record.bytes.begin(), record.bytes.begin() + record.length, 0) ==
                 record.bytes.begin() + record.length,
             "a record holds no zero byte");
@@ -190,6 +191,8 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
                 std::equal(character.begin(), character.begin() + characterBytes, record.bytes.begin() + at),
             "the comment carries the character's bytes");
     at += static_cast<std::uint32_t>(characterBytes);
+    const bool endsInBackslash = characterBytes != 0 && character[characterBytes - 1] == '\\';
+    if (endsInBackslash) require(matchText(record, at, " "), "a final backslash in the comment has a space after it");
 
     const std::uint32_t glyphBytes = glyphSize(kind);
     for (std::uint32_t i = 0; i < glyphBytes; ++i) {
@@ -203,7 +206,8 @@ void checkChrAsmRecord(FuzzedDataProvider& data) {
     const auto highBytes =
         std::count_if(glyph.begin(), glyph.begin() + glyphBytes, [](std::uint8_t b) { return b >= 0xA0; });
     const std::uint32_t fullLength = kind == FontKind::Chs16 ? 155 : 80;
-    require(record.length == fullLength - characterRoom + characterBytes + highBytes, "the length the format gives");
+    require(record.length == fullLength - characterRoom + characterBytes + endsInBackslash + highBytes,
+            "the length the format gives");
 }
 
 // The fuzzed font file and the well-formed partner that openFontsFrom needs beside it.
@@ -245,13 +249,13 @@ const FontScratch& fontScratch() {
 
 // Any content and size as one font: a file shorter than one glyph is refused with that font's
 // message; otherwise the last index counts whole glyphs, and a read gives the file's bytes at
-// the glyph's 32-bit offset, zeros where the file ends, and leaves an Asc16 read's upper half
+// the glyph's 64-bit offset, zeros where the file ends, and leaves an Asc16 read's upper half
 // alone.
 void checkGlyphReads(FuzzedDataProvider& data) {
     const FontKind kind = data.ConsumeBool() ? FontKind::Chs16 : FontKind::Asc16;
     std::vector<std::uint32_t> indices(data.ConsumeIntegralInRange<std::size_t>(1, 6));
     for (auto& index : indices) {
-        // Around the end of a file of a few kilobytes, or where the 32-bit offset wraps to the start.
+        // Around the end of a file of a few kilobytes, or where a 32-bit offset would wrap to the start.
         index = edgyNumber(data, {0, 1u << 27, 1u << 28, 0xFFFFFFFF}, 320);
     }
     const auto seed = data.ConsumeIntegral<std::uint8_t>();
@@ -283,12 +287,12 @@ void checkGlyphReads(FuzzedDataProvider& data) {
         for (std::size_t i = 0; i < glyph.size(); ++i) glyph[i] = static_cast<std::uint8_t>(seed + 37 * i);
         const GlyphBuffer before = glyph;
         readGlyph(font, index, glyph);
-        // Unsigned 32-bit on purpose: the platform's file pointer takes the offset that way.
-        const std::uint32_t offset = index * size;
+        // 64-bit: an index whose offset passes 4 GiB must not wrap back into the file.
+        const std::uint64_t offset = std::uint64_t{index} * size;
         for (std::uint32_t i = 0; i < glyph.size(); ++i) {
             if (i >= size) {
                 require(glyph[i] == before[i], "an Asc16 read leaves bytes 16-31 alone");
-            } else if (std::uint64_t{offset} + i < content.size()) {
+            } else if (offset + i < content.size()) {
                 require(glyph[i] == content[offset + i], "a byte within the file is the file's");
             } else {
                 require(glyph[i] == 0, "a byte past the end of the file is zero");

@@ -4,7 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <optional>
 #include "support/case_name.h"
 
 #include <cstdlib>
@@ -90,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommentLine,
                                          CommentCase{"NothingTypedYet", FontKind::Chs16, {0, 0, 0}, ""},
                                          CommentCase{"ClearedAfterChinese", FontKind::Chs16, {0, 0xA1, 0}, ""},
                                          CommentCase{"Asc16IndexZero", FontKind::Asc16, {0, ' ', 0}, ""},
-                                         CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"}),
+                                         CommentCase{"LoneLeadByte", FontKind::Asc16, {0xB0, 0, 0}, "\xB0"},
+                                         // NASM would join the next line to one ending in a backslash.
+                                         CommentCase{"Backslash", FontKind::Asc16, {'\\', ' ', 0}, "\\ "},
+                                         CommentCase{"TrailByteBackslash", FontKind::Chs16, {0xB0, '\\', 0}, "\xB0\\ "},
+                                         CommentCase{"LeadByteBackslash", FontKind::Chs16, {'\\', 0xB0, 0}, "\\\xB0"}),
                          CaseName());
 
 class AppendToChrAsm : public ViewerFixture {};
@@ -140,6 +150,66 @@ TEST_F(AppendToChrAsm, UnopenableFileWritesNothing) {
     EXPECT_FALSE(appendGlyphToChrAsm(state));
 }
 
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+struct LimitCase {
+    const char* name;
+    std::optional<std::uint64_t> sizeBefore;  // of CHR.ASM, sparse; nothing: no file yet
+    std::uint64_t sizeLimit;                  // the process's file size limit (RLIMIT_FSIZE)
+    bool lands;
+};
+
+class AppendLimits : public ViewerFixture, public testing::WithParamInterface<LimitCase> {};
+
+// The append lands at the end of a file of any size, 4 GiB and more included; one that stops at
+// the size limit leaves the file exactly as it was, and a file it created is gone again.
+TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
+    const LimitCase& c = GetParam();
+    start();
+    state.kind = FontKind::Asc16;
+    state.charBuffer = {'A', ' ', 0};
+    state.glyph = kLetterA;
+    if (c.sizeBefore) {
+        writeSparseFile("CHR.ASM", *c.sizeBefore, "end\r\n");
+        std::fstream("CHR.ASM", std::ios::binary | std::ios::in | std::ios::out) << "head";
+    }
+    // In a child process, so the limit and the ignored signal stay there.
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{c.sizeLimit, c.sizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(appendGlyphToChrAsm(state) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) == 0, c.lands);
+
+    const std::string record = c.sizeBefore ? kLetterARecord : kLetterARecord.substr(2);
+    const std::uint64_t before = c.sizeBefore.value_or(0);
+    if (!c.lands && !c.sizeBefore) {
+        EXPECT_FALSE(std::filesystem::exists("CHR.ASM"));
+        return;
+    }
+    ASSERT_EQ(std::filesystem::file_size("CHR.ASM"), before + (c.lands ? record.size() : 0));
+    if (c.lands) {
+        EXPECT_EQ(bytesAt("CHR.ASM", before, record.size()), record);
+    }
+    if (!c.sizeBefore) return;
+    EXPECT_EQ(bytesAt("CHR.ASM", 0, 4), "head");
+    EXPECT_EQ(bytesAt("CHR.ASM", before - 5, 5), "end\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendLimits,
+                         testing::Values(LimitCase{"NewFile", std::nullopt, RLIM_INFINITY, true},
+                                         LimitCase{"SmallFile", 16, RLIM_INFINITY, true},
+                                         LimitCase{"ExactlyFourGiB", 4 * kGiB, RLIM_INFINITY, true},
+                                         LimitCase{"NewFileAtSizeLimit", std::nullopt, 40, false},
+                                         LimitCase{"SmallFileAtSizeLimit", 16, 40, false},
+                                         LimitCase{"PastFourGiBAtSizeLimit", 4 * kGiB + 6, 4 * kGiB + 46, false}),
+                         CaseName());
+
 // Several exports, typed and scrolled, assemble with NASM to exactly the glyph bytes shown.
 TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {
 #ifndef KARUNEL_NASM
@@ -164,6 +234,36 @@ TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {
     exportShown();
     const std::string command = std::string(KARUNEL_NASM) + " -f bin -o chr.bin CHR.ASM";
     ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile("chr.bin"), expected);
+#endif
+}
+
+// Every glyph of both fonts, reached by scrolling and exported one by one, assembles with NASM to
+// exactly the fonts' bytes: no comment character swallows or breaks a DB line.
+TEST_F(AppendToChrAsm, NasmAssemblesEveryGlyphOfBothFonts) {
+#ifndef KARUNEL_NASM
+    GTEST_SKIP() << "nasm not found";
+#else
+    const Bytes asc16 = randomFont(FontKind::Asc16, 256, 1);
+    const Bytes chs16 = randomFont(FontKind::Chs16, kChs16CodeCount, 2);
+    startWithFonts(asc16, chs16);
+    const auto exportEvery = [&](FontKind kind, std::uint32_t count) {
+        for (std::uint32_t index = 0; index < count; ++index) {
+            scroll(ScrollAction::ThumbTrack, static_cast<std::uint16_t>(index));
+            ASSERT_EQ(state.kind, kind);
+            ASSERT_EQ(state.currentIndex, index);
+            ASSERT_TRUE(appendGlyphToChrAsm(state));
+        }
+    };
+    type("A");
+    exportEvery(FontKind::Asc16, 256);
+    type("\xB0\xA1");
+    exportEvery(FontKind::Chs16, kChs16CodeCount);
+
+    const std::string command = std::string(KARUNEL_NASM) + " -f bin -o chr.bin CHR.ASM";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Bytes expected = asc16;
+    expected.insert(expected.end(), chs16.begin(), chs16.end());
     EXPECT_EQ(readFile("chr.bin"), expected);
 #endif
 }

@@ -4,8 +4,16 @@
 
 #include "support/case_name.h"
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "core/font_files.h"
 #include "support/temp_dir.h"
@@ -27,11 +35,31 @@ std::string startupFailureText() {
     return failure.text;
 }
 
+// What stands at a font's name before start-up.
+enum class Make { Nothing, File, Folder, Fifo };
+
+struct FontOnDisk {
+    Make make;
+    std::uint64_t size = 0;  // of a file, made sparse: gigabytes cost no disk
+};
+
+void makeFont(const char* name, const FontOnDisk& font) {
+    if (font.make == Make::File) {
+        writeFile(name, {});
+        std::filesystem::resize_file(name, font.size);
+    }
+    if (font.make == Make::Folder) std::filesystem::create_directory(name);
+    if (font.make == Make::Fifo) {
+        ASSERT_EQ(mkfifo(name, 0644), 0);
+    }
+}
+
 struct StartupCase {
     const char* name;
-    int asc16Bytes;  // -1: no file
-    int chs16Bytes;
+    FontOnDisk asc16;
+    FontOnDisk chs16;
     std::string expectedFailure;
+    std::optional<FontProblem> problem;  // nothing when both open
 };
 
 class OpenFonts : public testing::TestWithParam<StartupCase> {
@@ -39,38 +67,60 @@ protected:
     TempWorkingDir dir;
 };
 
-// Which message start-up gives for missing, empty and too-short fonts; the Asc16 one wins.
+// Which message start-up gives, and why, for fonts that cannot be used; the Asc16 one wins. A FIFO
+// is refused at once rather than waited on (the alarm ends a test that would hang).
 TEST_P(OpenFonts, ReportsFirstUnusableFont) {
     const StartupCase& c = GetParam();
-    if (c.asc16Bytes >= 0) writeFile("Asc16", Bytes(std::size_t(c.asc16Bytes), 0x11));
-    if (c.chs16Bytes >= 0) writeFile("chs16", Bytes(std::size_t(c.chs16Bytes), 0x22));
-    EXPECT_EQ(startupFailureText(), c.expectedFailure);
+    makeFont("Asc16", c.asc16);
+    makeFont("chs16", c.chs16);
+    alarm(20);
+    auto result = openFonts();
+    alarm(0);
+    if (auto* fonts = std::get_if<FontPair>(&result)) {
+        closeFonts(*fonts);
+        EXPECT_EQ(c.expectedFailure, "");
+        return;
+    }
+    const StartupFailure failure = std::get<StartupFailure>(result);
+    EXPECT_STREQ(failure.caption, "err");
+    EXPECT_EQ(failure.text, c.expectedFailure);
+    EXPECT_EQ(failure.problem, c.problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenFonts,
-                         testing::Values(StartupCase{"BothMissing", -1, -1, kAsc16Failure},
-                                         StartupCase{"Chs16Missing", 4096, -1, kChs16Failure},
-                                         StartupCase{"Asc16MissingChs16Present", -1, 64, kAsc16Failure},
-                                         StartupCase{"Asc16Empty", 0, 64, kAsc16Failure},
-                                         StartupCase{"Asc16OneByteShort", 15, 64, kAsc16Failure},
-                                         StartupCase{"Chs16Empty", 16, 0, kChs16Failure},
-                                         StartupCase{"Chs16OneByteShort", 16, 31, kChs16Failure},
-                                         StartupCase{"OneGlyphEach", 16, 32, ""},
-                                         StartupCase{"FullSize", 4096, 282752, ""}),
-                         CaseName());
+constexpr FontOnDisk kNone{Make::Nothing};
+constexpr FontOnDisk kAsc16Whole{Make::File, 4096};
+constexpr FontOnDisk kChs16Whole{Make::File, 282752};
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFonts,
+    testing::Values(
+        StartupCase{"BothMissing", kNone, kNone, kAsc16Failure, FontProblem::Missing},
+        StartupCase{"Chs16Missing", kAsc16Whole, kNone, kChs16Failure, FontProblem::Missing},
+        StartupCase{"Asc16MissingChs16Present", kNone, {Make::File, 64}, kAsc16Failure, FontProblem::Missing},
+        StartupCase{"Asc16Empty", {Make::File, 0}, {Make::File, 64}, kAsc16Failure, FontProblem::ShorterThanOneGlyph},
+        StartupCase{
+            "Asc16OneByteShort", {Make::File, 15}, {Make::File, 64}, kAsc16Failure, FontProblem::ShorterThanOneGlyph},
+        StartupCase{"Chs16Empty", {Make::File, 16}, {Make::File, 0}, kChs16Failure, FontProblem::ShorterThanOneGlyph},
+        StartupCase{
+            "Chs16OneByteShort", {Make::File, 16}, {Make::File, 31}, kChs16Failure, FontProblem::ShorterThanOneGlyph},
+        StartupCase{"Asc16IsFolder", {Make::Folder}, kChs16Whole, kAsc16Failure, FontProblem::Directory},
+        StartupCase{"Asc16IsFifo", {Make::Fifo}, kChs16Whole, kAsc16Failure, FontProblem::NotRegularFile},
+        StartupCase{"Chs16IsFifo", kAsc16Whole, {Make::Fifo}, kChs16Failure, FontProblem::NotRegularFile},
+        // One glyph more than a 32-bit index reaches, and exactly as many as it reaches.
+        StartupCase{
+            "Asc16Of2To32Glyphs", {Make::File, 64 * kGiB}, kChs16Whole, kAsc16Failure, FontProblem::TooManyGlyphs},
+        StartupCase{
+            "Chs16Of2To32Glyphs", kAsc16Whole, {Make::File, 128 * kGiB}, kChs16Failure, FontProblem::TooManyGlyphs},
+        StartupCase{"Chs16OfMostGlyphs", kAsc16Whole, {Make::File, 128 * kGiB - 32 + 31}, "", std::nullopt},
+        StartupCase{"OneGlyphEach", {Make::File, 16}, {Make::File, 32}, "", std::nullopt},
+        StartupCase{"FullSize", kAsc16Whole, kChs16Whole, "", std::nullopt}),
+    CaseName());
 
 // The exact GB2312 bytes of the two messages.
 TEST(OpenFontsText, MessagesAreGb2312) {
     EXPECT_EQ(kAsc16Failure, std::string("\xD7\xD6\xBF\xE2\x20\x41\x73\x63\x31\x36\x20\xCE\xDE\xD0\xA7"));
     EXPECT_EQ(kChs16Failure, std::string("\xD7\xD6\xBF\xE2\x20\x43\x48\x53\x31\x36\x20\xCE\xDE\xD0\xA7"));
-}
-
-// A directory named like a font is not a font.
-TEST(OpenFontsText, DirectoryIsNoFont) {
-    TempWorkingDir dir;
-    std::filesystem::create_directory("Asc16");
-    writeFile("chs16", Bytes(64));
-    EXPECT_EQ(startupFailureText(), kAsc16Failure);
 }
 
 // While the fonts are open, nobody else can open them, so a second copy of the tool stops with
@@ -81,17 +131,68 @@ TEST(OpenFontsText, FontsAreHeldExclusively) {
     auto first = openFonts();
     ASSERT_TRUE(std::holds_alternative<FontPair>(first));
     EXPECT_EQ(startupFailureText(), kAsc16Failure);
-    EXPECT_FALSE(isOpen(openExistingForExclusiveRead("chs16")));
+    EXPECT_FALSE(isOpen(openExistingForReading("chs16", ReadSharing::Exclusive, 0).handle));
     closeFonts(std::get<FontPair>(first));
     EXPECT_EQ(startupFailureText(), "");
 }
+
+struct SharingCase {
+    const char* name;
+    int holderLock;                // LOCK_SH or LOCK_EX, held on chs16 by another program
+    int releaseAfterMilliseconds;  // -1: held throughout
+    FontAccess access;
+    std::optional<FontProblem> problem;  // nothing when the fonts open
+};
+
+class Sharing : public testing::TestWithParam<SharingCase> {
+protected:
+    TempWorkingDir dir;
+};
+
+// Readers share the fonts with other readers and wait a while for a writer to let go; the dialog
+// takes a font only when nobody else has it, and does not wait.
+TEST_P(Sharing, OpensBesideOtherPrograms) {
+    const SharingCase& c = GetParam();
+    writePatternFonts(256, 10);
+    const int holder = open("chs16", O_RDONLY);
+    ASSERT_EQ(flock(holder, c.holderLock), 0);
+    std::thread releaser;
+    if (c.releaseAfterMilliseconds >= 0) {
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMilliseconds));
+            close(holder);
+        });
+    }
+    auto result = openFontsFrom(kDefaultFontPaths, c.access);
+    if (releaser.joinable())
+        releaser.join();
+    else
+        close(holder);
+    if (auto* fonts = std::get_if<FontPair>(&result)) {
+        closeFonts(*fonts);
+        EXPECT_EQ(c.problem, std::nullopt);
+        return;
+    }
+    EXPECT_EQ(std::get<StartupFailure>(result).problem, c.problem);
+}
+
+constexpr FontAccess kReaders{ReadSharing::Readers, 3000};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sharing,
+    testing::Values(SharingCase{"ReaderBesideReader", LOCK_SH, -1, kReaders, std::nullopt},
+                    SharingCase{"ReaderWaitsForWriter", LOCK_EX, 300, kReaders, std::nullopt},
+                    SharingCase{"ReaderGivesUpOnWriter", LOCK_EX, -1, {ReadSharing::Readers, 200}, FontProblem::Held},
+                    SharingCase{"DialogBesideReader", LOCK_SH, -1, kExclusiveFontAccess, FontProblem::Held},
+                    SharingCase{"DialogDoesNotWait", LOCK_EX, 100, kExclusiveFontAccess, FontProblem::Held}),
+    CaseName());
 
 // A chs16 that cannot be opened releases the Asc16 it had already opened.
 TEST(OpenFontsText, FailedChs16ReleasesAsc16) {
     TempWorkingDir dir;
     writeFile("Asc16", Bytes(4096));
     EXPECT_EQ(startupFailureText(), kChs16Failure);
-    FileHandle again = openExistingForExclusiveRead("Asc16");
+    FileHandle again = openExistingForReading("Asc16", ReadSharing::Exclusive, 0).handle;
     EXPECT_TRUE(isOpen(again));
     closeFile(again);
 }
@@ -106,6 +207,17 @@ protected:
         fonts = std::get<FontPair>(result);
         opened = true;
     }
+    // Fonts of the given sizes, all zero and sparse.
+    void openSparse(std::uint64_t asc16Bytes, std::uint64_t chs16Bytes) {
+        for (const auto& [name, size] : {std::pair{"Asc16", asc16Bytes}, std::pair{"chs16", chs16Bytes}}) {
+            writeFile(name, {});
+            std::filesystem::resize_file(name, size);
+        }
+        auto result = openFonts();
+        ASSERT_TRUE(std::holds_alternative<FontPair>(result));
+        fonts = std::get<FontPair>(result);
+        opened = true;
+    }
     void TearDown() override {
         if (opened) closeFonts(fonts);
     }
@@ -115,26 +227,56 @@ protected:
 };
 
 struct MaxIndexCase {
-    std::uint32_t asc16Bytes;
-    std::uint32_t chs16Bytes;
+    const char* name;
+    std::uint64_t asc16Bytes;
+    std::uint64_t chs16Bytes;
     std::uint32_t asc16Max;
     std::uint32_t chs16Max;
 };
 
 class MaxIndex : public OpenedFonts, public testing::WithParamInterface<MaxIndexCase> {};
 
-// The last whole glyph; trailing bytes do not make a glyph.
+// The last whole glyph; trailing bytes do not make a glyph, and sizes past 4 GiB count whole.
 TEST_P(MaxIndex, CountsWholeGlyphs) {
     const MaxIndexCase& c = GetParam();
-    open(Bytes(c.asc16Bytes), Bytes(c.chs16Bytes));
+    openSparse(c.asc16Bytes, c.chs16Bytes);
     EXPECT_EQ(maxIndex(fonts.asc16), c.asc16Max);
     EXPECT_EQ(maxIndex(fonts.chs16), c.chs16Max);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MaxIndex,
-                         testing::Values(MaxIndexCase{4096, 282752, 255, 8835}, MaxIndexCase{4100, 282783, 255, 8835},
-                                         MaxIndexCase{16, 32, 0, 0}, MaxIndexCase{31, 63, 0, 0},
-                                         MaxIndexCase{8192, 32 * 8000, 511, 7999}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MaxIndex,
+    testing::Values(MaxIndexCase{"FullSize", 4096, 282752, 255, 8835},
+                    MaxIndexCase{"TrailingBytes", 4100, 282783, 255, 8835}, MaxIndexCase{"OneGlyph", 16, 32, 0, 0},
+                    MaxIndexCase{"OneGlyphAndABit", 31, 63, 0, 0}, MaxIndexCase{"Partial", 8192, 32 * 8000, 511, 7999},
+                    // Sizes whose low 32 bits alone would read as a small font.
+                    MaxIndexCase{"Chs16Of5GiB", 16, 5 * kGiB + 32, 0, 167772160},
+                    MaxIndexCase{"Asc16Of4GiB", 4 * kGiB + 16, 32, 268435456, 0},
+                    MaxIndexCase{"MostGlyphs", 64 * kGiB - 16, 128 * kGiB - 32, 0xFFFFFFFE, 0xFFFFFFFE}),
+    CaseName());
+
+// A glyph 5 GiB into the file comes from there, not from where a 32-bit offset would wrap to.
+TEST_F(OpenedFonts, ReadsGlyphPastFourGiB) {
+    Bytes glyph32(32);
+    for (std::uint8_t i = 0; i < 32; ++i) glyph32[i] = static_cast<std::uint8_t>(0xC0 + i);
+    writeFile("chs16", Bytes(32, 0x11));
+    std::filesystem::resize_file("chs16", 5 * kGiB);
+    {
+        std::ofstream out("chs16", std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(glyph32.data()), 32);
+    }
+    writeFile("Asc16", patternFont(FontKind::Asc16, 256));
+    auto result = openFonts();
+    ASSERT_TRUE(std::holds_alternative<FontPair>(result));
+    fonts = std::get<FontPair>(result);
+    opened = true;
+    GlyphBuffer glyph{};
+    readGlyph(fonts.chs16, 167772160, glyph);
+    EXPECT_EQ(Bytes(glyph.begin(), glyph.end()), glyph32);
+    // Index 2^27 lies at exactly 4 GiB, inside the hole, where a wrapped offset would find 0x11.
+    readGlyph(fonts.chs16, 1u << 27, glyph);
+    EXPECT_EQ(glyph, GlyphBuffer{});
+}
 
 // Glyphs come from index times the glyph size, in each font.
 TEST_F(OpenedFonts, ReadsGlyphAtItsOffset) {

@@ -1,76 +1,157 @@
 // POSIX binding of the file operations. Exclusivity comes from flock(), so a second copy of the
 // tool on the same machine cannot open the fonts or CHR.ASM while the first one holds them.
+// Every open is non-blocking, so a FIFO or a device named like a font is refused, not waited on.
 
 #include "core/file_access.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace {
 
 constexpr std::intptr_t kNoFile = -1;
+// Longest single read or write: Linux moves at most about 2 GiB per call anyway.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
 
 int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
 
-// Takes the exclusive lock, or closes the descriptor and reports that the file is not usable.
-FileHandle lockedOrNothing(int fd) {
-    if (fd < 0) return FileHandle{kNoFile};
-    struct stat info {};
-    // Win32 refuses to open a directory as a file; do the same rather than read garbage sizes.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return FileHandle{kNoFile};
+OpenProblem problemOfError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return OpenProblem::Missing;
+        case EISDIR:
+            return OpenProblem::Directory;
+        case EACCES:
+        case EPERM:
+            return OpenProblem::NoPermission;
+        case ENXIO:  // a FIFO nobody reads, a device with no driver behind it
+        case ENODEV:
+            return OpenProblem::NotRegularFile;
+        default:
+            return OpenProblem::Other;
     }
-    return FileHandle{fd};
+}
+
+void pauseMilliseconds(long milliseconds) {
+    timespec pause{0, milliseconds * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+// Takes the flock, trying again every few milliseconds for up to `waitMilliseconds`.
+bool lockWithin(int fd, int operation, std::uint32_t waitMilliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;) {
+        if (flock(fd, operation | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pauseMilliseconds(10);
+    }
+}
+
+// The descriptor as an open, locked regular file in blocking mode, or closed and the reason.
+OpenedFile lockedRegularFile(int fd, int lockOperation, std::uint32_t waitMilliseconds) {
+    if (fd < 0) return OpenedFile{FileHandle{kNoFile}, problemOfError(errno)};
+    struct stat info {};
+    OpenProblem problem = OpenProblem::None;
+    // Win32 refuses to open a directory as a file; do the same rather than read garbage sizes.
+    if (fstat(fd, &info) != 0)
+        problem = OpenProblem::Other;
+    else if (S_ISDIR(info.st_mode))
+        problem = OpenProblem::Directory;
+    else if (!S_ISREG(info.st_mode))
+        problem = OpenProblem::NotRegularFile;
+    else if (!lockWithin(fd, lockOperation, waitMilliseconds))
+        problem = OpenProblem::Held;
+    if (problem != OpenProblem::None) {
+        close(fd);
+        return OpenedFile{FileHandle{kNoFile}, problem};
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return OpenedFile{FileHandle{fd}, OpenProblem::None};
+}
+
+// True when `path` still names the file open as `fd`: it may have been replaced between the open
+// and the lock, and a write to the old one would be lost.
+bool pathStillNames(const char* path, int fd) {
+    struct stat atPath {};
+    struct stat opened {};
+    return stat(path, &atPath) == 0 && fstat(fd, &opened) == 0 && atPath.st_dev == opened.st_dev &&
+           atPath.st_ino == opened.st_ino;
 }
 
 }  // namespace
 
 bool isOpen(FileHandle file) { return file.value != kNoFile; }
 
-FileHandle openExistingForExclusiveRead(const char* path) { return lockedOrNothing(open(path, O_RDONLY | O_CLOEXEC)); }
-
-FileHandle openOrCreateForExclusiveWrite(const char* path) {
-    return lockedOrNothing(open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
+    const int lock = sharing == ReadSharing::Exclusive ? LOCK_EX : LOCK_SH;
+    return lockedRegularFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), lock, waitMilliseconds);
 }
 
-std::uint32_t fileSize(FileHandle file) {
+FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
+    created = false;
+    // A second try when the file was replaced between the open and the lock.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
+        const bool made = fd >= 0;
+        if (!made && errno == EEXIST) fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        // A symbolic link to a missing file: create the file it points to, as a plain open would.
+        if (!made && fd < 0 && errno == ENOENT) fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+        const OpenedFile opened = lockedRegularFile(fd, LOCK_EX, 0);
+        if (!isOpen(opened.handle)) return opened.handle;
+        if (pathStillNames(path, descriptorOf(opened.handle))) {
+            created = made;
+            return opened.handle;
+        }
+        closeFile(opened.handle);
+    }
+    return FileHandle{kNoFile};
+}
+
+bool removeFile(const char* path) { return unlink(path) == 0 || errno == ENOENT; }
+
+std::uint64_t fileSize(FileHandle file) {
     struct stat info {};
-    if (fstat(descriptorOf(file), &info) != 0) return 0xFFFFFFFFu;
-    return static_cast<std::uint32_t>(info.st_size);  // low 32 bits, as the Win32 call gives them
+    if (fstat(descriptorOf(file), &info) != 0) return kUnknownFileSize;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
-void seekTo(FileHandle file, std::uint32_t offset) { lseek(descriptorOf(file), static_cast<off_t>(offset), SEEK_SET); }
+void seekTo(FileHandle file, std::uint64_t offset) { lseek(descriptorOf(file), static_cast<off_t>(offset), SEEK_SET); }
 
 void seekToEnd(FileHandle file) { lseek(descriptorOf(file), 0, SEEK_END); }
 
-std::uint32_t readBytes(FileHandle file, std::uint8_t* destination, std::uint32_t count) {
-    std::uint32_t total = 0;
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count) {
+    std::size_t total = 0;
     while (total < count) {
-        ssize_t got = read(descriptorOf(file), destination + total, count - total);
+        const ssize_t got = read(descriptorOf(file), destination + total, std::min(count - total, kLargestTransfer));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        total += static_cast<std::uint32_t>(got);
+        total += static_cast<std::size_t>(got);
     }
     return total;
 }
 
-std::uint32_t writeBytes(FileHandle file, const std::uint8_t* source, std::uint32_t count) {
-    std::uint32_t total = 0;
+std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count) {
+    std::size_t total = 0;
     while (total < count) {
-        ssize_t put = write(descriptorOf(file), source + total, count - total);
+        const ssize_t put = write(descriptorOf(file), source + total, std::min(count - total, kLargestTransfer));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) break;
-        total += static_cast<std::uint32_t>(put);
+        total += static_cast<std::size_t>(put);
     }
     return total;
 }
 
-bool truncateTo(FileHandle file, std::uint32_t length) {
+bool truncateTo(FileHandle file, std::uint64_t length) {
     return ftruncate(descriptorOf(file), static_cast<off_t>(length)) == 0;
 }
 

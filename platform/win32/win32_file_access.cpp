@@ -1,55 +1,116 @@
 // The viewer's file operations on Win32: the HANDLE is kept in FileHandle.value, and share mode 0
-// makes every open exclusive, so no other program changes a font or CHR.ASM while it is open.
+// makes an open exclusive, so no other program changes a font or CHR.ASM while it is open.
+// Sizes and positions go through the 64-bit calls (GetFileSizeEx, SetFilePointerEx).
 
 #include "core/file_access.h"
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
+
+// Longest single ReadFile or WriteFile: their counts are 32-bit.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
 
 FileHandle fileHandleOf(HANDLE handle) { return FileHandle{reinterpret_cast<std::intptr_t>(handle)}; }
 
-// Positions the file `offset` bytes from `origin`. The high part is passed as 0 so that offsets
-// of 2 GiB and more count as unsigned rather than as a refused negative move.
-void moveTo(FileHandle file, std::uint32_t offset, DWORD origin) {
-    LONG high = 0;
-    SetFilePointer(handleOf(file), static_cast<LONG>(offset), &high, origin);
+void moveTo(FileHandle file, std::uint64_t offset, DWORD origin) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    SetFilePointerEx(handleOf(file), distance, nullptr, origin);
+}
+
+OpenProblem problemOfError(DWORD error, const char* path) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return OpenProblem::Missing;
+        case ERROR_ACCESS_DENIED: {
+            // Windows answers "access denied" for a folder opened as a file.
+            const DWORD attributes = GetFileAttributesA(path);
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                return OpenProblem::Directory;
+            return OpenProblem::NoPermission;
+        }
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return OpenProblem::Held;
+        default:
+            return OpenProblem::Other;
+    }
 }
 
 }  // namespace
 
 bool isOpen(FileHandle file) { return handleOf(file) != INVALID_HANDLE_VALUE; }
 
-FileHandle openExistingForExclusiveRead(const char* path) {
-    return fileHandleOf(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
+    const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ;
+    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
+    for (;;) {
+        HANDLE handle = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            // A pipe or a device (CON, NUL, COM1) is not a font.
+            if (GetFileType(handle) == FILE_TYPE_DISK) return OpenedFile{fileHandleOf(handle), OpenProblem::None};
+            CloseHandle(handle);
+            return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), OpenProblem::NotRegularFile};
+        }
+        const OpenProblem problem = problemOfError(GetLastError(), path);
+        if (problem != OpenProblem::Held || GetTickCount64() >= deadline)
+            return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), problem};
+        Sleep(10);
+    }
 }
 
-FileHandle openOrCreateForExclusiveWrite(const char* path) {
-    return fileHandleOf(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    created = handle != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return fileHandleOf(INVALID_HANDLE_VALUE);
+    }
+    return fileHandleOf(handle);
 }
 
-// GetFileSize gives INVALID_FILE_SIZE (0xFFFFFFFF) when the size cannot be told.
-std::uint32_t fileSize(FileHandle file) { return GetFileSize(handleOf(file), nullptr); }
+bool removeFile(const char* path) { return DeleteFileA(path) != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND; }
 
-void seekTo(FileHandle file, std::uint32_t offset) { moveTo(file, offset, FILE_BEGIN); }
-
-void seekToEnd(FileHandle file) { SetFilePointer(handleOf(file), 0, nullptr, FILE_END); }
-
-std::uint32_t readBytes(FileHandle file, std::uint8_t* destination, std::uint32_t count) {
-    DWORD got = 0;
-    if (!ReadFile(handleOf(file), destination, count, &got, nullptr)) return 0;
-    return got;
+std::uint64_t fileSize(FileHandle file) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handleOf(file), &size)) return kUnknownFileSize;
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::uint32_t writeBytes(FileHandle file, const std::uint8_t* source, std::uint32_t count) {
-    DWORD put = 0;
-    if (!WriteFile(handleOf(file), source, count, &put, nullptr)) return 0;
-    return put;
+void seekTo(FileHandle file, std::uint64_t offset) { moveTo(file, offset, FILE_BEGIN); }
+
+void seekToEnd(FileHandle file) { moveTo(file, 0, FILE_END); }
+
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count) {
+    std::size_t total = 0;
+    while (total < count) {
+        DWORD got = 0;
+        const auto chunk = static_cast<DWORD>(std::min(count - total, kLargestTransfer));
+        if (!ReadFile(handleOf(file), destination + total, chunk, &got, nullptr) || got == 0) break;
+        total += got;
+    }
+    return total;
 }
 
-bool truncateTo(FileHandle file, std::uint32_t length) {
+std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count) {
+    std::size_t total = 0;
+    while (total < count) {
+        DWORD put = 0;
+        const auto chunk = static_cast<DWORD>(std::min(count - total, kLargestTransfer));
+        if (!WriteFile(handleOf(file), source + total, chunk, &put, nullptr) || put == 0) break;
+        total += put;
+    }
+    return total;
+}
+
+bool truncateTo(FileHandle file, std::uint64_t length) {
     moveTo(file, length, FILE_BEGIN);
     return SetEndOfFile(handleOf(file)) != FALSE;
 }

@@ -17,6 +17,17 @@ protected:
     // Fonts of the given numbers of glyphs, opened and set up as at the dialog's start.
     void start(std::uint32_t asc16Glyphs = 256, std::uint32_t chs16Glyphs = 8836) {
         writePatternFonts(asc16Glyphs, chs16Glyphs);
+        openAndSetUp();
+    }
+
+    // The given font bytes as "Asc16" and "chs16", opened and set up as at the dialog's start.
+    void startWithFonts(const Bytes& asc16, const Bytes& chs16) {
+        writeFile("Asc16", asc16);
+        writeFile("chs16", chs16);
+        openAndSetUp();
+    }
+
+    void openAndSetUp() {
         auto result = openFonts();
         ASSERT_TRUE(std::holds_alternative<FontPair>(result));
         fonts = std::get<FontPair>(result);
