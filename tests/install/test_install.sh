@@ -50,6 +50,18 @@ cmp CHR.ASM <(expected_record /usr/share/karunel/Asc16) || fail "karunel-export 
 QT_QPA_PLATFORM=offscreen karunel --help >/dev/null || fail "karunel --help"
 MANPAGER=cat man karunel-export 2>/dev/null | grep -q "append glyphs of 16-dot bitmap fonts" || fail "man karunel-export"
 karunel-fonts --help >/dev/null || fail "karunel-fonts --help"
+karunel-fonts sheet chs16 --rows B0-B0 -o b0.png -v 2>"$work/sheet" || fail "karunel-fonts sheet of the installed chs16"
+grep -q "/usr/share/karunel/chs16" "$work/sheet" || fail "karunel-fonts sheet did not name the installed chs16"
+
+step "the README's karunel-export examples, as written"
+readme=$(cd "$here/../.." && pwd)/README.md
+examples=$(sed -n '/^mkdir -p \/tmp\/glyphs/,/^```$/p' "$readme" | sed '$d' |
+  sed "s#/tmp/glyphs#$work/glyphs#g")
+[ -n "$examples" ] || fail "no exporter examples found in the README"
+(set -e; eval "$examples") >/dev/null || fail "a README example failed"
+for made in CHR.ASM chs16.asm digits.c row-b0.bin; do
+  [ -s "$work/glyphs/$made" ] || fail "the README examples did not make $made"
+done
 
 step "dpkg -r"
 dpkg -r karunel >/dev/null
