@@ -48,7 +48,7 @@ mkdir "$work/empty2" && cd "$work/empty2"
 karunel-export A
 cmp CHR.ASM <(expected_record /usr/share/karunel/Asc16) || fail "karunel-export from the package wrote the wrong record"
 QT_QPA_PLATFORM=offscreen karunel --help >/dev/null || fail "karunel --help"
-MANPAGER=cat man karunel-export 2>/dev/null | grep -q "append glyphs of 16-dot bitmap fonts" || fail "man karunel-export"
+MANWIDTH=300 MANPAGER=cat man karunel-export 2>/dev/null | grep -q "append glyphs of 16-dot bitmap fonts" || fail "man karunel-export"
 karunel-fonts --help >/dev/null || fail "karunel-fonts --help"
 karunel-fonts sheet chs16 --rows B0-B0 -o b0.png -v 2>"$work/sheet" || fail "karunel-fonts sheet of the installed chs16"
 grep -q "/usr/share/karunel/chs16" "$work/sheet" || fail "karunel-fonts sheet did not name the installed chs16"
