@@ -458,7 +458,8 @@ class WindowsZip(KarunelCase):
         self.addCleanup(run.stop)
         run.driver.run("settext 41")
         run.driver.run("click")
-        asc16 = open(os.path.join(unzipped, "Asc16"), "rb").read()
+        with open(os.path.join(unzipped, "Asc16"), "rb") as font:
+            asc16 = font.read()
         self.assertEqual(assemble(unzipped), asc16[65 * 16:66 * 16])
         self.assertTrue(chr_asm_records(unzipped).startswith(b";A\r\n"))
         run.driver.run("close")
