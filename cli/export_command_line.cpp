@@ -69,8 +69,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                  ->expected(1)
                                  ->allow_extra_args(false)
                                  ->take_all();
-    app.add_option("--asc16", request.asc16Path, "The 8x16 font (default: Asc16)")->type_name("PATH");
-    app.add_option("--chs16", request.chs16Path, "The 16x16 font (default: chs16)")->type_name("PATH");
+    app.add_option("--asc16", request.asc16Path,
+                   "The 8x16 font (default: Asc16 in the working directory, else the installed one)")
+        ->type_name("PATH");
+    app.add_option("--chs16", request.chs16Path,
+                   "The 16x16 font (default: chs16 in the working directory, else the installed one)")
+        ->type_name("PATH");
+    app.add_flag("-v,--verbose", request.verbose, "Say which font files were used");
     app.add_option_function<std::string>(
            "-o,--output",
            [&](const std::string& path) {

@@ -13,6 +13,7 @@
 #include "core/chr_asm_record.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
+#include "core/font_search.h"
 
 namespace {
 
@@ -81,12 +82,30 @@ const char* fontProblemText(FontProblem problem) {
     return "cannot be read";
 }
 
-// The dialog's message, then which file it was and why.
-std::string fontFailureMessage(const StartupFailure& failure, const ExportRequest& request) {
+// The dialog's message, then which file it was and why; for a font found nowhere, every place
+// that was looked at.
+std::string fontFailureMessage(const StartupFailure& failure, const ExportRequest& request,
+                               const std::vector<std::string>& looked) {
     const bool asc16 = failure.font == FontKind::Asc16;
     const std::string& path = asc16 ? request.asc16Path : request.chs16Path;
+    std::string where;
+    if (!looked.empty()) {
+        where = " (looked for";
+        for (std::size_t i = 0; i < looked.size(); ++i) where += (i == 0 ? " \"" : ", \"") + looked[i] + "\"";
+        where += ")";
+    }
     return forTerminal(failure.text) + "\nkarunel-export: the " + (asc16 ? "asc16" : "chs16") + " font \"" + path +
-           "\" " + fontProblemText(failure.problem) + "; nothing was written\n";
+           "\" " + fontProblemText(failure.problem) + where + "; nothing was written\n";
+}
+
+// Puts the path of a font the command line did not name into `path`: the first of `folders` that
+// has `name`. Returns the places looked at when none has it (`path` is then just `name`, which
+// the open reports as missing).
+std::vector<std::string> locateFont(std::string& path, const char* name, const std::vector<std::string>& folders) {
+    if (!path.empty()) return {};
+    const FoundFont found = findFont(name, folders);
+    path = found.path.empty() ? name : found.path;
+    return found.path.empty() ? found.looked : std::vector<std::string>{};
 }
 
 // Fonts that open but are not what they should be: the glyphs still come from where the dialog
@@ -206,13 +225,23 @@ struct OpenFonts {
 
 std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
 
-ExportResult runExport(const ExportRequest& request) {
+ExportResult runExport(const ExportRequest& given) {
     ExportResult result;
+    ExportRequest request = given;
+    const std::vector<std::string> asc16Looked =
+        locateFont(request.asc16Path, kDefaultFontPaths.asc16, request.fontFolders);
+    const std::vector<std::string> chs16Looked =
+        locateFont(request.chs16Path, kDefaultFontPaths.chs16, request.fontFolders);
+    if (request.verbose) {
+        result.messages += "karunel-export: asc16 font \"" + request.asc16Path + "\"\n";
+        result.messages += "karunel-export: chs16 font \"" + request.chs16Path + "\"\n";
+    }
     auto opened = openFontsFrom(FontPaths{request.asc16Path.c_str(), request.chs16Path.c_str()},
                                 FontAccess{ReadSharing::Readers, kLockWaitMilliseconds});
     if (const auto* failure = std::get_if<StartupFailure>(&opened)) {
         result.status = kExitFailed;
-        result.messages = fontFailureMessage(*failure, request);
+        result.messages +=
+            fontFailureMessage(*failure, request, failure->font == FontKind::Asc16 ? asc16Looked : chs16Looked);
         return result;
     }
     const OpenFonts open{std::get<FontPair>(opened)};

@@ -21,8 +21,12 @@ using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind>
 inline constexpr char kStandardOutput[] = "-";
 
 struct ExportRequest {
-    std::string asc16Path = "Asc16";
-    std::string chs16Path = "chs16";
+    // A font given with --asc16 / --chs16; empty: "Asc16" or "chs16" in the first of `fontFolders`
+    // that has it.
+    std::string asc16Path;
+    std::string chs16Path;
+    std::vector<std::string> fontFolders{"."};
+    bool verbose = false;  // say which font files were used
     std::vector<SelectionPart> selection;
     std::string output = kChrAsmPath;  // kStandardOutput for standard output
     RecordStyle style;

@@ -8,6 +8,7 @@
 
 #include "cli/export_command_line.h"
 #include "cli/export_platform.h"
+#include "core/font_search.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
             return command.status;
         }
         if (command.request->output == kStandardOutput) useBinaryStandardOutput();
-        const ExportResult result = runExport(*command.request);
+        ExportRequest request = *command.request;
+        // Fonts the command line does not name are looked for where an installed Karunel keeps them.
+        request.fontFolders = fontSearchFolders(currentDataPlaces());
+        const ExportResult result = runExport(request);
         const std::string messages = forTerminalOutput(result.messages);
         writeAll(stderr, messages.data(), messages.size());
         return result.status;

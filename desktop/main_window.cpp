@@ -222,8 +222,8 @@ std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts) {
     return window;
 }
 
-int runKarunel() {
-    const std::variant<FontPair, StartupFailure> opened = openFonts();
+int runKarunel(FontPaths paths) {
+    const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths);
     if (const StartupFailure* failure = std::get_if<StartupFailure>(&opened)) {
         QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
         box.exec();

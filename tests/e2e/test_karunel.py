@@ -14,20 +14,23 @@ a person sees the dialog on a Chinese Windows). Without --group, every group of 
 setup runs. Extra arguments go to unittest (e.g. -k scroll).
 """
 import argparse
+import dataclasses
 import os
 import shutil
 import subprocess
 import sys
 import time
 import unittest
+import zipfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from karunel_session import (  # noqa: E402
     FONT_LABEL_ASC16, FONT_LABEL_CHS16, Driver, KarunelRun, Paths, copy_default_fonts, fixture_glyph,
-    gb2312_code, index_label, new_working_folder, read_glyph, write_fixture_fonts)
+    gb2312_code, index_label, new_working_folder, read_glyph, wine_command, write_fixture_fonts)
 
 PATHS = None  # set from the command line
+PACKAGE = ""  # the Windows zip, for the package group
 
 BLUE = (0, 0, 255)
 # A point of the canvas left of the glyph area: always the button-face colour.
@@ -436,6 +439,39 @@ class RealFonts(KarunelCase):
         self.assertGreater(os.path.getsize(path), 0)
 
 
+class WindowsZip(KarunelCase):
+    """The Windows zip, unzipped into an empty folder, works from there: karunel.exe opens the
+    fonts beside it, exports a record and closes with status 0; karunel-export.exe finds them too."""
+
+    def test_unzipped_karunel_starts_exports_and_closes(self):
+        if not PACKAGE:
+            self.skipTest("no --package given")
+        folder = new_working_folder(PATHS, "zip")
+        with zipfile.ZipFile(PACKAGE) as archive:
+            archive.extractall(folder)
+        (top,) = os.listdir(folder)
+        unzipped = os.path.join(folder, top)
+        for name in ("karunel.exe", "karunel-export.exe", "Asc16", "chs16", "README.txt"):
+            self.assertTrue(os.path.isfile(os.path.join(unzipped, name)), f"{name} is not in the zip")
+        paths = dataclasses.replace(PATHS, karunel=os.path.join(unzipped, "karunel.exe"))
+        run = KarunelRun(paths, unzipped)
+        self.addCleanup(run.stop)
+        run.driver.run("settext 41")
+        run.driver.run("click")
+        with open(os.path.join(unzipped, "Asc16"), "rb") as font:
+            asc16 = font.read()
+        self.assertEqual(assemble(unzipped), asc16[65 * 16:66 * 16])
+        self.assertTrue(chr_asm_records(unzipped).startswith(b";A\r\n"))
+        run.driver.run("close")
+        self.assertEqual(run.wait_for_exit(), 0)
+
+        # From another folder, the exporter finds the fonts beside itself.
+        elsewhere = new_working_folder(PATHS, "zip-export")
+        exported = subprocess.run(wine_command(os.path.join(unzipped, "karunel-export.exe"), "A", "-o", "-"),
+                                  cwd=elsewhere, capture_output=True, check=True).stdout
+        self.assertEqual(exported, chr_asm_records(unzipped))
+
+
 # The groups that CTest runs one by one, each in one Wine session.
 GROUPS = {
     "layout": [LayoutAndStart],
@@ -445,11 +481,12 @@ GROUPS = {
     "startup_failures": [StartupFailures],
     "keyboard": [RealKeyboard],
     "real_fonts": [RealFonts],
+    "package": [WindowsZip],
 }
 
 
 def main():
-    global PATHS
+    global PATHS, PACKAGE
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--karunel", required=True)
     parser.add_argument("--driver", required=True)
@@ -457,6 +494,7 @@ def main():
     parser.add_argument("--nasm", default="nasm")
     parser.add_argument("--work", required=True)
     parser.add_argument("--group", choices=sorted(GROUPS))
+    parser.add_argument("--package", default="", help="the Windows zip, for the package group")
     args, rest = parser.parse_known_args()
     for var in ("WINEPREFIX", "DISPLAY", "KARUNEL_WINE_FONTS"):
         if not os.environ.get(var):
@@ -474,6 +512,7 @@ def main():
     PATHS = Paths(karunel=os.path.abspath(args.karunel), driver=os.path.abspath(args.driver),
                   font_tool=os.path.abspath(args.font_tool), nasm=args.nasm,
                   work=os.path.abspath(args.work))
+    PACKAGE = os.path.abspath(args.package) if args.package else ""
     names = [c.__name__ for c in classes]
     unittest.main(argv=[sys.argv[0], "-v", *rest, *names])
 

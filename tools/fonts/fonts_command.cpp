@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "core/font_search.h"
 #include "tools/font_builder.h"
 #include "tools/fonts/font_build.h"
 #include "tools/fonts/font_sheet.h"
@@ -167,7 +168,17 @@ struct SheetRequest {
     std::string rows = "A1-FE";
     bool rowsGiven = false;
     int scale = 1;
+    bool verbose = false;
 };
+
+// Where a font named without a folder is found: the working directory, then the installed fonts
+// and the XDG data folders. A path with a folder, or a name found nowhere, stays as it was given,
+// so the error names what the user typed.
+std::string locateFont(const std::string& given) {
+    if (given.find('/') != std::string::npos) return given;
+    const FoundFont found = findFont(given, fontSearchFolders(currentDataPlaces()));
+    return found.path.empty() ? given : found.path;
+}
 
 // Whether two names lead to one file (through links or other spellings of the path).
 bool sameFile(const std::string& a, const std::string& b) {
@@ -222,7 +233,8 @@ std::optional<unsigned> hexRow(const std::string& text) {
     return value;
 }
 
-FontsRun runSheet(const SheetRequest& request) {
+FontsRun runSheet(SheetRequest request) {
+    request.file = locateFont(request.file);
     std::string error;
     std::uintmax_t size = 0;
     auto font = readFontFile(request.file, fg::kChs16FileBytes, error, &size);
@@ -264,11 +276,16 @@ FontsRun runSheet(const SheetRequest& request) {
         return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                         " pixels; draw fewer --rows or use a smaller --scale");
 
-    // The numbers are drawn with an Asc16's glyphs: the file's own, or the one beside a chs16.
+    // The numbers are drawn with an Asc16's glyphs: the file's own, or the one beside a chs16, or
+    // else the one the search finds.
     std::vector<std::uint8_t> labels;
     std::string labelFont = request.file;
     if (!request.asc16.empty() || kind == FontKind::Chs16) {
-        labelFont = !request.asc16.empty() ? request.asc16 : (fs::path(request.file).parent_path() / "Asc16").string();
+        const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
+        std::error_code missing;
+        labelFont = !request.asc16.empty()        ? locateFont(request.asc16)
+                    : fs::exists(beside, missing) ? beside.string()
+                                                  : locateFont("Asc16");
         auto asc16 = readFontFile(labelFont, fg::kAsc16FileBytes, error);
         if (!asc16)
             return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
@@ -284,6 +301,10 @@ FontsRun runSheet(const SheetRequest& request) {
         if (sameFile(output, read))
             return badUsage("the picture " + output + " would replace the font " + read + ": name another file");
 
+    if (request.verbose) {
+        messages += withProgram("drawing " + request.file);
+        messages += withProgram("numbers drawn with " + labelFont);
+    }
     const GrayImage image = drawSheet(kind, *font, labels, options);
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
@@ -335,6 +356,7 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         ->type_name("asc16|chs16")
         ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
     sheetCommand->add_option("--asc16", sheet.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
+    sheetCommand->add_flag("-v,--verbose", sheet.verbose, "Say which font files were used");
     sheetCommand->add_option("--scale", sheet.scale, "Pixels per dot (1-16, default 1)")
         ->type_name("N")
         ->check(CLI::Range(1, kMaxSheetScale).description(""));

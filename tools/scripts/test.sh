@@ -18,6 +18,15 @@ for preset in native asan; do
 done
 
 # One Wine prefix and one X server serve the whole end-to-end run, so these run one at a time.
+# Installing for real needs root: CI runs as root on a throwaway checkout.
+echo "== install (cmake --install, the .deb)"
+(cd build/native && cpack -G DEB >/dev/null)
+if [ "$(id -u)" -eq 0 ]; then
+  tests/install/test_install.sh build/native
+else
+  echo "not root: the package was built but not installed (run as root to test dpkg -i)"
+fi
+
 echo "== mingw"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"

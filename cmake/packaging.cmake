@@ -1,0 +1,95 @@
+# What `cmake --install` puts where, and the packages CPack makes from it: a .deb from the native
+# build, a .zip from the Windows one. Included last, when every program's target exists.
+include(GNUInstallDirs)
+
+set(KARUNEL_FONT_DIR ${PROJECT_BINARY_DIR}/share/karunel)
+set(KARUNEL_PACKAGE_SUMMARY "view 16-dot bitmap glyphs and export them as assembler DB lines")
+
+if(WIN32)
+  # An unzipped folder: the programs, their fonts beside them, and a README.
+  install(TARGETS karunel karunel-export RUNTIME DESTINATION .)
+  if(TARGET karunel-fonts)
+    install(TARGETS karunel-fonts RUNTIME DESTINATION .)
+  endif()
+  install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows/README.txt DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME karunel-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  foreach(program karunel karunel-export karunel-fonts)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+  endforeach()
+  install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION ${CMAKE_INSTALL_DATADIR}/karunel)
+
+  # Manual pages, compressed as Debian wants them (no time stamp, so the package is reproducible).
+  find_program(KARUNEL_GZIP gzip REQUIRED)
+  set(man_pages)
+  foreach(page karunel karunel-export karunel-fonts)
+    set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
+    set(packed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+    add_custom_command(OUTPUT ${packed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${KARUNEL_GZIP} -9nc ${source} > ${packed}
+      DEPENDS ${source}
+      VERBATIM)
+    list(APPEND man_pages ${packed})
+  endforeach()
+  add_custom_target(karunel_man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  if(TARGET karunel)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/karunel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    foreach(size 16 32 48 64 128 256)
+      install(FILES ${PROJECT_BINARY_DIR}/desktop/icons/karunel-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME karunel.png)
+    endforeach()
+  endif()
+
+  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/karunel)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/debian/copyright DESTINATION ${doc_dir})
+  set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian
+    COMMAND ${KARUNEL_GZIP} -9nc ${PROJECT_SOURCE_DIR}/docs/debian/changelog > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/debian/changelog
+    VERBATIM)
+  add_custom_target(karunel_changelog ALL DEPENDS ${changelog})
+  install(FILES ${changelog} DESTINATION ${doc_dir})
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Karunel developers <karunel@example.org>")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://karunel.example.org/")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window's Chinese labels need a CJK font; fontconfig finds this one.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${KARUNEL_PACKAGE_SUMMARY}")
+  # CPack puts the summary on the Description line itself; this is the text below it.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Karunel shows the glyphs of two bare 16-dot bitmap fonts, Asc16
+(8x16, one glyph per byte value) and chs16 (16x16 Simplified Chinese
+in GB2312 row/cell order), enlarged sixteen times, and appends the
+glyph on show to CHR.ASM as assembler DB lines, for people who put
+bitmap glyphs into firmware and assembler programs.
+.
+The package holds the window (karunel), the command-line exporter to
+CHR.ASM, C, GNU as or raw bytes in any bit layout (karunel-export),
+the font builder that makes Asc16 and chs16 from PCF, BDF, TrueType
+and OpenType fonts and draws font sheets (karunel-fonts), and default
+fonts made from GNU Unifont.")
+endif()
+
+set(CPACK_PACKAGE_NAME karunel)
+set(CPACK_PACKAGE_VENDOR "Karunel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "karunel@example.org")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+include(CPack)

@@ -1,0 +1,43 @@
+#include "core/font_search.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+void addFolder(std::vector<std::string>& folders, const std::string& folder) {
+    if (folder.empty() || std::find(folders.begin(), folders.end(), folder) != folders.end()) return;
+    folders.push_back(folder);
+}
+
+}  // namespace
+
+std::vector<std::string> fontSearchFolders(const DataPlaces& places) {
+    std::vector<std::string> folders{"."};
+    addFolder(folders, places.programData);
+    if (!places.xdgDataHome.empty()) addFolder(folders, places.xdgDataHome + "/karunel");
+    std::size_t start = 0;
+    while (start <= places.xdgDataDirs.size()) {
+        const std::size_t colon = std::min(places.xdgDataDirs.find(':', start), places.xdgDataDirs.size());
+        const std::string dir = places.xdgDataDirs.substr(start, colon - start);
+        if (!dir.empty()) addFolder(folders, dir + "/karunel");
+        start = colon + 1;
+    }
+    return folders;
+}
+
+FoundFont findFont(const std::string& fileName, const std::vector<std::string>& folders) {
+    FoundFont found;
+    for (const std::string& folder : folders) {
+        const std::string path = folder == "." ? fileName : folder + "/" + fileName;
+        found.looked.push_back(path);
+        std::error_code error;
+        // Whatever is there is taken, so that a font present but unusable gets its own message.
+        if (std::filesystem::exists(path, error)) {
+            found.path = path;
+            break;
+        }
+    }
+    return found;
+}
