@@ -65,12 +65,16 @@ export DISPLAY=":$(cat "$scratch/display")"
 export XDG_RUNTIME_DIR="$scratch"
 step "started an X server (Xvfb) on $DISPLAY"
 
-cd "$run_dir"
-before=$(stat -c %s CHR.ASM 2>/dev/null || echo 0)
+# The demo works in a folder of its own, made afresh, so its CHR.ASM holds just the one record.
+demo_dir="$run_dir/demo-native"
+rm -rf "$demo_dir" && mkdir -p "$demo_dir"
+cp "$run_dir/Asc16" "$run_dir/chs16" "$demo_dir/"
+cd "$demo_dir"
+before=0
 "$karunel" 2>"$scratch/karunel.log" &
 karunel_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Karunel' | head -1)
-step "karunel is running (process $karunel_pid, window $window) in $run_dir"
+step "karunel is running (process $karunel_pid, window $window) in $demo_dir"
 
 xdotool windowfocus --sync "$window"
 xdotool type --delay 50 '啊'
@@ -78,7 +82,7 @@ sleep 0.3
 step "typed 啊: the field, the labels and the glyph show chs16 glyph 1410"
 xdotool key Return
 for _ in $(seq 50); do [ "$(stat -c %s CHR.ASM 2>/dev/null || echo 0)" -gt "$before" ] && break; sleep 0.1; done
-step "pressed Enter: the glyph was appended to $run_dir/CHR.ASM; its last record (GB2312, shown in UTF-8):"
+step "pressed Enter: the glyph went to $demo_dir/CHR.ASM (GB2312, shown in UTF-8):"
 iconv -f CP936 -t UTF-8 CHR.ASM | tr -d '\r' | tail -n 5 | sed 's/^/   /'
 
 import -window "$window" "$shot"
