@@ -64,7 +64,12 @@ QString unicodeFromCodePage936(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         char32_t codePoint = 0;
-        if (!isLeadByte(byte)) {
+        if (byte < 0x80) {
+            // Code page 936 keeps ASCII as it is; most of every label is ASCII, and iconv costs
+            // a call a character.
+            codePoint = byte;
+            ++i;
+        } else if (!isLeadByte(byte)) {
             if (byte == 0xFF) {
                 codePoint = kByteFF;
             } else if (!decodeOne(toUtf32, bytes.substr(i, 1), codePoint)) {
@@ -89,6 +94,10 @@ std::string codePage936FromUnicode(const QString& text) {
     static Converter fromUtf32("CP936", "UTF-32LE");
     std::string bytes;
     for (const char32_t codePoint : text.toUcs4()) {
+        if (codePoint < 0x80) {
+            bytes += static_cast<char>(codePoint);
+            continue;
+        }
         if (codePoint == kByteFF) {
             bytes += '\xFF';
             continue;

@@ -3,6 +3,8 @@
 // widget the canvas is painted on. The front-end builds the widgets and routes their signals; the
 // bindings here only carry out the viewer's control and drawing operations on them.
 
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +21,10 @@ struct DialogWindow {
     // Lies on the dialog's client area from its top-left corner, under the other controls, so
     // canvas coordinates are client coordinates.
     QWidget* canvasView = nullptr;
+    // The bytes each label was last given: a label set to the text it already shows changes
+    // nothing, and decoding it again would cost more than the rest of the label's update.
+    std::string indexLabelBytes;
+    std::string fontLabelBytes;
 };
 
 // The most code-page-936 bytes the character field takes from typing, as the edit control's

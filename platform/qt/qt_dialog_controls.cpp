@@ -48,12 +48,23 @@ void setCharFieldText(DialogWindow* dialog, const CharBuffer& text) {
     }
 }
 
+namespace {
+
+// Sets `label` to the GB2312 `text` unless `shown` says it already holds it.
+void setLabelText(QLabel* label, std::string& shown, const char* text) {
+    if (shown == text) return;
+    shown = text;
+    label->setText(unicodeFromCodePage936(text));
+}
+
+}  // namespace
+
 void setIndexLabelText(DialogWindow* dialog, const std::uint8_t* text) {
-    dialog->indexLabel->setText(unicodeFromCodePage936(reinterpret_cast<const char*>(text)));
+    setLabelText(dialog->indexLabel, dialog->indexLabelBytes, reinterpret_cast<const char*>(text));
 }
 
 void setFontLabelText(DialogWindow* dialog, const char* text) {
-    dialog->fontLabel->setText(unicodeFromCodePage936(text));
+    setLabelText(dialog->fontLabel, dialog->fontLabelBytes, text);
 }
 
 // The platform takes the range as a signed int, and so does QScrollBar; both keep the thumb
