@@ -1,6 +1,7 @@
 #pragma once
 // The few file operations the viewer needs, bound to the platform at link time:
 // POSIX in platform/posix, Win32 in platform/win32. Sizes and offsets are 64-bit throughout.
+// Paths are bytes as the system takes them on POSIX; on Windows, ASCII or UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,9 @@ FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created);
 
 // Deletes the file at `path`. Returns whether it is gone.
 bool removeFile(const char* path);
+
+// True when something (a file, a folder, anything) is at `path`.
+bool pathExists(const char* path);
 
 // The file's size in bytes; kUnknownFileSize when it cannot be told.
 std::uint64_t fileSize(FileHandle file);

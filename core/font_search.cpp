@@ -1,8 +1,8 @@
 #include "core/font_search.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+
+#include "core/file_access.h"
 
 namespace {
 
@@ -32,9 +32,8 @@ FoundFont findFont(const std::string& fileName, const std::vector<std::string>& 
     for (const std::string& folder : folders) {
         const std::string path = folder == "." ? fileName : folder + "/" + fileName;
         found.looked.push_back(path);
-        std::error_code error;
         // Whatever is there is taken, so that a font present but unusable gets its own message.
-        if (std::filesystem::exists(path, error)) {
+        if (pathExists(path.c_str())) {
             found.path = path;
             break;
         }

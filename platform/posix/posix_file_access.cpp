@@ -119,6 +119,11 @@ FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
 
 bool removeFile(const char* path) { return unlink(path) == 0 || errno == ENOENT; }
 
+bool pathExists(const char* path) {
+    struct stat info {};
+    return stat(path, &info) == 0;
+}
+
 std::uint64_t fileSize(FileHandle file) {
     struct stat info {};
     if (fstat(descriptorOf(file), &info) != 0) return kUnknownFileSize;

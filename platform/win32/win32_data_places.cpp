@@ -9,11 +9,18 @@
 
 DataPlaces currentDataPlaces() {
     DataPlaces places;
-    char path[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    // Wide, and handed on as UTF-8: the folder an archive was unpacked into may have any name.
+    wchar_t path[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return places;
-    std::string folder(path, length);
-    const std::size_t slash = folder.find_last_of("\\/");
-    places.programData = slash == std::string::npos ? "" : folder.substr(0, slash);
+    std::wstring folder(path, length);
+    const std::size_t slash = folder.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return places;
+    folder.resize(slash);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0, nullptr, nullptr);
+    places.programData.assign(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), places.programData.data(), bytes,
+                        nullptr, nullptr);
     return places;
 }

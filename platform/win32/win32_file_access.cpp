@@ -7,8 +7,35 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
+
+bool isAscii(const char* path) {
+    for (; *path != 0; ++path)
+        if (static_cast<unsigned char>(*path) >= 0x80) return false;
+    return true;
+}
+
+std::wstring wideFromUtf8(const char* text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+// The program's own names (Asc16, chs16, CHR.ASM) are ASCII and go through the byte-string call
+// as they always have; any other path is UTF-8 (the exporter's command line, the program's own
+// folder), which only the wide call takes whole.
+HANDLE createFile(const char* path, DWORD access, DWORD share, DWORD disposition) {
+    if (isAscii(path)) return CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(wideFromUtf8(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+DWORD fileAttributes(const char* path) {
+    return isAscii(path) ? GetFileAttributesA(path) : GetFileAttributesW(wideFromUtf8(path).c_str());
+}
 
 // Longest single ReadFile or WriteFile: their counts are 32-bit.
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
@@ -31,7 +58,7 @@ OpenProblem problemOfError(DWORD error, const char* path) {
             return OpenProblem::Missing;
         case ERROR_ACCESS_DENIED: {
             // Windows answers "access denied" for a folder opened as a file.
-            const DWORD attributes = GetFileAttributesA(path);
+            const DWORD attributes = fileAttributes(path);
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 return OpenProblem::Directory;
             return OpenProblem::NoPermission;
@@ -52,7 +79,7 @@ OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::ui
     const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ;
     const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
     for (;;) {
-        HANDLE handle = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = createFile(path, GENERIC_READ, share, OPEN_EXISTING);
         if (handle != INVALID_HANDLE_VALUE) {
             // A pipe or a device (CON, NUL, COM1) is not a font.
             if (GetFileType(handle) == FILE_TYPE_DISK) return OpenedFile{fileHandleOf(handle), OpenProblem::None};
@@ -67,7 +94,7 @@ OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::ui
 }
 
 FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
-    HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = createFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
     created = handle != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
@@ -76,7 +103,12 @@ FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
     return fileHandleOf(handle);
 }
 
-bool removeFile(const char* path) { return DeleteFileA(path) != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND; }
+bool pathExists(const char* path) { return fileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool removeFile(const char* path) {
+    const BOOL removed = isAscii(path) ? DeleteFileA(path) : DeleteFileW(wideFromUtf8(path).c_str());
+    return removed != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
 
 std::uint64_t fileSize(FileHandle file) {
     LARGE_INTEGER size{};

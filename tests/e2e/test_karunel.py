@@ -446,7 +446,8 @@ class WindowsZip(KarunelCase):
     def test_unzipped_karunel_starts_exports_and_closes(self):
         if not PACKAGE:
             self.skipTest("no --package given")
-        folder = new_working_folder(PATHS, "zip")
+        # A folder name outside ASCII: the programs find the fonts beside them by their own path.
+        folder = os.path.join(new_working_folder(PATHS, "zip"), "字库")
         with zipfile.ZipFile(PACKAGE) as archive:
             archive.extractall(folder)
         (top,) = os.listdir(folder)
