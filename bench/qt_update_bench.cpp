@@ -15,34 +15,14 @@
 #include <variant>
 #include <vector>
 
+#include "bench/scratch_fonts.h"
 #include "bench/update_ratio.h"
 #include "desktop/main_window.h"
 
 namespace {
 
-// A folder of its own, on tmpfs where there is one, removed at exit.
-struct ScratchDir {
-    std::filesystem::path path;
-
-    ScratchDir() {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "karunel-qt-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
-        path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-void writeBytes(const std::filesystem::path& file, std::size_t count, char value) {
-    const std::vector<char> bytes(count, value);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-}
+using bench_fonts::ScratchDir;
+using bench_fonts::writeBytes;
 
 // karunel's window on a blank Asc16 and a chs16 of solid ink, showing chs16 glyph 0.
 struct FullInkWindow {

@@ -1,5 +1,5 @@
 // POSIX binding of the data places: the program's own path from /proc/self/exe, the XDG
-// variables with the defaults the XDG base directory specification gives them.
+// variables with the defaults XDG gives them when they are unset.
 
 #include <cstdlib>
 #include <filesystem>
