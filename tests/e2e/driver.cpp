@@ -248,10 +248,8 @@ void printLayout(DriverSession& session) {
     }
 }
 
-// The client area's pixels of a top-level `window` (0x00RRGGBB, top row first), copied from its
-// window DC into a 32-bit DIB. (PrintWindow gives a blank picture under Wine; a window DC copy
-// does not.)
-std::vector<std::uint32_t> grabClient(HWND window, int width, int height) {
+// A 32-bit DIB of `width` x `height` with its top row first, as GetDIBits fills it for a picture.
+BITMAPINFO topDownPixels(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -259,6 +257,14 @@ std::vector<std::uint32_t> grabClient(HWND window, int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// The client area's pixels of a top-level `window` (0x00RRGGBB, top row first), copied from its
+// window DC into a 32-bit DIB. (PrintWindow gives a blank picture under Wine; a window DC copy
+// does not.)
+std::vector<std::uint32_t> grabClient(HWND window, int width, int height) {
+    BITMAPINFO info = topDownPixels(width, height);
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
     void* bits = nullptr;
@@ -373,13 +379,7 @@ void drawControlText(DriverSession& session, int id, const std::string& path) {
     DeleteObject(font);
     SelectObject(memoryDc, previousBitmap);
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownPixels(width, height);
     std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
     GetDIBits(memoryDc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
     DeleteObject(bitmap);
