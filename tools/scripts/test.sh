@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs every test: the native tests, the same tests under AddressSanitizer and UBSan, and the
-# Windows program's end-to-end tests under Wine. Installs what is missing first (as root).
+# Windows program's end-to-end tests under Wine. Installs what is missing first (as root), and stops
+# before any build when a program the tests call is missing, naming its package.
 set -eu
 cd "$(dirname "$0")/../.."
 jobs=$(nproc 2>/dev/null || echo 2)
