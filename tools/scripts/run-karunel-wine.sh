@@ -73,7 +73,7 @@ karunel="$build_dir/mingw/shell/karunel.exe"
 driver="$build_dir/mingw/tests/e2e/karunel_driver.exe"
 
 # Recipe B: Chinese text in the controls is drawn (by Unifont) rather than as boxes.
-session=("$root/tools/scripts/wine-session.sh" --fonts real --prefix "$prefix")
+session=("$root/tools/scripts/wine-session.sh" --fonts real --prefix "$prefix" --locales "$build_dir/mingw/tests/locales")
 
 headless=1
 [ -n "${DISPLAY:-}" ] && [ -z "$shot" ] && headless=0

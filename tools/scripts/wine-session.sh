@@ -4,7 +4,8 @@
 # starts (Xvfb, the prefix's wineserver and its Wine processes) is ended when the command ends,
 # also when it fails or the script is interrupted.
 #
-#   tools/scripts/wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--display] -- COMMAND...
+#   tools/scripts/wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--locales DIR]
+#                                 [--display] -- COMMAND...
 #
 #   --fonts raster  raster System font from Wine's own font folder: exact 2 pixels per dialog unit
 #                   at 96 dpi, but Chinese text in the controls shows as boxes (the text is right).
@@ -14,36 +15,43 @@
 #   --theme off turns Wine's theming off (cheaper scroll bar redraws; for speed figures).
 #   --prefix    keeps the prefix in DIR and reuses it next time (made when DIR has none yet);
 #               without it the prefix is a temporary folder, deleted at the end.
+#   --locales   where glibc finds the zh_CN.UTF-8 locale (LOCPATH): made there with localedef when
+#               missing, and kept for the next session. Without it, a temporary folder is used
+#               when glibc does not know the locale already.
 #   --display   uses the caller's $DISPLAY instead of starting Xvfb.
 #
 # The command sees WINEPREFIX, DISPLAY, WINEDEBUG, WINEDLLOVERRIDES, LANG and LC_ALL (zh_CN.UTF-8,
-# which gives Wine the GB2312 code page 936), KARUNEL_WINE_FONTS (raster or real), and
-# KARUNEL_XVFB_PID when Xvfb was started here.
+# which gives Wine the GB2312 code page 936), LOCPATH when the locale comes from --locales or a
+# temporary folder, KARUNEL_WINE_FONTS (raster or real), and KARUNEL_XVFB_PID when Xvfb was
+# started here.
 # Exit status: the command's own.
 set -euo pipefail
 
 fonts=raster
 theme=on
 prefix=""
+locales=""
 use_caller_display=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --fonts) fonts="$2"; shift 2 ;;
     --theme) theme="$2"; shift 2 ;;
     --prefix) prefix="$2"; shift 2 ;;
+    --locales) locales="$2"; shift 2 ;;
     --display) use_caller_display=1; shift ;;
     --) shift; break ;;
     *) echo "wine-session: unknown option $1" >&2; exit 2 ;;
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--display] -- COMMAND..." >&2
+  echo "usage: wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--locales DIR] [--display] -- COMMAND..." >&2
   exit 2
 fi
 case "$fonts" in raster|real) ;; *) echo "wine-session: --fonts must be raster or real" >&2; exit 2 ;; esac
 
 wine_fonts=/usr/share/wine/fonts
 temporary_prefix=0
+temporary_locales=0
 if [ -z "$prefix" ]; then
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/karunel-wine.XXXXXX")
   temporary_prefix=1
@@ -56,8 +64,9 @@ export WINEDEBUG=-all
 export KARUNEL_WINE_FONTS="$fonts"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine takes its ANSI code page from the locale of every call, not from the prefix. Passed through
-# env rather than set here: glibc may lack the locale, and bash warns at every assignment then.
+# env rather than set here: bash warns at every assignment of a locale glibc lacks.
 in_locale=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
+
 
 xvfb_pid=""
 xvfb_log=""
@@ -75,12 +84,30 @@ finish() {
   fi
   [ -n "$xvfb_log" ] && rm -f "$xvfb_log"
   [ "$temporary_prefix" = 1 ] && rm -rf "$prefix"
+  [ "$temporary_locales" = 1 ] && rm -rf "$locales"
   exit "$status"
 }
 trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
+
+# Without zh_CN.UTF-8 in glibc the code page is still 936, but non-ASCII arguments and folder names
+# reach Wine garbled. A fresh machine has no generated locales, so the session brings its own.
+knows_locale() { env ${1:+LOCPATH="$1"} LC_ALL=zh_CN.UTF-8 locale charmap 2>/dev/null | grep -qx UTF-8; }
+if [ -z "$locales" ] && ! knows_locale ""; then
+  locales=$(mktemp -d "${TMPDIR:-/tmp}/karunel-locales.XXXXXX")
+  temporary_locales=1
+fi
+if [ -n "$locales" ]; then
+  mkdir -p "$locales"
+  locales=$(cd "$locales" && pwd)
+  if ! knows_locale "$locales"; then
+    localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" 2>/dev/null || true
+    knows_locale "$locales" || { echo "wine-session: cannot make the zh_CN.UTF-8 locale in $locales (package locales)" >&2; exit 1; }
+  fi
+  export LOCPATH="$locales"
+fi
 
 if [ "$use_caller_display" = 1 ] && [ -n "${DISPLAY:-}" ]; then
   :
