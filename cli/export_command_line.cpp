@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "cli/export_examples.h"
 #include "cli/export_platform.h"
 #include "cli/export_text.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr char kProgram[] = "karunel-export";
 
-constexpr char kExamples[] = R"(Each character of TEXT picks its glyph as typing it into Karunel's field does:
+constexpr char kSelectionNotes[] = R"(Each character of TEXT picks its glyph as typing it into Karunel's field does:
 ASCII from asc16, GB2312 characters from chs16. Ranges and whole fonts go by index
 (chs16 index = (row - 0xA1) * 94 + (cell - 0xA1)). Everything selected is exported in
 command-line order in one append: when it cannot be completed, the file is left as it was.
@@ -19,19 +20,9 @@ Formats other than asm need -o. C arrays are named glyph_<font>_<index>; a glyph
 one run gets _2, _3 and so on.
 
 Examples:
-  karunel-export 啊A
-      append two records to CHR.ASM, as the dialog's button does
-  karunel-export --range asc16:0x20-0x7E
-      the printable ASCII glyphs
-  karunel-export --all chs16 -o chs16.asm
-      every chs16 glyph, into chs16.asm
-  karunel-export -f c --layout col -o digits.c 0123456789
-      C arrays of the digits for an SSD1306-type display
-  karunel-export -f gas --preview -o - 字
-      .byte lines with the glyph drawn in a comment, to standard output
-  karunel-export -f bin -o row-b0.bin --range chs16:1410-1503
-      the raw bytes of GB2312 row 0xB0 (啊 to 剥)
+)";
 
+constexpr char kExitStatuses[] = R"(
 Exit status: 0 done, 1 a font or the output could not be used, 2 bad options, ranges or text.)";
 
 std::string usageError(const std::string& why) {
@@ -49,7 +40,7 @@ CommandLine badInput(const std::string& message) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CLI::App app("Appends glyphs of Karunel's Asc16 and chs16 fonts to CHR.ASM or another file.", kProgram);
-    app.footer(kExamples);
+    app.footer(std::string(kSelectionNotes) + kExportExamples + kExitStatuses);
     app.get_formatter()->column_width(34);
 
     ExportRequest request;

@@ -25,11 +25,33 @@ else()
   endforeach()
   install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION ${CMAKE_INSTALL_DATADIR}/karunel)
 
+  # The exporter's examples come from the list its --help shows, one entry a command.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cli/export_examples.txt example_lines ENCODING UTF-8)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cli/export_examples.txt)
+  set(KARUNEL_EXPORT_EXAMPLES_ROFF "")
+  foreach(line IN LISTS example_lines)
+    string(STRIP "${line}" text)
+    string(REPLACE "\\" "\\e" text "${text}")
+    string(REPLACE "-" "\\-" text "${text}")
+    # A line that starts with a dot or a quote would be read as a request.
+    string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+    if(line MATCHES "^  karunel-export")
+      string(APPEND KARUNEL_EXPORT_EXAMPLES_ROFF ".TP\n.B ${text}\n")
+    elseif(NOT text STREQUAL "")
+      string(APPEND KARUNEL_EXPORT_EXAMPLES_ROFF "${text}\n")
+    endif()
+  endforeach()
+  string(STRIP "${KARUNEL_EXPORT_EXAMPLES_ROFF}" KARUNEL_EXPORT_EXAMPLES_ROFF)
+
   # Manual pages, compressed as Debian wants them (no time stamp, so the package is reproducible).
   find_program(KARUNEL_GZIP gzip REQUIRED)
   set(man_pages)
   foreach(page karunel karunel-export karunel-fonts)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
+    if(EXISTS ${source}.in)
+      set(source ${PROJECT_BINARY_DIR}/man/${page}.1)
+      configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${source} @ONLY)
+    endif()
     set(packed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
     add_custom_command(OUTPUT ${packed}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man

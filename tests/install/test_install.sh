@@ -53,15 +53,16 @@ karunel-fonts --help >/dev/null || fail "karunel-fonts --help"
 karunel-fonts sheet chs16 --rows B0-B0 -o b0.png -v 2>"$work/sheet" || fail "karunel-fonts sheet of the installed chs16"
 grep -q "/usr/share/karunel/chs16" "$work/sheet" || fail "karunel-fonts sheet did not name the installed chs16"
 
-step "the README's karunel-export examples, as written"
-readme=$(cd "$here/../.." && pwd)/README.md
-examples=$(sed -n '/^mkdir -p \/tmp\/glyphs/,/^```$/p' "$readme" | sed '$d' |
-  sed "s#/tmp/glyphs#$work/glyphs#g")
-[ -n "$examples" ] || fail "no exporter examples found in the README"
-(set -e; eval "$examples") >/dev/null || fail "a README example failed"
+step "karunel-export's examples (cli/export_examples.txt, as --help and the manual page show them)"
+examples=$(sed -n 's/^  karunel-export /karunel-export /p' "$here/../../cli/export_examples.txt")
+[ -n "$examples" ] || fail "no exporter examples found in cli/export_examples.txt"
+mkdir "$work/glyphs" && cd "$work/glyphs"
+(set -e; eval "$examples") >/dev/null || fail "an example failed"
 for made in CHR.ASM chs16.asm digits.c row-b0.bin; do
-  [ -s "$work/glyphs/$made" ] || fail "the README examples did not make $made"
+  [ -s "$work/glyphs/$made" ] || fail "the examples did not make $made"
 done
+karunel-export --help | grep -qF -- "$(sed -n 2p "$here/../../cli/export_examples.txt")" ||
+  fail "karunel-export --help does not show the examples"
 
 step "dpkg -r"
 dpkg -r karunel >/dev/null
