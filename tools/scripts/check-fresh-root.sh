@@ -29,6 +29,7 @@ done
 [ "$(id -u)" -eq 0 ] || { echo "check-fresh-root: needs root (debootstrap, mount, chroot)" >&2; exit 2; }
 
 checkout=$(cd "$(dirname "$0")/../.." && pwd)
+commit=$(git -C "$checkout" rev-parse --short HEAD)
 if [ -z "$root_dir" ]; then
   root_dir=$(mktemp -d /var/tmp/karunel-fresh-root.XXXXXX)
 else
@@ -114,7 +115,7 @@ mount -t proc proc "$root_dir/proc" && mounted+=("$root_dir/proc")
 mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root_dir/dev/pts" && mounted+=("$root_dir/dev/pts")
 mount -t tmpfs -o mode=1777 shm "$root_dir/dev/shm" && mounted+=("$root_dir/dev/shm")
 
-step "cloning $(git -C "$checkout" rev-parse --short HEAD) into /root/karunel"
+step "cloning $commit into /root/karunel"
 git clone -q "$checkout" "$root_dir/root/karunel"
 
 # A login's environment, nothing of this shell's.
@@ -132,7 +133,7 @@ if [ "$status" = 0 ]; then
 fi
 
 echo
-echo "fresh Debian 12 root, commit $(git -C "$checkout" rev-parse --short HEAD):"
+echo "fresh Debian 12 root, commit $commit:"
 printf '  %s\n' "${times[@]}"
 echo "logs: $logs"
 exit "$status"

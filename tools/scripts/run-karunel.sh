@@ -77,7 +77,8 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Karunel' | head
 step "karunel is running (process $karunel_pid, window $window) in $demo_dir"
 
 xdotool windowfocus --sync "$window"
-xdotool type --delay 50 '啊'
+# xdotool reads its text in the locale's charset; a fresh machine's root may have none set.
+LC_ALL=C.UTF-8 xdotool type --delay 50 '啊'
 sleep 0.3
 step "typed 啊: the field, the labels and the glyph show chs16 glyph 1410"
 xdotool key Return
