@@ -1,6 +1,6 @@
 // Exporting every chs16 glyph as CHR.ASM records into a file, against one durable write of as many
-// bytes (write, flush to disk, rename into place, flush the folder: what any export that survives a
-// power loss must do), in the same run. Prints the ratio, the goal is at most 5; and, for
+// bytes through the same routine (write, flush to disk, put in place, flush the folder: what any
+// export that survives a power loss must do), in the same run. Prints the ratio, the goal is at most 5; and, for
 // orientation, the ratio against a plain write that a power loss could tear.
 
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/export_run.h"
+#include "core/output_file.h"
 
 namespace {
 
@@ -75,19 +76,13 @@ void WriteSameBytesOnce(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * space.outputBytes));
 }
 
+// The same bytes written as every program writes a file that must survive a power loss: into a
+// nameless file, flushed, given its name, the folder flushed.
 void WriteSameBytesDurably(benchmark::State& state) {
     Workspace& space = workspace();
-    const std::vector<char> bytes(space.outputBytes, 'D');
-    const std::string temporary = space.request.output + ".new";
+    const std::vector<std::uint8_t> bytes(space.outputBytes, 'D');
     for (auto _ : state) {
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
-        fsync(fd);
-        close(fd);
-        std::rename(temporary.c_str(), space.request.output.c_str());
-        const int folder = open(space.folder.c_str(), O_RDONLY | O_DIRECTORY);
-        fsync(folder);
-        close(folder);
+        benchmark::DoNotOptimize(writeWholeFiles({{space.request.output, bytes}}).done);
         std::filesystem::remove(space.request.output);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * space.outputBytes));

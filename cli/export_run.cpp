@@ -8,12 +8,12 @@
 #include <span>
 
 #include "cli/export_platform.h"
-#include "cli/export_platform_files.h"
 #include "cli/export_text.h"
 #include "core/chr_asm_record.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_search.h"
+#include "core/output_file.h"
 
 namespace {
 
@@ -60,7 +60,10 @@ std::string rangeText(const IndexRange& range) {
     return text;
 }
 
-const char* fontProblemText(FontProblem problem) {
+// "(waited 3 seconds)", from the wait itself.
+std::string waitedText() { return "(waited " + std::to_string(kLockWaitMilliseconds / 1000) + " seconds)"; }
+
+std::string fontProblemText(FontProblem problem) {
     switch (problem) {
         case FontProblem::Missing:
             return "is missing";
@@ -71,7 +74,7 @@ const char* fontProblemText(FontProblem problem) {
         case FontProblem::NoPermission:
             return "cannot be read (no permission)";
         case FontProblem::Held:
-            return "is held by another program (waited 3 seconds)";
+            return "is held by another program " + waitedText();
         case FontProblem::ShorterThanOneGlyph:
             return "is shorter than one glyph";
         case FontProblem::TooManyGlyphs:
@@ -129,37 +132,17 @@ std::string fontSizeWarnings(const FontPair& fonts, const ExportRequest& request
     return warnings;
 }
 
-const char* outputProblemText(OutputProblem problem) {
-    switch (problem) {
-        case OutputProblem::Directory:
-            return "it is a directory";
-        case OutputProblem::UnsupportedKind:
-            return "it is not a regular file, a terminal, a pipe or /dev/null";
-        case OutputProblem::PipeWithoutReader:
-            return "it is a pipe that nobody reads";
-        case OutputProblem::NoPermission:
-            return "no permission to write it or its folder";
-        case OutputProblem::Held:
-            return "another program holds it (waited 3 seconds)";
-        case OutputProblem::MissingFolder:
-            return "its folder does not exist";
-        case OutputProblem::WriteFailed:
-            return "the write failed";
-        case OutputProblem::None:
-        case OutputProblem::Other:
-            break;
-    }
-    return "it cannot be opened";
-}
-
 std::string outputFailureMessage(const ExportRequest& request, const PendingOutput& output) {
-    if (request.output == kStandardOutput) return "karunel-export: standard output refused the records\n";
     std::string why = outputProblemText(output.problem);
-    if (output.problem == OutputProblem::WriteFailed || output.problem == OutputProblem::Other)
-        why += " (" + output.detail + ")";
-    const char* outcome = output.problem != OutputProblem::WriteFailed ? "nothing was written"
-                          : identityOfPath(request.output.c_str())     ? "it was left as it was"
-                                                                       : "no file was made";
+    if (output.problem == OutputProblem::Held) why += " " + waitedText();
+    const bool detailTells = output.problem == OutputProblem::WriteFailed ||
+                             output.problem == OutputProblem::PlaceFailed || output.problem == OutputProblem::Other;
+    if (detailTells && !output.detail.empty()) why += " (" + output.detail + ")";
+    if (request.output == kStandardOutput) return "karunel-export: standard output refused the records: " + why + "\n";
+    const bool touched = output.problem == OutputProblem::WriteFailed || output.problem == OutputProblem::PlaceFailed;
+    const char* outcome = !touched                                 ? "nothing was written"
+                          : identityOfPath(request.output.c_str()) ? "it was left as it was"
+                                                                   : "no file was made";
     return "karunel-export: cannot append to \"" + request.output + "\": " + why + "; " + outcome + "\n";
 }
 
@@ -221,13 +204,8 @@ struct OpenFonts {
     ~OpenFonts() { closeFonts(fonts); }
 };
 
-}  // namespace
-
-std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
-
-ExportResult runExport(const ExportRequest& given) {
-    ExportResult result;
-    ExportRequest request = given;
+// Finds and opens the fonts; on failure says why in `result` and returns nothing.
+std::optional<FontPair> openRequestedFonts(ExportRequest& request, ExportResult& result) {
     const std::vector<std::string> asc16Looked =
         locateFont(request.asc16Path, kDefaultFontPaths.asc16, request.fontFolders);
     const std::vector<std::string> chs16Looked =
@@ -242,22 +220,16 @@ ExportResult runExport(const ExportRequest& given) {
         result.status = kExitFailed;
         result.messages +=
             fontFailureMessage(*failure, request, failure->font == FontKind::Asc16 ? asc16Looked : chs16Looked);
-        return result;
+        return std::nullopt;
     }
-    const OpenFonts open{std::get<FontPair>(opened)};
-    const FontPair& fonts = open.fonts;
-    if (const auto font = fontAtOutput(fonts, request.output)) {
-        result.status = kExitBadInput;
-        result.messages = "karunel-export: the output \"" + request.output + "\" is the " + fontName(*font) +
-                          " font \"" + (*font == FontKind::Asc16 ? request.asc16Path : request.chs16Path) +
-                          "\"; nothing was written\n";
-        return result;
-    }
-    result.messages += fontSizeWarnings(fonts, request);
-    FontReader asc16{fonts.asc16, maxIndex(fonts.asc16)};
-    FontReader chs16{fonts.chs16, maxIndex(fonts.chs16)};
-    const auto fontOf = [&](FontKind kind) -> const FontReader& { return kind == FontKind::Chs16 ? chs16 : asc16; };
+    return std::get<FontPair>(opened);
+}
 
+// The selection checked against the fonts, with a warning for each glyph that will be blank;
+// nothing, with the reason in `result`, when a range lies past its font's end.
+std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& request, const FontReader& asc16,
+                                                       const FontReader& chs16, ExportResult& result) {
+    const auto fontOf = [&](FontKind kind) -> const FontReader& { return kind == FontKind::Chs16 ? chs16 : asc16; };
     std::vector<CheckedPart> parts;
     std::vector<IndexRange> ranges;
     for (const SelectionPart& part : request.selection) {
@@ -283,21 +255,25 @@ ExportResult runExport(const ExportRequest& given) {
             result.status = kExitBadInput;
             result.messages += "karunel-export: bad range " + rangeText(range) + ": the " + fontName(range.kind) +
                                " font ends at index " + std::to_string(lastIndex) + "; nothing was written\n";
-            return result;
+            return std::nullopt;
         }
         ranges.push_back(range);
         parts.emplace_back(range);
     }
-
     if (const std::string empty = emptyPositionsSummary(ranges); !empty.empty())
         result.messages += "karunel-export: warning: " + empty + "\n";
+    return parts;
+}
 
-    // Another program may create or change the output while this run writes its new content; then
-    // the run starts over from the file as that program left it.
+// Writes the records to the output, whole or not at all. Another program may create or change
+// the output while this run writes its new content; then the run starts over from the file as
+// that program left it.
+void writeToOutput(const std::vector<CheckedPart>& parts, FontReader& asc16, FontReader& chs16,
+                   const ExportRequest& request, ExportResult& result) {
     for (int attempt = 1;; ++attempt) {
         PendingOutput output = request.output == kStandardOutput
                                    ? standardOutputStream()
-                                   : beginOutput(request.output.c_str(), kLockWaitMilliseconds);
+                                   : beginOutput(request.output.c_str(), OutputMode::Append, kLockWaitMilliseconds);
         try {
             if (output.problem == OutputProblem::None && !writeRecords(parts, asc16, chs16, request.style, output))
                 abandonOutput(output);
@@ -308,12 +284,43 @@ ExportResult runExport(const ExportRequest& given) {
         }
         OutputEnd end = OutputEnd::Failed;
         if (output.problem == OutputProblem::None) end = finishOutput(output);
+        abandonOutput(output);
         if (end == OutputEnd::TryAgain && attempt < kMostAttempts) continue;
         if (end == OutputEnd::TryAgain) output.problem = OutputProblem::Held;
         if (end != OutputEnd::Done) {
             result.status = kExitFailed;
             result.messages += outputFailureMessage(request, output);
+        } else if (!output.folderNotFlushed.empty()) {
+            result.messages += "karunel-export: warning: \"" + request.output +
+                               "\" is in place, but its folder could not be flushed to disk (" +
+                               output.folderNotFlushed + "): it may not survive a power loss\n";
         }
+        return;
+    }
+}
+
+}  // namespace
+
+std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
+
+ExportResult runExport(const ExportRequest& given) {
+    ExportResult result;
+    ExportRequest request = given;
+    const auto fonts = openRequestedFonts(request, result);
+    if (!fonts) return result;
+    const OpenFonts open{*fonts};
+    if (const auto font = fontAtOutput(open.fonts, request.output)) {
+        result.status = kExitBadInput;
+        result.messages = "karunel-export: the output \"" + request.output + "\" is the " + fontName(*font) +
+                          " font \"" + (*font == FontKind::Asc16 ? request.asc16Path : request.chs16Path) +
+                          "\"; nothing was written\n";
         return result;
     }
+    result.messages += fontSizeWarnings(open.fonts, request);
+    FontReader asc16{open.fonts.asc16, maxIndex(open.fonts.asc16)};
+    FontReader chs16{open.fonts.chs16, maxIndex(open.fonts.chs16)};
+    const auto parts = checkSelection(request, asc16, chs16, result);
+    if (!parts) return result;
+    writeToOutput(*parts, asc16, chs16, request, result);
+    return result;
 }

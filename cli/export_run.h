@@ -10,6 +10,7 @@
 #include "cli/export_format.h"
 #include "cli/export_selection.h"
 #include "core/chr_asm_record.h"
+#include "core/output_file.h"
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;    // a font or the output could not be used
@@ -18,7 +19,7 @@ inline constexpr int kExitBadInput = 2;  // options, ranges or text the exporter
 // One item of the selection, in command-line order: glyphs of typed text, a range, a whole font.
 using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind>;
 
-inline constexpr char kStandardOutput[] = "-";
+inline constexpr const char* kStandardOutput = kStandardOutputPath;
 
 struct ExportRequest {
     // A font given with --asc16 / --chs16; empty: "Asc16" or "chs16" in the first of `fontFolders`

@@ -1,7 +1,6 @@
 // karunel-export: appends glyphs of the Asc16 and chs16 fonts to CHR.ASM, or another file, from the
 // command line. All the work is in the export_* functions; this only connects them to the process.
 
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -22,11 +21,6 @@ bool writeAll(std::FILE* stream, const void* bytes, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-    // A write past the file size limit then fails like any other, and the output is left as it
-    // was, instead of the signal ending the run half way.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
     try {
         const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
         if (!command.request) {

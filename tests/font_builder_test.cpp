@@ -1,5 +1,7 @@
 #include "font_builder.h"
 
+#include "core/output_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -309,29 +311,31 @@ TEST(BuildChs16, PlacesGlyphsByGb2312PositionAndBlanksTheRest) {
 
 // ---------------------------------------------------------------- writing
 
-TEST(WriteFileAtomically, ReplacesAnExistingFileWhole) {
+TEST(WriteWholeFiles, ReplacesAnExistingFileWhole) {
     TempDir dir;
     const fs::path target = dir.path() / "Asc16";
     writeText(target, "old contents that are longer than the new ones");
     const std::vector<std::uint8_t> data = {1, 2, 3};
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(target, data, error)) << error;
+    const WholeFilesWritten written = writeWholeFiles({{target.string(), data}});
+    ASSERT_TRUE(written.done) << wholeFilesMessages(written, "test");
     EXPECT_EQ(readAll(target), data);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Asc16"});
 }
 
-TEST(WriteFileAtomically, FailsCleanlyAndLeavesNoTemporary) {
+TEST(WriteWholeFiles, FailsCleanlyAndLeavesNoTemporary) {
     TempDir dir;
     const std::vector<std::uint8_t> data(64, 0xAA);
-    std::string error;
+    WholeFilesWritten written = writeWholeFiles({{(dir.path() / "missing" / "Asc16").string(), data}});
+    std::string error = wholeFilesMessages(written, "test");
 
-    EXPECT_FALSE(writeFileAtomically(dir.path() / "missing" / "Asc16", data, error));
+    EXPECT_FALSE(written.done);
     EXPECT_FALSE(error.empty());
 
-    // A directory in the way makes the final rename fail after the data is written.
+    // A directory in the way is refused before anything is written.
     fs::create_directory(dir.path() / "chs16");
-    error.clear();
-    EXPECT_FALSE(writeFileAtomically(dir.path() / "chs16", data, error));
+    written = writeWholeFiles({{(dir.path() / "chs16").string(), data}});
+    error = wholeFilesMessages(written, "test");
+    EXPECT_FALSE(written.done);
     EXPECT_NE(error.find("chs16"), std::string::npos) << error;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"chs16"});
 }

@@ -1,14 +1,9 @@
 #include "font_builder.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace karunel::fontgen {
 namespace {
@@ -199,92 +194,6 @@ std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs) {
         std::memcpy(font.data() + i * kChs16GlyphBytes, cell.data(), cell.size());
     }
     return font;
-}
-
-std::optional<StagedFile> stageFile(const std::filesystem::path& named, std::span<const std::uint8_t> data,
-                                    std::string& error) {
-    const auto fail = [&](const std::string& what, int err) -> std::optional<StagedFile> {
-        error = what + ": " + std::strerror(err);
-        return std::nullopt;
-    };
-
-    // A name that links to a font elsewhere means that font: the rename must replace the file
-    // the link points to, not the link.
-    std::filesystem::path target = named;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(named, ec)) {
-        const auto resolved = std::filesystem::canonical(named, ec);
-        if (!ec) target = resolved;
-    }
-    // A file being replaced keeps its permissions; a new one gets those of ordinary shared data.
-    struct stat old {};
-    const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-
-    // The temporary must sit in the target's directory: rename() is only
-    // atomic within one file system.
-    std::filesystem::path tempPath = target;
-    tempPath.replace_filename("." + target.filename().string() + ".XXXXXX");
-    std::string tempName = tempPath.string();
-
-    const int fd = mkstemp(tempName.data());
-    if (fd < 0) return fail("cannot create a temporary file for " + target.string(), errno);
-
-    const auto abandon = [&](const std::string& what) {
-        const int err = errno;
-        close(fd);
-        unlink(tempName.c_str());
-        return fail(what, err);
-    };
-
-    // mkstemp makes the file private.
-    if (fchmod(fd, mode) != 0) return abandon("cannot set permissions on " + tempName);
-
-    const std::uint8_t* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("cannot write " + tempName);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    // Without this a crash soon after the rename could leave a short file
-    // under the final name.
-    if (fsync(fd) != 0) return abandon("cannot flush " + tempName);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(tempName.c_str());
-        return fail("cannot close " + tempName, err);
-    }
-    return StagedFile{target, tempName};
-}
-
-bool commitStagedFile(const StagedFile& staged, std::string& error) {
-    if (std::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
-        const int err = errno;
-        unlink(staged.temporary.c_str());
-        error = "cannot rename " + staged.temporary + " to " + staged.target.string() + ": " + std::strerror(err);
-        return false;
-    }
-    // The rename itself lives in the directory; flushing it makes the new
-    // name survive a power loss. Some file systems refuse to flush a
-    // directory, and the file is whole under either name, so that is no failure.
-    const std::filesystem::path parent = staged.target.parent_path();
-    const int dir = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
-}
-
-void discardStagedFile(const StagedFile& staged) { unlink(staged.temporary.c_str()); }
-
-bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error) {
-    const auto staged = stageFile(target, data, error);
-    return staged && commitStagedFile(*staged, error);
 }
 
 }  // namespace karunel::fontgen

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <istream>
 #include <optional>
 #include <span>
@@ -93,28 +92,5 @@ constexpr std::size_t chs16Offset(unsigned row, unsigned cell) {
 // `glyphs`, or (for Asc16) too wide is left blank.
 std::vector<std::uint8_t> buildAsc16(const GlyphTable& glyphs);
 std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs);
-
-// A file written in full and flushed to disk beside its target, waiting to be renamed over it.
-struct StagedFile {
-    std::filesystem::path target;
-    std::string temporary;
-};
-
-// Writes `data` to a new temporary file in `target`'s directory and flushes it to disk; a target
-// that is a symbolic link stands for the file it points to, and a file being replaced keeps its
-// permissions. On failure returns nullopt, fills `error`, and leaves no temporary behind.
-std::optional<StagedFile> stageFile(const std::filesystem::path& target, std::span<const std::uint8_t> data,
-                                    std::string& error);
-
-// Renames a staged file over its target, so the target is either the old file or the complete new
-// one. On failure returns false, fills `error`, and removes the temporary.
-bool commitStagedFile(const StagedFile& staged, std::string& error);
-
-// Removes the temporary of a staged file that is not to be committed.
-void discardStagedFile(const StagedFile& staged);
-
-// stageFile then commitStagedFile: `target` is either the old file or the complete new one.
-// On failure returns false, fills `error`, and leaves no temporary behind.
-bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> data, std::string& error);
 
 }  // namespace karunel::fontgen

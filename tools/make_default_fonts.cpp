@@ -6,6 +6,8 @@
 // cannot be written, 2 for a malformed command line.
 #include "font_builder.h"
 
+#include "core/output_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -102,11 +104,9 @@ bool loadGlyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
 }
 
 bool writeFont(const fs::path& path, const std::vector<std::uint8_t>& data) {
-    std::string error;
-    if (!fg::writeFileAtomically(path, data, error)) {
-        std::cerr << "make_default_fonts: " << error << "\n";
-        return false;
-    }
+    const WholeFilesWritten written = writeWholeFiles({{path.string(), data}});
+    std::cerr << wholeFilesMessages(written, "make_default_fonts");
+    if (!written.done) return false;
     std::cout << "wrote " << path.string() << " (" << data.size() << " bytes)\n";
     return true;
 }

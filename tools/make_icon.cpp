@@ -10,6 +10,7 @@
 // malformed command line.
 #include <png.h>
 
+#include "core/output_file.h"
 #include "font_builder.h"
 
 #include <cstdint>
@@ -178,6 +179,13 @@ bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::file
     return !out.empty() || !pngDir.empty();
 }
 
+// Writes `bytes` to `path` whole; says why on standard error when it cannot.
+bool writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    const WholeFilesWritten written = writeWholeFiles({{path.string(), bytes}});
+    std::cerr << wholeFilesMessages(written, "make_icon");
+    return written.done;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,11 +202,7 @@ int main(int argc, char** argv) {
         std::cerr << "make_icon: no 16x16 glyph for U+6728 in " << hex.string() << "\n";
         return 1;
     }
-    std::string error;
-    if (!out.empty() && !fg::writeFileAtomically(out, buildIcon(*glyph), error)) {
-        std::cerr << "make_icon: " << error << "\n";
-        return 1;
-    }
+    if (!out.empty() && !writeWhole(out, buildIcon(*glyph))) return 1;
     if (pngDir.empty()) return 0;
     for (int side : kPngSides) {
         const std::filesystem::path file = pngDir / ("karunel-" + std::to_string(side) + ".png");
@@ -207,10 +211,7 @@ int main(int argc, char** argv) {
             std::cerr << "make_icon: libpng could not encode " << file.string() << "\n";
             return 1;
         }
-        if (!fg::writeFileAtomically(file, *png, error)) {
-            std::cerr << "make_icon: " << error << "\n";
-            return 1;
-        }
+        if (!writeWhole(file, *png)) return 1;
     }
     return 0;
 }

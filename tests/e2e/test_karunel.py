@@ -472,6 +472,26 @@ class WindowsZip(KarunelCase):
                                   cwd=elsewhere, capture_output=True, check=True).stdout
         self.assertEqual(exported, chr_asm_records(unzipped))
 
+    def test_exporter_removes_the_temporary_file_a_killed_run_left(self):
+        """A killed karunel-export.exe leaves its temporary file beside the output; the next run
+        removes such files of its own naming, and only those."""
+        if not PACKAGE:
+            self.skipTest("no --package given")
+        folder = new_working_folder(PATHS, "zip-leftovers")
+        with zipfile.ZipFile(PACKAGE) as archive:
+            archive.extractall(folder)
+        (top,) = os.listdir(folder)
+        unzipped = os.path.join(folder, top)
+        output = new_working_folder(PATHS, "leftovers")
+        for name, content in ((".CHR.ASM.karunel-4242-123456", b"half"), (".CHR.ASM.other", b"mine"),
+                              ("CHR.ASM", b"keep\r\n")):
+            with open(os.path.join(output, name), "wb") as file:
+                file.write(content)
+        subprocess.run(wine_command(os.path.join(unzipped, "karunel-export.exe"), "A"), cwd=output,
+                       capture_output=True, check=True)
+        self.assertEqual(sorted(os.listdir(output)), [".CHR.ASM.other", "CHR.ASM"])
+        self.assertTrue(chr_asm_records(output).startswith(b"keep\r\n\r\n;A\r\n"))
+
 
 # The groups that CTest runs one by one, each in one Wine session.
 GROUPS = {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/font_search.h"
+#include "core/output_file.h"
 #include "tools/font_builder.h"
 #include "tools/fonts/font_build.h"
 #include "tools/fonts/font_sheet.h"
@@ -128,33 +129,15 @@ FontsRun runBuild(const BuildRequest& request) {
         return failed(run.messages + withProgram("cannot create output directory " + request.out.string() + ": " +
                                                  (ec ? ec.message() : "a file is in the way")));
 
-    // A rename cannot put a file where a directory is; seen only then, one font would be new and
-    // the other old.
-    for (const BuiltFont& font : built) {
-        if (fs::exists(font.path, ec) && !fs::is_regular_file(font.path, ec))
-            return failed(run.messages + withProgram(font.path.string() + " is in the way: it is not a regular file") +
-                          withProgram("nothing written"));
-    }
-
-    // Every file is written and flushed under a temporary name before any is renamed, so a full
-    // disk or a failed write leaves every old file as it was.
-    std::vector<fg::StagedFile> staged;
-    std::string error;
-    for (const BuiltFont& font : built) {
-        auto file = fg::stageFile(font.path, font.bytes, error);
-        if (!file) {
-            for (const auto& s : staged) fg::discardStagedFile(s);
-            return failed(run.messages + withProgram(error) + withProgram("nothing written"));
-        }
-        staged.push_back(std::move(*file));
-    }
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (!fg::commitStagedFile(staged[i], error)) {
-            for (std::size_t k = i + 1; k < staged.size(); ++k) fg::discardStagedFile(staged[k]);
-            return failed(run.messages + withProgram(error));
-        }
-        run.messages += "wrote " + built[i].path.string() + " (" + std::to_string(built[i].bytes.size()) + " bytes)\n";
-    }
+    // Each font is whole, the old one or the new; when the second cannot be written, the first is
+    // put back.
+    std::vector<WholeFile> files;
+    for (const BuiltFont& font : built) files.push_back({font.path.string(), font.bytes});
+    const WholeFilesWritten written = writeWholeFiles(files);
+    run.messages += wholeFilesMessages(written, kProgram);
+    if (!written.done) return failed(run.messages + (written.notPutBack.empty() ? withProgram("nothing written") : ""));
+    for (const BuiltFont& font : built)
+        run.messages += "wrote " + font.path.string() + " (" + std::to_string(font.bytes.size()) + " bytes)\n";
     return run;
 }
 
@@ -308,9 +291,11 @@ FontsRun runSheet(SheetRequest request) {
     const GrayImage image = drawSheet(kind, *font, labels, options);
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
-    if (!fg::writeFileAtomically(output, *png, error)) return failed(messages + withProgram(error));
-    messages +=
-        "wrote " + output + " (" + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
+    const WholeFilesWritten written = writeWholeFiles({{output, *png}});
+    messages += wholeFilesMessages(written, kProgram);
+    if (!written.done) return failed(messages);
+    messages += "wrote " + (output == kStandardOutputPath ? std::string("standard output") : output) + " (" +
+                std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
     return {kExitDone, {}, messages};
 }
 

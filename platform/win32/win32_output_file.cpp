@@ -1,17 +1,19 @@
-// Windows side of the exporter's output: the new content is written to a temporary file in the
-// target's folder, flushed with FlushFileBuffers and moved over the target with
+// Windows binding of writing an output file: the new content is written to a temporary file in
+// the target's folder, flushed with FlushFileBuffers and moved over the target with
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), so a run stopped at any point
-// leaves the old file or the whole new one. Exporters take turns through a named mutex per
-// target (the system lets go of it when a run dies); the target itself is held with share mode 0
-// meanwhile, which keeps the dialog's own append out as well.
-
-#include "cli/export_platform_files.h"
+// leaves the old file or the whole new one. Writers take turns through a named mutex per target
+// (the system lets go of it when a run dies); the target itself is held with share mode 0
+// meanwhile, which keeps the dialog's own append out as well. The temporary file is held open
+// with share mode 0 by its writer, so a later run that can delete one knows its writer is gone.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cwctype>
+#include <string_view>
 #include <vector>
+
+#include "core/output_file.h"
 
 namespace {
 
@@ -59,8 +61,10 @@ bool fail(PendingOutput& output, OutputProblem problem, DWORD error) {
 OutputProblem problemOfError(DWORD error, const std::wstring& path) {
     switch (error) {
         case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
             return OutputProblem::MissingFolder;
+        case ERROR_INVALID_NAME:
+            return !path.empty() && (path.back() == L'\\' || path.back() == L'/') ? OutputProblem::NameEndsInSlash
+                                                                                  : OutputProblem::MissingFolder;
         case ERROR_ACCESS_DENIED: {
             const DWORD attributes = GetFileAttributesW(path.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -160,7 +164,7 @@ bool openStream(PendingOutput& output, HANDLE handle) {
     const DWORD type = GetFileType(handle);
     if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
         CloseHandle(handle);
-        output.problem = OutputProblem::UnsupportedKind;
+        output.problem = OutputProblem::Device;
         return false;
     }
     output.destination = fileHandleOf(handle);
@@ -169,9 +173,34 @@ bool openStream(PendingOutput& output, HANDLE handle) {
     return true;
 }
 
+// Whether `name` is a temporary file's name as makeTemporaryFile gives it:
+// ".NAME.karunel-" then the process and a count, digits joined by "-".
+bool isOurTemporaryName(std::wstring_view name) {
+    constexpr std::wstring_view mark = L".karunel-";
+    const std::size_t at = name.rfind(mark);
+    if (name.size() < 2 || name.front() != L'.' || at == std::wstring_view::npos || at == 0) return false;
+    const std::wstring_view tail = name.substr(at + mark.size());
+    return !tail.empty() &&
+           std::all_of(tail.begin(), tail.end(), [](wchar_t c) { return c == L'-' || (c >= L'0' && c <= L'9'); });
+}
+
+// Deletes the temporary files that killed runs left in `folder`. A live writer's stays: it is
+// open without sharing, so it cannot be deleted.
+void removeLeftovers(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L".*.karunel-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && isOurTemporaryName(found.cFileName))
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 bool makeTemporaryFile(PendingOutput& output, const std::wstring& fullPath) {
     const std::wstring folder = folderOf(fullPath);
     const std::wstring base = fullPath.substr(folder.size());
+    removeLeftovers(folder);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
         const std::wstring name = folder + L"." + base + L".karunel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(GetTickCount64() + attempt);
@@ -203,10 +232,11 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
     return identity;
 }
 
-PendingOutput beginOutput(const char* path, std::uint32_t waitMilliseconds) {
+PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     PendingOutput output;
     output.destination = noFile();
     output.original = noFile();
+    output.mode = mode;
     const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
     const std::wstring wide = wideFromUtf8(path);
     const std::wstring full = fullPathOf(wide);
@@ -232,6 +262,8 @@ PendingOutput beginOutput(const char* path, std::uint32_t waitMilliseconds) {
         if (target != INVALID_HANDLE_VALUE || !isHeldError(error) || GetTickCount64() >= deadline) break;
         Sleep(10);
     }
+    const bool endsInSlash = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
+    if (target == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND && endsInSlash) error = ERROR_INVALID_NAME;
     if (target == INVALID_HANDLE_VALUE && error != ERROR_FILE_NOT_FOUND) {
         fail(output, problemOfError(error, wide), error);
         releaseGuard(output);
@@ -251,13 +283,14 @@ PendingOutput beginOutput(const char* path, std::uint32_t waitMilliseconds) {
         output.startsEmpty = true;
         return output;
     }
+    output.replacesFile = true;
     LARGE_INTEGER size{};
     GetFileSizeEx(target, &size);
-    output.startsEmpty = size.QuadPart == 0;
+    output.startsEmpty = mode == OutputMode::Replace || size.QuadPart == 0;
     FILETIME written{};
     GetFileTime(target, nullptr, nullptr, &written);
     output.originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
-    if (!copyContent(target, handleOf(output.destination), error)) {
+    if (mode == OutputMode::Append && !copyContent(target, handleOf(output.destination), error)) {
         fail(output, OutputProblem::WriteFailed, error);
         abandonOutput(output);
     }
@@ -297,7 +330,7 @@ OutputEnd finishOutput(PendingOutput& output) {
         abandonOutput(output);
         return OutputEnd::Failed;
     }
-    const bool fresh = handleOf(output.original) == INVALID_HANDLE_VALUE;
+    const bool fresh = !output.replacesFile;
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     BY_HANDLE_FILE_INFORMATION information{};
     if (!fresh && GetFileInformationByHandle(handleOf(output.original), &information))
@@ -312,23 +345,29 @@ OutputEnd finishOutput(PendingOutput& output) {
     if (attributes != 0) SetFileAttributesW(temporary.c_str(), attributes);
     // The dialog may have appended in the moment the target was let go; then this run starts over
     // from the file as the dialog left it, rather than replace it with a copy that lacks its record.
-    if (!fresh && versionAt(target) != output.originalVersion) {
+    if (!fresh && output.mode == OutputMode::Append && versionAt(target) != output.originalVersion) {
         abandonOutput(output);
         return OutputEnd::TryAgain;
     }
-    const DWORD flags = (fresh ? 0 : MOVEFILE_REPLACE_EXISTING) | MOVEFILE_WRITE_THROUGH;
+    // Only an append must not replace a file another program made meanwhile.
+    const bool replace = !fresh || output.mode == OutputMode::Replace;
+    const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH;
     if (!MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
         const DWORD error = GetLastError();
-        fail(output, problemOfError(error, target), error);
+        fail(output, isHeldError(error) ? OutputProblem::Held : OutputProblem::PlaceFailed, error);
         abandonOutput(output);
         // Another program made the file, or has it open now: start over from what it left.
         const bool overtaken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || isHeldError(error);
-        return overtaken ? OutputEnd::TryAgain : OutputEnd::Failed;
+        return overtaken && output.mode == OutputMode::Append ? OutputEnd::TryAgain : OutputEnd::Failed;
     }
     output.temporaryPath.clear();
     releaseGuard(output);
     return OutputEnd::Done;
 }
+
+// What was replaced is gone once MoveFileExW has put the new file in its place, and nothing on
+// Windows writes two files that would need it back.
+bool undoFinishedOutput(PendingOutput&) { return false; }
 
 void abandonOutput(PendingOutput& output) {
     if (output.closeDestination) closeIfOpen(output.destination);

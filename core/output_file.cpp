@@ -1,0 +1,117 @@
+#include "core/output_file.h"
+
+#include <algorithm>
+
+const char* outputProblemText(OutputProblem problem) {
+    switch (problem) {
+        case OutputProblem::Directory:
+            return "it is a directory";
+        case OutputProblem::Device:
+            return "it is not a regular file, a terminal, a pipe or /dev/null";
+        case OutputProblem::Socket:
+            return "it is a socket";
+        case OutputProblem::PipeWithoutReader:
+            return "it is a pipe that nobody reads";
+        case OutputProblem::NoPermission:
+            return "no permission to write it or its folder";
+        case OutputProblem::Held:
+            return "another program holds it";
+        case OutputProblem::MissingFolder:
+            return "its folder does not exist";
+        case OutputProblem::NotAFolder:
+            return "a part of its path is a file, not a folder";
+        case OutputProblem::NameEndsInSlash:
+            return "the name ends in \"/\", which only a folder's name may, and it is no folder";
+        case OutputProblem::WriteFailed:
+            return "the write failed";
+        case OutputProblem::PlaceFailed:
+            return "the new file could not take its place";
+        case OutputProblem::None:
+        case OutputProblem::Other:
+            break;
+    }
+    return "it cannot be opened";
+}
+
+namespace {
+
+PendingOutput openOne(const WholeFile& file) {
+    if (file.path == kStandardOutputPath) return standardOutputStream();
+    return beginOutput(file.path.c_str(), OutputMode::Replace, 0);
+}
+
+// Puts back, last first, every finished output in `outputs` before `end`.
+void undoFinished(std::vector<PendingOutput>& outputs, const std::vector<std::size_t>& finished,
+                  WholeFilesWritten& written) {
+    for (auto at = finished.rbegin(); at != finished.rend(); ++at) {
+        PendingOutput& output = outputs[*at];
+        if (output.straightThrough) continue;
+        (undoFinishedOutput(output) ? written.putBack : written.notPutBack).push_back(output.path);
+    }
+}
+
+}  // namespace
+
+WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files) {
+    WholeFilesWritten written;
+    std::vector<PendingOutput> outputs;
+    const auto fail = [&](std::size_t index, bool refused) {
+        written.failedPath = files[index].path;
+        written.problem = outputs[index].problem;
+        written.detail = outputs[index].detail;
+        written.refused = refused;
+        for (PendingOutput& output : outputs) abandonOutput(output);
+        return written;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        outputs.push_back(openOne(files[i]));
+        if (outputs[i].problem != OutputProblem::None) return fail(i, true);
+    }
+    // Every file's bytes are on their way before any takes its place; a stream gets its bytes
+    // only when every file is in place, as nothing can take back what a stream was given.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (outputs[i].straightThrough) continue;
+        if (!writeOutput(outputs[i], files[i].bytes.data(), files[i].bytes.size())) return fail(i, false);
+    }
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !outputs[i].straightThrough; });
+    std::vector<std::size_t> finished;
+    for (const std::size_t i : order) {
+        PendingOutput& output = outputs[i];
+        const bool landed =
+            !output.straightThrough || writeOutput(output, files[i].bytes.data(), files[i].bytes.size());
+        if (!landed || finishOutput(output) != OutputEnd::Done) {
+            undoFinished(outputs, finished, written);
+            return fail(i, false);
+        }
+        if (!output.folderNotFlushed.empty())
+            written.unflushedFolders.push_back(output.path + ": " + output.folderNotFlushed);
+        finished.push_back(i);
+    }
+    for (PendingOutput& output : outputs) abandonOutput(output);
+    written.done = true;
+    return written;
+}
+
+std::string wholeFilesMessages(const WholeFilesWritten& written, const std::string& program) {
+    std::string messages;
+    if (!written.done) {
+        const bool inTheWay = written.problem == OutputProblem::Directory || written.problem == OutputProblem::Device ||
+                              written.problem == OutputProblem::Socket ||
+                              written.problem == OutputProblem::PipeWithoutReader;
+        const std::string why =
+            outputProblemText(written.problem) + (written.detail.empty() ? std::string() : " (" + written.detail + ")");
+        messages += program + ": " +
+                    (inTheWay ? written.failedPath + " is in the way: " : "cannot write " + written.failedPath + ": ") +
+                    why + "\n";
+    }
+    for (const std::string& path : written.putBack) messages += program + ": " + path + " was put back as it was\n";
+    for (const std::string& path : written.notPutBack)
+        messages += program + ": " + path + " holds the new content: the old one could not be put back\n";
+    for (const std::string& folder : written.unflushedFolders)
+        messages += program + ": warning: " + folder +
+                    " (the folder could not be flushed to disk): the file is in place but may not survive a power "
+                    "loss\n";
+    return messages;
+}

@@ -1,0 +1,534 @@
+// POSIX binding of writing an output file. The new content goes to a nameless file (O_TMPFILE)
+// in the target's folder, is flushed with fsync, and then gets its name: linkat for a new file,
+// which refuses to replace one another program made meanwhile; for an existing one, linkat to a
+// hidden name and rename over the target. Writers that append take turns through an flock on
+// the target, the same lock the dialogs' in-place append takes. The hidden names are flocked by
+// their writer from before they exist, so a run that can lock one knows its writer is gone.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "core/output_file.h"
+
+namespace {
+
+constexpr int kNoFile = -1;
+constexpr std::uint8_t kMostLinkHops = 40;
+// A run that keeps finding its file replaced by others gives up rather than loop for ever.
+constexpr int kMostReopens = 1000;
+constexpr char kHiddenMark[] = ".karunel-";
+
+int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
+
+PendingOutput unopened() {
+    PendingOutput output;
+    output.destination = FileHandle{kNoFile};
+    output.original = FileHandle{kNoFile};
+    return output;
+}
+
+// Records why the output cannot go on; the platform's words for `error` go with it.
+bool fail(PendingOutput& output, OutputProblem problem, int error) {
+    output.problem = problem;
+    output.detail = std::strerror(error);
+    return false;
+}
+
+OutputProblem problemOfError(int error) {
+    switch (error) {
+        case ENOENT:
+            return OutputProblem::MissingFolder;
+        case ENOTDIR:
+            return OutputProblem::NotAFolder;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return OutputProblem::NoPermission;
+        case EISDIR:
+            return OutputProblem::Directory;
+        case ENXIO:
+            return OutputProblem::PipeWithoutReader;
+        case EWOULDBLOCK:
+            return OutputProblem::Held;
+        default:
+            return OutputProblem::Other;
+    }
+}
+
+// The platform's words only where the reason alone does not say enough.
+bool detailTells(OutputProblem problem) {
+    return problem == OutputProblem::WriteFailed || problem == OutputProblem::PlaceFailed ||
+           problem == OutputProblem::Other;
+}
+
+bool failQuietly(PendingOutput& output, OutputProblem problem, int error) {
+    fail(output, problem, error);
+    if (!detailTells(problem)) output.detail.clear();
+    return false;
+}
+
+// A write past the size limit then fails with EFBIG like any other failed write, instead of the
+// signal ending the program half way.
+void ignoreSizeLimitSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string folderToOpen(const std::string& path) {
+    const std::string folder = folderOf(path);
+    return folder.empty() ? "." : folder;
+}
+
+// The name a chain of symbolic links ends in, even when the file at its end does not exist yet.
+std::string endOfLinks(std::string path) {
+    for (std::uint8_t hop = 0; hop < kMostLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> target(static_cast<std::size_t>(info.st_size) + PATH_MAX);
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0) return path;
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next.front() == '/' ? next : folderOf(path) + next;
+    }
+    return path;  // a loop of links: opening the name says so
+}
+
+void pauseMilliseconds(long milliseconds) {
+    timespec pause{0, milliseconds * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+bool lockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pauseMilliseconds(10);
+    }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool isNullDevice(const struct stat& info) {
+    struct stat null {};
+    return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           null.st_rdev == info.st_rdev;
+}
+
+// Whether `name` is a hidden name this binding gives: ".NAME.karunel-" and digits.
+bool isOurHiddenName(std::string_view name) {
+    const std::size_t mark = name.rfind(kHiddenMark);
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view digits = name.substr(mark + sizeof kHiddenMark - 1);
+    return digits.size() >= 6 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the hidden names of killed runs from `folder`: those whose lock nobody holds.
+void removeLeftovers(const std::string& folder) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const int folderFd = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+        if (!isOurHiddenName(entry->d_name)) continue;
+        const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // Still the file that was locked: a live writer cannot have put another under this name.
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named)) {
+            unlinkat(folderFd, entry->d_name, 0);
+        }
+        close(fd);
+    }
+    closedir(listing);
+}
+
+// A FIFO, a terminal or the null device, opened for writing without waiting for a reader.
+bool openStream(PendingOutput& output, const char* path) {
+    const int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failQuietly(output, problemOfError(errno), errno);
+    struct stat info {};
+    const bool usable = fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || isatty(fd) != 0 || isNullDevice(info));
+    if (!usable) {
+        close(fd);
+        output.problem = OutputProblem::Device;
+        return false;
+    }
+    // From here a full pipe is waited on like any other writer's.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    output.destination = FileHandle{fd};
+    output.straightThrough = true;
+    output.startsEmpty = true;
+    return true;
+}
+
+std::string randomHiddenName(const std::string& path) {
+    static std::mt19937_64 generator{std::random_device{}()};
+    const std::string folder = folderOf(path);
+    return folder + "." + path.substr(folder.size()) + kHiddenMark +
+           std::to_string(100000000000ull + generator() % 900000000000ull);
+}
+
+// A new, empty file beside the output that no other program sees: nameless (O_TMPFILE) where the
+// file system allows it, so that a killed run leaves nothing behind; otherwise a hidden name,
+// locked at once and checked to be still this run's.
+bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
+    const std::string folder = folderToOpen(output.path);
+#ifdef O_TMPFILE
+    if (access("/proc/self/fd", X_OK) == 0) {
+        const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX | LOCK_NB);
+            fchmod(fd, mode);
+            output.destination = FileHandle{fd};
+            return true;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return failQuietly(output, problemOfError(errno), errno);
+        }
+    }
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = randomHiddenName(output.path);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return failQuietly(output, problemOfError(errno), errno);
+        struct stat opened {};
+        struct stat named {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
+            sameFile(opened, named)) {
+            fchmod(fd, mode);
+            output.destination = FileHandle{fd};
+            output.temporaryPath = name;
+            return true;
+        }
+        close(fd);  // another run took it for a leftover in the moment before the lock
+    }
+    return fail(output, OutputProblem::Other, EEXIST);
+}
+
+// Copies `size` bytes of `from` to the start of `to`, skipping the holes of a sparse file so
+// that they stay holes, and leaves `to` positioned at its end.
+bool copyContent(int from, int to, off_t size, int& error) {
+    std::vector<std::uint8_t> buffer;
+    off_t position = 0;
+    while (position < size) {
+        off_t data = lseek(from, position, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // only a hole is left
+        if (data < 0) data = position;          // no hole information: copy everything
+        off_t hole = lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > size) hole = size;
+        off_t in = data;
+        off_t out = data;
+        while (in < hole) {
+            ssize_t moved = copy_file_range(from, &in, to, &out, static_cast<std::size_t>(hole - in), 0);
+            if (moved < 0 && errno == EINTR) continue;
+            if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                // Across file systems or without kernel support: through a buffer instead.
+                buffer.resize(1 << 20);
+                moved = pread(from, buffer.data(), std::min<std::size_t>(buffer.size(), hole - in), in);
+                if (moved > 0) moved = pwrite(to, buffer.data(), static_cast<std::size_t>(moved), out);
+                if (moved > 0) {
+                    in += moved;
+                    out += moved;
+                }
+            }
+            if (moved <= 0) {
+                error = moved == 0 ? EIO : errno;
+                return false;
+            }
+        }
+        position = hole;
+    }
+    // The length, trailing hole included.
+    if (ftruncate(to, size) != 0 || lseek(to, size, SEEK_SET) != size) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Gives the temporary file the mode and, where this run may (as the owner, or as root), the
+// owner of the file it replaces; otherwise the file becomes the runner's, as any rewrite by its
+// editor would.
+void takeModeAndOwner(int temporary, const struct stat& replaced) {
+    fchmod(temporary, replaced.st_mode & 07777);
+    [[maybe_unused]] const int ownerKept = fchown(temporary, replaced.st_uid, replaced.st_gid);
+    // chown clears the set-user and set-group bits of a file; they were meant to stay.
+    if ((replaced.st_mode & (S_ISUID | S_ISGID)) != 0) fchmod(temporary, replaced.st_mode & 07777);
+}
+
+// The existing regular file `output.path`, opened (Append: locked, then copied into the
+// temporary file).
+enum class Opening : std::uint8_t { Ready, Failed, Replaced };
+
+Opening openExisting(PendingOutput& output, OutputMode mode, std::chrono::steady_clock::time_point deadline) {
+    const bool append = mode == OutputMode::Append;
+    const int fd = open(output.path.c_str(), (append ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 && !append && errno == EACCES && stat(output.path.c_str(), &opened) == 0) {
+        // Replaced, not read: a file this run may not read is replaced all the same, just not put
+        // back should a later step fail.
+        if (!makeTemporaryFile(output, opened.st_mode & 07777)) return Opening::Failed;
+        takeModeAndOwner(descriptorOf(output.destination), opened);
+        output.replacesFile = true;
+        output.startsEmpty = true;
+        return Opening::Ready;
+    }
+    if (fd < 0) {
+        if (errno == ENOENT) return Opening::Replaced;
+        failQuietly(output, problemOfError(errno), errno);
+        return Opening::Failed;
+    }
+    struct stat named {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        return Opening::Replaced;
+    }
+    if (append && !lockBefore(fd, deadline)) {
+        failQuietly(output, OutputProblem::Held, errno);
+        close(fd);
+        return Opening::Failed;
+    }
+    // Another writer may have put a new file in its place while this one waited for the lock;
+    // copying the old one would lose that writer's content.
+    if (stat(output.path.c_str(), &named) != 0 || !sameFile(named, opened)) {
+        close(fd);
+        return Opening::Replaced;
+    }
+    output.original = FileHandle{fd};
+    if (!makeTemporaryFile(output, opened.st_mode & 07777)) return Opening::Failed;
+    const int temporary = descriptorOf(output.destination);
+    int error = 0;
+    if (append && !copyContent(fd, temporary, opened.st_size, error)) {
+        fail(output, OutputProblem::WriteFailed, error);
+        return Opening::Failed;
+    }
+    takeModeAndOwner(temporary, opened);
+    output.replacesFile = true;
+    output.startsEmpty = !append || opened.st_size == 0;
+    return Opening::Ready;
+}
+
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0644 & ~mask;
+}
+
+void closeIfOpen(FileHandle& file) {
+    if (descriptorOf(file) != kNoFile) close(descriptorOf(file));
+    file = FileHandle{kNoFile};
+}
+
+// Flushes the folder's entries to disk; the platform's words when that failed, else "".
+std::string syncFolderOf(const std::string& path) {
+    const int folder = open(folderToOpen(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return std::strerror(errno);
+    const bool synced = fsync(folder) == 0;
+    const int error = errno;
+    close(folder);
+    // Some file systems cannot flush a folder at all; their entries are as safe as they get.
+    return synced || error == EINVAL || error == EROFS ? std::string() : std::strerror(error);
+}
+
+// Gives the nameless temporary file the name `name`, which must not exist yet. Returns the
+// error, or 0.
+int linkTemporary(const PendingOutput& output, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptorOf(output.destination));
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Puts the flushed temporary file at `output.path`: a new file only where none is (`fresh`),
+// otherwise over the one there. Returns the error, or 0.
+int placeTemporary(PendingOutput& output, bool fresh) {
+    if (fresh && output.temporaryPath.empty()) return linkTemporary(output, output.path);
+    int error = 0;
+    for (int attempt = 0; output.temporaryPath.empty() && attempt < 100; ++attempt) {
+        const std::string name = randomHiddenName(output.path);
+        error = linkTemporary(output, name);
+        if (error == 0) output.temporaryPath = name;
+        if (error != EEXIST) break;
+    }
+    if (error != 0) return error;
+    // A new file must not replace one another program made meanwhile: link() refuses to.
+    if (fresh) error = link(output.temporaryPath.c_str(), output.path.c_str()) == 0 ? 0 : errno;
+    if (!fresh) error = rename(output.temporaryPath.c_str(), output.path.c_str()) == 0 ? 0 : errno;
+    if (error == 0 && fresh) unlink(output.temporaryPath.c_str());
+    if (error == 0) output.temporaryPath.clear();
+    return error;
+}
+
+// Whether `output.path` still names the file this output put there.
+bool stillOurs(const PendingOutput& output) {
+    struct stat ours {};
+    struct stat named {};
+    return fstat(descriptorOf(output.destination), &ours) == 0 && lstat(output.path.c_str(), &named) == 0 &&
+           sameFile(ours, named);
+}
+
+}  // namespace
+
+std::optional<FileIdentity> identityOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptorOf(file), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<FileIdentity> identityOfPath(const char* path) {
+    struct stat info {};
+    if (stat(path, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
+    ignoreSizeLimitSignal();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    const std::string_view given(path);
+    for (int reopen = 0; reopen < kMostReopens; ++reopen) {
+        PendingOutput output = unopened();
+        output.mode = mode;
+        struct stat info {};
+        if (stat(path, &info) != 0) {
+            const int error = errno;
+            if ((error == ENOENT || error == ENOTDIR) && !given.empty() && given.back() == '/') {
+                output.problem = OutputProblem::NameEndsInSlash;
+                return output;
+            }
+            if (error != ENOENT) {
+                failQuietly(output, problemOfError(error), error);
+                return output;
+            }
+            // A new file, or the missing end of a symbolic link: made whole at the finish.
+            output.path = endOfLinks(path);
+            output.startsEmpty = true;
+            removeLeftovers(folderToOpen(output.path));
+            makeTemporaryFile(output, newFileMode());
+            return output;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            output.problem = OutputProblem::Directory;
+            return output;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            output.path = path;
+            if (S_ISSOCK(info.st_mode))
+                output.problem = OutputProblem::Socket;
+            else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
+                openStream(output, path);
+            else
+                output.problem = OutputProblem::Device;
+            return output;
+        }
+        char resolved[PATH_MAX];
+        output.path = realpath(path, resolved) != nullptr ? std::string(resolved) : std::string(path);
+        removeLeftovers(folderToOpen(output.path));
+        switch (openExisting(output, mode, deadline)) {
+            case Opening::Ready:
+                return output;
+            case Opening::Failed:
+                abandonOutput(output);
+                return output;
+            case Opening::Replaced:
+                abandonOutput(output);
+                continue;
+        }
+    }
+    PendingOutput output = unopened();
+    output.problem = OutputProblem::Held;
+    return output;
+}
+
+PendingOutput standardOutputStream() {
+    ignoreSizeLimitSignal();
+    PendingOutput output = unopened();
+    output.destination = FileHandle{STDOUT_FILENO};
+    output.straightThrough = true;
+    output.closeDestination = false;
+    output.startsEmpty = true;
+    return output;
+}
+
+bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {
+    std::size_t written = 0;
+    while (written < count) {
+        const ssize_t put = write(descriptorOf(output.destination), bytes + written, count - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return fail(output, OutputProblem::WriteFailed, put == 0 ? EIO : errno);
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+OutputEnd finishOutput(PendingOutput& output) {
+    if (output.straightThrough) {
+        if (output.closeDestination) closeIfOpen(output.destination);
+        return OutputEnd::Done;
+    }
+    if (fsync(descriptorOf(output.destination)) != 0) {
+        fail(output, OutputProblem::WriteFailed, errno);
+        abandonOutput(output);
+        return OutputEnd::Failed;
+    }
+    const bool fresh = !output.replacesFile;
+    int error = placeTemporary(output, fresh);
+    // A file another program made meanwhile: appended to, it must be read first; replaced, it is
+    // replaced as one that was there from the start.
+    if (fresh && error == EEXIST && output.mode == OutputMode::Replace) error = placeTemporary(output, false);
+    if (error != 0) {
+        fail(output, error == EEXIST ? OutputProblem::Held : OutputProblem::PlaceFailed, error);
+        abandonOutput(output);
+        return fresh && error == EEXIST && output.mode == OutputMode::Append ? OutputEnd::TryAgain : OutputEnd::Failed;
+    }
+    // The new name, too, must survive a power cut.
+    output.folderNotFlushed = syncFolderOf(output.path);
+    return OutputEnd::Done;
+}
+
+bool undoFinishedOutput(PendingOutput& output) {
+    if (output.straightThrough || !stillOurs(output)) return false;
+    const int old = descriptorOf(output.original);
+    if (old == kNoFile) return !output.replacesFile && unlink(output.path.c_str()) == 0;
+    struct stat replaced {};
+    if (fstat(old, &replaced) != 0) return false;
+    PendingOutput back = unopened();
+    back.path = output.path;
+    int error = 0;
+    const bool copied = makeTemporaryFile(back, replaced.st_mode & 07777) &&
+                        copyContent(old, descriptorOf(back.destination), replaced.st_size, error);
+    if (copied) takeModeAndOwner(descriptorOf(back.destination), replaced);
+    const bool putBack = copied && fsync(descriptorOf(back.destination)) == 0 && placeTemporary(back, false) == 0;
+    if (putBack) syncFolderOf(back.path);
+    abandonOutput(back);
+    return putBack;
+}
+
+void abandonOutput(PendingOutput& output) {
+    if (!output.temporaryPath.empty()) unlink(output.temporaryPath.c_str());
+    output.temporaryPath.clear();
+    if (output.closeDestination) closeIfOpen(output.destination);
+    closeIfOpen(output.original);
+}

@@ -1,0 +1,50 @@
+// Faults put between a program and the system, loaded with LD_PRELOAD, so the tests can show
+// what the real programs do when a step of writing a file fails or the run dies in it:
+//   KARUNEL_FAIL_RENAME_TO=SUFFIX  rename() onto a path ending in SUFFIX fails with EIO;
+//   KARUNEL_KILL_IN=fsync|rename   the process is killed by SIGKILL in its first call of that kind.
+// Every other call goes through to the C library unchanged.
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool endsWith(const char* text, const char* suffix) {
+    const std::size_t length = std::strlen(text);
+    const std::size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && std::strcmp(text + length - suffixLength, suffix) == 0;
+}
+
+void killIfAsked(const char* call) {
+    const char* when = std::getenv("KARUNEL_KILL_IN");
+    if (when != nullptr && std::strcmp(when, call) == 0) kill(getpid(), SIGKILL);
+}
+
+template <class Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    killIfAsked("rename");
+    const char* failing = std::getenv("KARUNEL_FAIL_RENAME_TO");
+    if (failing != nullptr && endsWith(to, failing)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    return real(from, to);
+}
+
+extern "C" int fsync(int fd) {
+    killIfAsked("fsync");
+    static const auto real = next<int (*)(int)>("fsync");
+    return real(fd);
+}
