@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,23 @@ FontsRun badUsage(const std::string& why) {
 FontsRun failed(std::string messages) { return {kExitFailed, {}, std::move(messages)}; }
 
 std::string withProgram(const std::string& message) { return std::string(kProgram) + ": " + message + "\n"; }
+
+// Accepts a whole number in decimal from `least` to `most`. CLI11's own range takes any number
+// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits.
+CLI::Validator wholeNumber(long least, long most) {
+    const std::string range = std::to_string(least) + " to " + std::to_string(most);
+    return CLI::Validator(
+        [least, most, range](std::string& text) -> std::string {
+            long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error != std::errc{} || stop != end) return text + " is not a whole number (" + range + ")";
+            if (value < least || value > most) return text + " is outside " + range;
+            return {};
+        },
+        // No description: the help already says each option's range in words.
+        "", "whole number");
+}
 
 // ---------------------------------------------------------------- build
 
@@ -326,18 +344,20 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     buildCommand->footer(kBuildExamples);
     buildCommand->add_option("--chs16-from", build.chs16.source, "Font for chs16")->type_name("FONT");
     buildCommand->add_option("--asc16-from", build.asc16.source, "Font for Asc16")->type_name("FONT");
-    buildCommand->add_option("--chs16-face", build.chs16.face, "Face of a font collection for chs16 (default 0)")
+    buildCommand
+        ->add_option("--chs16-face", build.chs16.face, "Face of a font collection for chs16 (0-65535, default 0)")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber.description(""));
-    buildCommand->add_option("--asc16-face", build.asc16.face, "Face of a font collection for Asc16 (default 0)")
+        ->check(wholeNumber(0, kMaxFaceIndex));
+    buildCommand
+        ->add_option("--asc16-face", build.asc16.face, "Face of a font collection for Asc16 (0-65535, default 0)")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber.description(""));
+        ->check(wholeNumber(0, kMaxFaceIndex));
     buildCommand->add_option("--chs16-baseline", build.chs16.baseline, "Cell row for chs16's baseline (0-16)")
         ->type_name("ROW")
-        ->check(CLI::Range(0, 16).description(""));
+        ->check(wholeNumber(0, kCellHeight));
     buildCommand->add_option("--asc16-baseline", build.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
         ->type_name("ROW")
-        ->check(CLI::Range(0, 16).description(""));
+        ->check(wholeNumber(0, kCellHeight));
     buildCommand->add_flag("--hinting", build.hinting, "Hint outlines before drawing them (default: unhinted)");
     buildCommand->add_option("--ascii-charset", build.asciiCharset, "Characters of Asc16's byte values (default cp437)")
         ->type_name("cp437|latin1")
@@ -359,7 +379,7 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     sheetCommand->add_flag("-v,--verbose", sheet.verbose, "Say which font files were used");
     sheetCommand->add_option("--scale", sheet.scale, "Pixels per dot (1-16, default 1)")
         ->type_name("N")
-        ->check(CLI::Range(1, kMaxSheetScale).description(""));
+        ->check(wholeNumber(1, kMaxSheetScale));
     CLI::Option* rowsOption =
         sheetCommand->add_option("--rows", sheet.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
 
