@@ -338,4 +338,41 @@ INSTANTIATE_TEST_SUITE_P(
                         "Asc16AtScale2", FontKind::Asc16, "--scale 2", sheetOptions(2), {0, 5, 0x41, 0xFF}, 0x40, "4"}),
     CaseName{});
 
+struct NumbersCase {
+    std::string name;
+    Bytes asc16;  // the Asc16 named by --asc16
+    std::vector<std::string> warnings;
+};
+
+class SheetNumbers : public testing::TestWithParam<NumbersCase> {};
+
+// An Asc16 for the numbers that is not whole, or lacks the digits' glyphs, still gives the sheet,
+// with a warning saying the numbers come out blank; a good one gives no warning.
+TEST_P(SheetNumbers, WarnWhenTheyComeOutBlank) {
+    const NumbersCase& c = GetParam();
+    TempWorkingDir dir;
+    writeFile("chs16", variedFont(FontKind::Chs16, 8836));
+    writeFile("numbers", c.asc16);
+    const auto run = runFonts("sheet chs16 --asc16 numbers --rows B0 -o sheet.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists("sheet.png"));
+    for (const std::string& warning : c.warnings) EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    if (c.warnings.empty()) {
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Asc16, SheetNumbers,
+    testing::Values(
+        NumbersCase{"Empty",
+                    {},
+                    {"numbers has 0 bytes, not an Asc16's 4,096", "16 of the 16 digits 0-9 and A-F have no glyph"}},
+        // Ink up to byte 1,000: 0-9 (bytes 768-927) are there, A-F (from byte 1,040) are not.
+        NumbersCase{
+            "Short", Bytes(1000, 0xFF), {"numbers has 1000 bytes", "6 of the 16 digits 0-9 and A-F have no glyph"}},
+        NumbersCase{"WholeWithoutInk", Bytes(4096, 0), {"16 of the 16 digits"}},
+        NumbersCase{"Whole", Bytes(4096, 0x18), {}}),
+    CaseName{});
+
 }  // namespace

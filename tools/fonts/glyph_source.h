@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/font_builder.h"
 #include "tools/fonts/cell_placement.h"
 
 namespace karunel::fonts {
@@ -54,5 +55,8 @@ SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& o
 
 // Reads a Unifont .hex file. Fails when it cannot be read or holds no glyph.
 SourceOpening openHexSource(const std::string& path);
+
+// The Unifont glyphs of `glyphs` as a source named `path`, its baseline where Unifont draws it.
+GlyphSource hexGlyphSource(const std::string& path, karunel::fontgen::GlyphTable glyphs);
 
 }  // namespace karunel::fonts
