@@ -85,17 +85,15 @@ std::string fontProblemText(FontProblem problem) {
     return "cannot be read";
 }
 
-// The dialog's message, then which file it was and why; for a font found nowhere, every place
-// that was looked at.
+// The dialog's message, then which file it was and why; for a font found nowhere, the places that
+// were looked at.
 std::string fontFailureMessage(const StartupFailure& failure, const ExportRequest& request,
                                const std::vector<std::string>& looked) {
     const bool asc16 = failure.font == FontKind::Asc16;
     const std::string& path = asc16 ? request.asc16Path : request.chs16Path;
     std::string where;
     if (!looked.empty()) {
-        where = " (looked for";
-        for (std::size_t i = 0; i < looked.size(); ++i) where += (i == 0 ? " \"" : ", \"") + looked[i] + "\"";
-        where += ")";
+        where = " (looked for " + lookedPlacesText(looked) + ")";
     }
     return forTerminal(failure.text) + "\nkarunel-export: the " + (asc16 ? "asc16" : "chs16") + " font \"" + path +
            "\" " + fontProblemText(failure.problem) + where + "; nothing was written\n";

@@ -10,9 +10,11 @@ function(karunel_add_host_program name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;HEADERS;INCLUDE_DIRS;LIBS")
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/host/${name})
   list(TRANSFORM ARG_INCLUDE_DIRS PREPEND -I OUTPUT_VARIABLE include_flags)
+  # The Unifont file the tools read when given none is the build's, as in a native build.
   add_custom_command(OUTPUT ${exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/host
-    COMMAND ${KARUNEL_HOST_CXX} -std=c++20 -O2 ${include_flags} ${ARG_SOURCES} ${ARG_LIBS} -o ${exe}
+    COMMAND ${KARUNEL_HOST_CXX} -std=c++20 -O2 "-DKARUNEL_UNIFONT_HEX=\"${KARUNEL_UNIFONT_HEX}\"" ${include_flags}
+            ${ARG_SOURCES} ${ARG_LIBS} -o ${exe}
     DEPENDS ${ARG_SOURCES} ${ARG_HEADERS}
     COMMENT "Building ${name} for the build machine"
     VERBATIM)

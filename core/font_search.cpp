@@ -11,20 +11,33 @@ void addFolder(std::vector<std::string>& folders, const std::string& folder) {
     folders.push_back(folder);
 }
 
+// An XDG base folder counts only when absolute.
+void addXdgFolder(std::vector<std::string>& folders, const std::string& base) {
+    if (!base.empty() && base.front() == '/') addFolder(folders, base + "/karunel");
+}
+
 }  // namespace
 
 std::vector<std::string> fontSearchFolders(const DataPlaces& places) {
     std::vector<std::string> folders{"."};
     addFolder(folders, places.programData);
-    if (!places.xdgDataHome.empty()) addFolder(folders, places.xdgDataHome + "/karunel");
+    addXdgFolder(folders, places.xdgDataHome);
     std::size_t start = 0;
     while (start <= places.xdgDataDirs.size()) {
         const std::size_t colon = std::min(places.xdgDataDirs.find(':', start), places.xdgDataDirs.size());
         const std::string dir = places.xdgDataDirs.substr(start, colon - start);
-        if (!dir.empty()) addFolder(folders, dir + "/karunel");
+        addXdgFolder(folders, dir);
         start = colon + 1;
     }
     return folders;
+}
+
+std::string lookedPlacesText(const std::vector<std::string>& looked) {
+    std::string text;
+    for (std::size_t i = 0; i < looked.size() && i < kPlacesListed; ++i)
+        text += (i == 0 ? "\"" : ", \"") + looked[i] + "\"";
+    if (looked.size() > kPlacesListed) text += " and " + std::to_string(looked.size() - kPlacesListed) + " more places";
+    return text;
 }
 
 FoundFont findFont(const std::string& fileName, const std::vector<std::string>& folders) {

@@ -1,4 +1,6 @@
 #include "font_builder.h"
+#include "tools/fonts/font_build.h"
+#include "tools/fonts/glyph_source.h"
 
 #include "core/output_file.h"
 
@@ -22,7 +24,7 @@ using namespace karunel::fontgen;
 
 namespace {
 
-constexpr const char* kUnifontHex = "/usr/share/unifont/unifont.hex";
+constexpr const char* kUnifontHex = KARUNEL_UNIFONT_HEX;  // the build's, as the tools' default
 
 // Decodes hex text independently of parseHexLine, so fixtures and the
 // end-to-end check do not lean on the code under test.
@@ -268,6 +270,13 @@ TEST(DecodeOne, RejectsUnknownCharsetsAndIncompleteOrExtraInput) {
 
 // ---------------------------------------------------------------- font images
 
+// The font the default-font generator and `karunel-fonts build` make from these Unifont glyphs.
+std::vector<std::uint8_t> buildFromHex(FontKind kind, GlyphTable glyphs) {
+    karunel::fonts::BuildOptions options;
+    options.kind = kind;
+    return karunel::fonts::buildFont(karunel::fonts::hexGlyphSource("test.hex", std::move(glyphs)), options).bytes;
+}
+
 TEST(BuildAsc16, PlacesNarrowGlyphsByCodePage437AndBlanksTheRest) {
     const std::string a = "0000000018242442427E424242420000";
     const std::string shade = "88228822882288228822882288228822";
@@ -277,7 +286,7 @@ TEST(BuildAsc16, PlacesNarrowGlyphsByCodePage437AndBlanksTheRest) {
     glyphs[0x00DF] = glyphFrom(0x00DF, std::string(64, 'F'));  // too wide for Asc16
     glyphs[0x4E00] = glyphFrom(0x4E00, std::string(32, 'F'));  // not in CP437
 
-    const auto font = buildAsc16(glyphs);
+    const auto font = buildFromHex(FontKind::Asc16, glyphs);
     ASSERT_EQ(font.size(), 4'096u);
     EXPECT_EQ(slice(font, 0x41 * 16, 16), bytesOf(a));
     EXPECT_EQ(slice(font, 0xB0 * 16, 16), bytesOf(shade));
@@ -295,7 +304,7 @@ TEST(BuildChs16, PlacesGlyphsByGb2312PositionAndBlanksTheRest) {
     glyphs[0x554A] = glyphFrom(0x554A, ah);
     glyphs[0x30FB] = glyphFrom(0x30FB, dot);
 
-    const auto font = buildChs16(glyphs);
+    const auto font = buildFromHex(FontKind::Chs16, glyphs);
     ASSERT_EQ(font.size(), 282'752u);
     EXPECT_EQ(slice(font, 45'120, 32), bytesOf(ah));
     const std::size_t dotAt = chs16Offset(0xA1, 0xA4);
@@ -398,12 +407,14 @@ TEST(MakeDefaultFonts, ExitsWithOneWhenAnOutputCannotBeWritten) {
     EXPECT_EQ(runGenerator("--hex " + shellQuoted(hex) + " --out " + shellQuoted(file), dir.path() / "err"), 1);
     EXPECT_NE(readText(dir.path() / "err").find("output directory"), std::string::npos);
 
-    // chs16 blocked by a directory: Asc16 is still complete, and no temporary is left.
+    // chs16 blocked by a directory: as `karunel-fonts build`, nothing is written (the old Asc16
+    // stays as it was), and no temporary is left.
     const fs::path out = dir.path() / "out";
     fs::create_directories(out / "chs16");
+    writeText(out / "Asc16", "old");
     EXPECT_EQ(runGenerator("--hex " + shellQuoted(hex) + " --out " + shellQuoted(out), dir.path() / "err"), 1);
     EXPECT_NE(readText(dir.path() / "err").find("chs16"), std::string::npos);
-    EXPECT_EQ(fs::file_size(out / "Asc16"), 4'096u);
+    EXPECT_EQ(readText(out / "Asc16"), "old");
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());

@@ -31,6 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/usr/local/share/karunel", "/usr/share/karunel"}},
                     FoldersCase{"NothingButTheWorkingDirectory", {"", "", ""}, {"."}},
                     FoldersCase{"EmptyEntriesSkipped", {"", "", ":/a::/b:"}, {".", "/a/karunel", "/b/karunel"}},
+                    // Relative ones would change with the working directory; XDG counts them invalid.
+                    FoldersCase{"RelativeXdgEntriesIgnored",
+                                {"", "data", "share:/usr/share:./local/share:~/share"},
+                                {".", "/usr/share/karunel"}},
                     FoldersCase{"InstalledUnderUsrTwiceOnce",
                                 {"/usr/share/karunel", "", "/usr/share"},
                                 {".", "/usr/share/karunel"}}),
@@ -64,5 +68,29 @@ TEST(FindFont, NowhereListsEveryPlace) {
     EXPECT_TRUE(found.path.empty());
     EXPECT_EQ(found.looked, (std::vector<std::string>{"Asc16", "/nonexistent/karunel/Asc16"}));
 }
+
+struct PlacesTextCase {
+    std::string name;
+    std::size_t places;
+    std::string expected;
+};
+
+class PlacesText : public testing::TestWithParam<PlacesTextCase> {};
+
+// A message lists the usual five places whole, and of a longer search the first five and a count.
+TEST_P(PlacesText, ListsAFewThenCounts) {
+    std::vector<std::string> looked;
+    for (std::size_t i = 0; i < GetParam().places; ++i) looked.push_back(std::to_string(i + 1) + "/Asc16");
+    EXPECT_EQ(lookedPlacesText(looked), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PlacesText,
+    testing::Values(PlacesTextCase{"One", 1, "\"1/Asc16\""},
+                    PlacesTextCase{"Five", 5, "\"1/Asc16\", \"2/Asc16\", \"3/Asc16\", \"4/Asc16\", \"5/Asc16\""},
+                    PlacesTextCase{
+                        "Twelve", 12,
+                        "\"1/Asc16\", \"2/Asc16\", \"3/Asc16\", \"4/Asc16\", \"5/Asc16\" and 7 more places"}),
+    CaseName{});
 
 }  // namespace

@@ -163,37 +163,4 @@ std::vector<std::optional<char32_t>> gb2312CodePoints() {
     return table;
 }
 
-// Byte values are mapped purely through glibc's CP437, which turns 0x00-0x1F
-// and 0x7F into the C0 controls and DEL rather than the IBM PC's smiley-face
-// and arrow pictures. Those pictures would need a mapping table of our own,
-// and we take every mapping from a maintained converter instead. Unifont draws
-// the controls as 16-wide boxed hex codes, which cannot fit an 8-dot cell, so
-// those 33 positions come out blank, which is also how a text-mode viewer
-// would show an unprintable control.
-std::vector<std::uint8_t> buildAsc16(const GlyphTable& glyphs) {
-    std::vector<std::uint8_t> font(kAsc16FileBytes, 0);
-    const auto codePoints = cp437CodePoints();
-    for (std::size_t b = 0; b < kAsc16GlyphCount; ++b) {
-        if (!codePoints[b]) continue;
-        const auto it = glyphs.find(*codePoints[b]);
-        if (it == glyphs.end()) continue;
-        if (const auto cell = toCell8x16(it->second))
-            std::memcpy(font.data() + b * kAsc16GlyphBytes, cell->data(), cell->size());
-    }
-    return font;
-}
-
-std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs) {
-    std::vector<std::uint8_t> font(kChs16FileBytes, 0);
-    const auto codePoints = gb2312CodePoints();
-    for (std::size_t i = 0; i < kChs16GlyphCount; ++i) {
-        if (!codePoints[i]) continue;
-        const auto it = glyphs.find(*codePoints[i]);
-        if (it == glyphs.end()) continue;
-        const Cell16x16 cell = toCell16x16(it->second);
-        std::memcpy(font.data() + i * kChs16GlyphBytes, cell.data(), cell.size());
-    }
-    return font;
-}
-
 }  // namespace karunel::fontgen

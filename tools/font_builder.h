@@ -16,8 +16,12 @@
 
 namespace karunel::fontgen {
 
-// Where Debian's unifont package puts GNU Unifont's glyphs.
-inline constexpr const char* kDefaultUnifontHex = "/usr/share/unifont/unifont.hex";
+// GNU Unifont's glyphs, read when no other font is named: the build's KARUNEL_UNIFONT_HEX (where
+// Debian's unifont package puts them, unless the build was told otherwise).
+#ifndef KARUNEL_UNIFONT_HEX
+#error "KARUNEL_UNIFONT_HEX, the build's Unifont .hex file, must be defined"
+#endif
+inline constexpr const char* kDefaultUnifontHex = KARUNEL_UNIFONT_HEX;
 
 inline constexpr std::size_t kAsc16GlyphBytes = 16;
 inline constexpr std::size_t kAsc16GlyphCount = 256;
@@ -87,10 +91,5 @@ std::vector<std::optional<char32_t>> gb2312CodePoints();
 constexpr std::size_t chs16Offset(unsigned row, unsigned cell) {
     return ((row - kGbFirstByte) * kGbSide + (cell - kGbFirstByte)) * kChs16GlyphBytes;
 }
-
-// Whole font images. A position whose character is unmapped, missing from
-// `glyphs`, or (for Asc16) too wide is left blank.
-std::vector<std::uint8_t> buildAsc16(const GlyphTable& glyphs);
-std::vector<std::uint8_t> buildChs16(const GlyphTable& glyphs);
 
 }  // namespace karunel::fontgen

@@ -1,24 +1,27 @@
-// Generates Karunel's default fonts, Asc16 and chs16, from GNU Unifont.
+// Generates Karunel's default fonts, Asc16 and chs16, from GNU Unifont: the steps of
+// `karunel-fonts build` on Unifont's .hex, without FreeType or libpng, so that a Windows build can
+// compile it for the build machine.
 //
 //   make_default_fonts [--hex FILE] [--out DIR]
 //
 // Exit status: 0 on success, 1 when the hex file cannot be used or an output
-// cannot be written, 2 for a malformed command line.
-#include "font_builder.h"
+// cannot be written, 2 for a malformed command line. The files written go to standard output,
+// warnings and errors to standard error.
 
-#include "core/output_file.h"
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <vector>
+
+#include "tools/font_builder.h"
+#include "tools/fonts/built_fonts.h"
+#include "tools/fonts/font_build.h"
+#include "tools/fonts/glyph_source.h"
 
 namespace fs = std::filesystem;
 namespace fg = karunel::fontgen;
+namespace kf = karunel::fonts;
 
 namespace {
 
@@ -73,42 +76,22 @@ bool parseArgs(int argc, char** argv, Options& opts, bool& help) {
     return true;
 }
 
-bool loadGlyphs(const fs::path& hex, fg::GlyphTable& glyphs) {
-    std::error_code ec;
-    // An ifstream happily "opens" a directory and then reads nothing, which
-    // would surface as a puzzling "no glyphs" error.
-    if (fs::is_directory(hex, ec)) {
-        std::cerr << "make_default_fonts: " << hex.string() << " is a directory, not a .hex file\n";
-        return false;
-    }
-    std::ifstream in(hex, std::ios::binary);
-    if (!in) {
-        std::cerr << "make_default_fonts: cannot open " << hex.string() << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    fg::HexFont font = fg::readHexFont(in);
-    if (in.bad()) {
-        std::cerr << "make_default_fonts: error reading " << hex.string() << "\n";
-        return false;
-    }
-    if (font.glyphs.empty()) {
-        std::cerr << "make_default_fonts: " << hex.string() << " holds no glyphs in Unifont .hex format\n";
-        return false;
-    }
-    if (font.malformedLines > 0) {
-        std::cerr << "make_default_fonts: warning: skipped " << font.malformedLines << " malformed line(s) in "
-                  << hex.string() << ", first at line " << font.firstMalformedLine << "\n";
-    }
-    glyphs = std::move(font.glyphs);
-    return true;
-}
+constexpr char kProgram[] = "make_default_fonts: ";
 
-bool writeFont(const fs::path& path, const std::vector<std::uint8_t>& data) {
-    const WholeFilesWritten written = writeWholeFiles({{path.string(), data}});
-    std::cerr << wholeFilesMessages(written, "make_default_fonts");
-    if (!written.done) return false;
-    std::cout << "wrote " << path.string() << " (" << data.size() << " bytes)\n";
-    return true;
+// Asc16 and chs16 as `karunel-fonts build` makes them from `source`. Asc16's byte values are
+// mapped purely through glibc's CP437, which turns 0x00-0x1F and 0x7F into the C0 controls and DEL
+// rather than the IBM PC's smiley-face and arrow pictures. Those pictures would need a mapping table
+// of our own, and we take every mapping from a maintained converter instead. Unifont draws the
+// controls as 16-wide boxed hex codes, which cannot fit an 8-dot cell, so those 33 positions come
+// out blank, which is also how a text-mode viewer would show an unprintable control.
+std::vector<kf::BuiltFont> buildDefaultFonts(const kf::GlyphSource& source, const fs::path& out) {
+    std::vector<kf::BuiltFont> fonts;
+    for (const auto& [kind, name] : {std::pair{FontKind::Asc16, "Asc16"}, std::pair{FontKind::Chs16, "chs16"}}) {
+        kf::BuildOptions options;
+        options.kind = kind;
+        fonts.push_back({out / name, kf::buildFont(source, options).bytes});
+    }
+    return fonts;
 }
 
 }  // namespace
@@ -125,22 +108,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    fg::GlyphTable glyphs;
-    if (!loadGlyphs(opts.hex, glyphs)) return 1;
-
-    std::error_code ec;
-    fs::create_directories(opts.out, ec);
-    if (ec) {
-        std::cerr << "make_default_fonts: cannot create output directory " << opts.out.string() << ": " << ec.message()
-                  << "\n";
+    const kf::SourceOpening opening = kf::openHexSource(opts.hex.string());
+    if (!opening.source) {
+        std::cerr << kProgram << opening.error << "\n";
         return 1;
     }
+    for (const std::string& warning : opening.source->warnings)
+        std::cerr << kProgram << "warning: " << opts.hex.string() << ": " << warning << "\n";
 
-    // Both images are built before anything is written, so a failure in
-    // building can never leave one new font beside one stale one.
-    const auto asc16 = fg::buildAsc16(glyphs);
-    const auto chs16 = fg::buildChs16(glyphs);
-    if (!writeFont(opts.out / "Asc16", asc16)) return 1;
-    if (!writeFont(opts.out / "chs16", chs16)) return 1;
-    return 0;
+    const kf::FontsWritten written =
+        kf::writeBuiltFonts(buildDefaultFonts(*opening.source, opts.out), opts.out, "make_default_fonts");
+    std::cerr << written.messages;
+    for (const std::string& line : written.wrote) std::cout << line << "\n";
+    return written.done ? 0 : 1;
 }

@@ -26,7 +26,7 @@ namespace fg = karunel::fontgen;
 
 namespace {
 
-constexpr const char* kDefaultHex = "/usr/share/unifont/unifont.hex";
+constexpr const char* kDefaultHex = fg::kDefaultUnifontHex;
 constexpr std::string_view kGlyphLine = "6728:";  // U+6728 木
 
 // The classic 16-colour palette in the platform's order; only black (under the transparent

@@ -22,6 +22,8 @@ DataPlaces currentDataPlaces() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) places.programData = (program.parent_path().parent_path() / "share" / "karunel").string();
     places.xdgDataHome = environment("XDG_DATA_HOME");
+    // XDG counts a relative value as invalid, to be ignored: the default stands in for it.
+    if (places.xdgDataHome.rfind('/', 0) != 0) places.xdgDataHome.clear();
     if (places.xdgDataHome.empty() && !environment("HOME").empty()) {
         places.xdgDataHome = environment("HOME") + "/.local/share";
     }

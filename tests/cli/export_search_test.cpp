@@ -87,4 +87,30 @@ TEST(FontSearch, NowhereListsWhereItLooked) {
     EXPECT_FALSE(fs::exists("CHR.ASM"));
 }
 
+// A relative XDG folder is not searched: XDG counts it invalid, and it would change with the
+// working directory.
+TEST(FontSearch, RelativeXdgFoldersAreIgnored) {
+    TempWorkingDir dir;
+    const std::string exporter = installedExporter(false);
+    fs::create_directories("data/karunel");
+    writeFile("data/karunel/Asc16", variedFont(FontKind::Asc16, 256));
+    writeFile("data/karunel/chs16", variedFont(FontKind::Chs16, 8836));
+    const ExporterRun run = runIn(".", "XDG_DATA_HOME=data XDG_DATA_DIRS=data:/nonexistent", exporter, "-o - A");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.find("data/karunel/Asc16"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists("CHR.ASM"));
+}
+
+// A long search lists the first places and counts the rest.
+TEST(FontSearch, NowhereAfterALongSearchCountsTheRest) {
+    TempWorkingDir dir;
+    const std::string exporter = installedExporter(false);
+    const ExporterRun run =
+        runIn(".", "XDG_DATA_HOME=/nonexistent/home XDG_DATA_DIRS=/n/1:/n/2:/n/3:/n/4:/n/5:/n/6", exporter, "A");
+    EXPECT_EQ(run.status, 1);
+    // The working directory, the installed fonts, the home folder and 6 more: 9 places.
+    EXPECT_NE(run.err.find("\"/n/2/karunel/Asc16\" and 4 more places"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("/n/6/karunel"), std::string::npos) << run.err;
+}
+
 }  // namespace

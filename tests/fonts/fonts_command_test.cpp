@@ -131,6 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"BadCharset", "build --out out --ascii-charset ebcdic", 2, "ebcdic"},
         ExitCase{"BaselineOffTheCell", "build --out out --chs16-baseline 17", 2, "17"},
         ExitCase{"NegativeFace", "build --out out --chs16-face -1", 2, "-1"},
+        // Numbers are whole and in range before anything is opened. FreeType would read bits
+        // 16-30 of a face as a named instance: 4294967298 opened face 2, the others face 0.
+        ExitCase{"FaceWithInstanceBits", "build --out out --chs16-from twelve.bdf --chs16-face 4294967298", 2,
+                 "4294967298 is outside 0 to 65535"},
+        ExitCase{"FaceOfBit31And0", "build --out out --chs16-from twelve.bdf --chs16-face 2147483649", 2,
+                 "outside 0 to 65535"},
+        ExitCase{"FaceOfBit32", "build --out out --chs16-from twelve.bdf --chs16-face 4294967296", 2,
+                 "outside 0 to 65535"},
+        ExitCase{"FaceNotWhole", "build --out out --asc16-face 1.5", 2, "1.5 is not a whole number (0 to 65535)"},
+        ExitCase{"BaselineNotWhole", "build --out out --chs16-baseline 1.5", 2, "1.5 is not a whole number (0 to 16)"},
+        ExitCase{"ScaleNotWhole", "sheet out/chs16 --scale 1.5", 2, "1.5 is not a whole number (1 to 16)"},
         ExitCase{"OnlyWhat", "build --out out --only both", 2, "both"},
         ExitCase{"EmptySource", "build --out out --chs16-from ''", 2, "cannot be empty"},
         ExitCase{"SheetWithoutFile", "sheet", 2, "FILE is required"},
@@ -150,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"NoSixteenPixels", "build --out out --chs16-from twelve.bdf", 1, "no glyphs at 16 px"},
         ExitCase{"NoAsc16Glyphs", "build --out out --asc16-from gb.bdf", 1, "has no glyph for any Asc16 code"},
         ExitCase{"NoSuchFace", "build --out out --chs16-from twelve.bdf --chs16-face 2", 1, "has no face 2"},
+        ExitCase{"LastFaceNumber", "build --out out --chs16-from twelve.bdf --chs16-face 65535", 1,
+                 "has no face 65535 (it has 1, numbered from 0)"},
         ExitCase{"OutputIsAFile", "build --out a-file", 1, "cannot create output directory"},
         ExitCase{"DirectoryWhereChs16Goes", "build --out blocked", 1, "blocked/chs16 is in the way"},
         ExitCase{"SheetOfMissingFile", "sheet absent -o out/x.png", 1, "absent: No such file"},
@@ -323,6 +336,43 @@ INSTANTIATE_TEST_SUITE_P(
                               "B1"},
                     SheetCase{
                         "Asc16AtScale2", FontKind::Asc16, "--scale 2", sheetOptions(2), {0, 5, 0x41, 0xFF}, 0x40, "4"}),
+    CaseName{});
+
+struct NumbersCase {
+    std::string name;
+    Bytes asc16;  // the Asc16 named by --asc16
+    std::vector<std::string> warnings;
+};
+
+class SheetNumbers : public testing::TestWithParam<NumbersCase> {};
+
+// An Asc16 for the numbers that is not whole, or lacks the digits' glyphs, still gives the sheet,
+// with a warning saying the numbers come out blank; a good one gives no warning.
+TEST_P(SheetNumbers, WarnWhenTheyComeOutBlank) {
+    const NumbersCase& c = GetParam();
+    TempWorkingDir dir;
+    writeFile("chs16", variedFont(FontKind::Chs16, 8836));
+    writeFile("numbers", c.asc16);
+    const auto run = runFonts("sheet chs16 --asc16 numbers --rows B0 -o sheet.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists("sheet.png"));
+    for (const std::string& warning : c.warnings) EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    if (c.warnings.empty()) {
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Asc16, SheetNumbers,
+    testing::Values(
+        NumbersCase{"Empty",
+                    {},
+                    {"numbers has 0 bytes, not an Asc16's 4,096", "16 of the 16 digits 0-9 and A-F have no glyph"}},
+        // Ink up to byte 1,000: 0-9 (bytes 768-927) are there, A-F (from byte 1,040) are not.
+        NumbersCase{
+            "Short", Bytes(1000, 0xFF), {"numbers has 1000 bytes", "6 of the 16 digits 0-9 and A-F have no glyph"}},
+        NumbersCase{"WholeWithoutInk", Bytes(4096, 0), {"16 of the 16 digits"}},
+        NumbersCase{"Whole", Bytes(4096, 0x18), {}}),
     CaseName{});
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace fonts_test {
 
-inline constexpr char kUnifontHex[] = "/usr/share/unifont/unifont.hex";
+inline constexpr char kUnifontHex[] = KARUNEL_UNIFONT_HEX;  // the build's, as the tools' default
 inline constexpr char kUnifontOtf[] = "/usr/share/fonts/opentype/unifont/unifont.otf";
 inline constexpr char kGuob16[] = "/usr/share/fonts/X11/misc/guob16.pcf.gz";
 inline constexpr char kWenQuanYi16[] = "/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf";

@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Bdf, Charset,
 
 struct RefusalCase {
     std::string name;
-    std::string make;  // what is at "font": "bdf:REGISTRY-ENCODING:PIXELS", "text", "empty", "fifo", "dir", ""
+    // What is at "font": "bdf:REGISTRY-ENCODING:PIXELS", "raw:TEXT", "text", "empty", "fifo", "dir", "".
+    std::string make;
     long face;
     std::string message;
 };
@@ -79,6 +80,8 @@ TEST_P(Refusal, SaysWhy) {
         writeText("font", fonts_test::bdfFont(charset.substr(0, dash), charset.substr(dash + 1),
                                               std::stoi(spec.substr(colon + 1)), 10, 2,
                                               {{0x41, 8, 8, 12, 0, -2, fonts_test::Art(12, "#.......")}}));
+    } else if (c.make.rfind("raw:", 0) == 0) {
+        writeText("font", c.make.substr(4));
     } else if (c.make == "text") {
         writeText("font", "this is not a font\n");
     } else if (c.make == "empty") {
@@ -101,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"Text", "text", 0, "FreeType cannot open it"},
                     RefusalCase{"Empty", "empty", 0, "FreeType cannot open it"},
                     RefusalCase{"NoFaceThree", "bdf:ISO10646-1:16", 3, "has no face 3 (it has 1"},
+                    // FreeType's error numbers come with their meaning.
+                    RefusalCase{"BdfGlyphWithoutEncoding",
+                                "raw:STARTFONT 2.1\nFONT x\nSIZE 16 72 72\nFONTBOUNDINGBOX 16 16 0 -2\nCHARS 1\n"
+                                "STARTCHAR a\nBBX 8 16 0 -2\nBITMAP\n00\nENDCHAR\nENDFONT\n",
+                                0, "`ENCODING' field missing (FreeType error 182)"},
                     RefusalCase{"TwelvePixelsOnly", "bdf:ISO10646-1:12", 0,
                                 "no glyphs at 16 px (its bitmap sizes: 12 px)"},
                     RefusalCase{"Koi8", "bdf:KOI8-R:16", 0, "numbered in KOI8-R, neither Unicode nor GB2312"}),

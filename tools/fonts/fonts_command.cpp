@@ -4,16 +4,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
 
 #include "core/font_search.h"
 #include "core/output_file.h"
 #include "tools/font_builder.h"
+#include "tools/fonts/built_fonts.h"
 #include "tools/fonts/font_build.h"
 #include "tools/fonts/font_sheet.h"
 #include "tools/fonts/glyph_source.h"
@@ -29,7 +35,7 @@ constexpr char kProgram[] = "karunel-fonts";
 constexpr char kBuildExamples[] = R"(FONT is a PCF (also .pcf.gz), BDF, TrueType or OpenType font (a collection's face
 by --chs16-face/--asc16-face), or GNU Unifont's .hex. A 16-pixel bitmap strike is used when the
 font has one; otherwise its outlines are drawn in black and white at 16 px. A file given no
-font is made from GNU Unifont (/usr/share/unifont/unifont.hex). Both files are built before
+font is made from GNU Unifont ()" KARUNEL_UNIFONT_HEX R"(). Both files are built before
 either is written, and each is replaced whole or left as it was.
 
 Examples:
@@ -62,6 +68,23 @@ FontsRun failed(std::string messages) { return {kExitFailed, {}, std::move(messa
 
 std::string withProgram(const std::string& message) { return std::string(kProgram) + ": " + message + "\n"; }
 
+// Accepts a whole number in decimal from `least` to `most`. CLI11's own range takes any number
+// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits.
+CLI::Validator wholeNumber(long least, long most) {
+    const std::string range = std::to_string(least) + " to " + std::to_string(most);
+    return CLI::Validator(
+        [least, most, range](std::string& text) -> std::string {
+            long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error != std::errc{} || stop != end) return text + " is not a whole number (" + range + ")";
+            if (value < least || value > most) return text + " is outside " + range;
+            return {};
+        },
+        // No description: the help already says each option's range in words.
+        "", "whole number");
+}
+
 // ---------------------------------------------------------------- build
 
 struct FontRequest {
@@ -76,11 +99,6 @@ struct BuildRequest {
     std::string asciiCharset = "cp437";
     std::string only;
     fs::path out = ".";
-};
-
-struct BuiltFont {
-    fs::path path;
-    std::vector<std::uint8_t> bytes;
 };
 
 // Builds one font from an opened source; on failure says why in `messages`.
@@ -100,8 +118,9 @@ std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, con
     return BuiltFont{build.out / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
 }
 
-FontsRun runBuild(const BuildRequest& request) {
-    FontsRun run;
+// Opens the sources and builds every font asked for, reporting each in `messages`; nullopt when
+// any of them cannot be built.
+std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request, std::string& messages) {
     std::vector<BuiltFont> built;
     bool ok = true;
     std::map<std::pair<std::string, long>, SourceOpening> opened;  // a font named for both is opened once
@@ -113,32 +132,27 @@ FontsRun runBuild(const BuildRequest& request) {
         SourceOpening& opening = at->second;
         if (fresh) {
             opening = openGlyphSource(font.source, {font.face, request.hinting});
-            if (!opening.source) run.messages += withProgram(opening.error);
+            if (!opening.source) messages += withProgram(opening.error);
         }
-        auto made = opening.source ? buildOne(kind, font, *opening.source, request, run.messages) : std::nullopt;
+        auto made = opening.source ? buildOne(kind, font, *opening.source, request, messages) : std::nullopt;
         if (made)
             built.push_back(std::move(*made));
         else
             ok = false;
     }
-    if (!ok) return failed(run.messages + withProgram("nothing written"));
+    if (!ok) return std::nullopt;
+    return built;
+}
 
-    std::error_code ec;
-    fs::create_directories(request.out, ec);
-    if (ec || !fs::is_directory(request.out, ec))
-        return failed(run.messages + withProgram("cannot create output directory " + request.out.string() + ": " +
-                                                 (ec ? ec.message() : "a file is in the way")));
-
-    // Each font is whole, the old one or the new; when the second cannot be written, the first is
-    // put back.
-    std::vector<WholeFile> files;
-    for (const BuiltFont& font : built) files.push_back({font.path.string(), font.bytes});
-    const WholeFilesWritten written = writeWholeFiles(files);
-    run.messages += wholeFilesMessages(written, kProgram);
-    if (!written.done) return failed(run.messages + (written.notPutBack.empty() ? withProgram("nothing written") : ""));
-    for (const BuiltFont& font : built)
-        run.messages += "wrote " + font.path.string() + " (" + std::to_string(font.bytes.size()) + " bytes)\n";
-    return run;
+FontsRun runBuild(const BuildRequest& request) {
+    std::string messages;
+    const auto built = buildRequested(request, messages);
+    if (!built) return failed(messages + withProgram("nothing written"));
+    const FontsWritten written = writeBuiltFonts(*built, request.out, kProgram);
+    messages += written.messages;
+    if (!written.done) return failed(messages);
+    for (const std::string& line : written.wrote) messages += line + "\n";
+    return {kExitDone, {}, messages};
 }
 
 // ---------------------------------------------------------------- sheet
@@ -216,8 +230,14 @@ std::optional<unsigned> hexRow(const std::string& text) {
     return value;
 }
 
-FontsRun runSheet(SheetRequest request) {
-    request.file = locateFont(request.file);
+// The font a sheet draws: its bytes (cut to a whole file of its kind) and what it is. A size that
+// fits neither kind is bad usage unless --font says which; a wrong size for the kind is a warning.
+struct SheetFont {
+    FontKind kind = FontKind::Chs16;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std::string& messages) {
     std::string error;
     std::uintmax_t size = 0;
     auto font = readFontFile(request.file, fg::kChs16FileBytes, error, &size);
@@ -233,13 +253,16 @@ FontsRun runSheet(SheetRequest request) {
                         " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file: say which with --font");
     }
     const std::size_t wholeSize = kind == FontKind::Asc16 ? fg::kAsc16FileBytes : fg::kChs16FileBytes;
-    std::string messages;
     if (size != wholeSize)
         messages += withProgram(
             "warning: " + request.file + " has " + std::to_string(size) + " bytes, not " + std::to_string(wholeSize) +
             (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
     font->resize(std::min<std::size_t>(font->size(), wholeSize));
+    return SheetFont{kind, std::move(*font)};
+}
 
+// The scale and, for chs16, the rows --rows names; a bad --rows is bad usage.
+std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, FontKind kind) {
     SheetOptions options;
     options.scale = request.scale;
     if (kind == FontKind::Asc16 && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
@@ -253,50 +276,165 @@ FontsRun runSheet(SheetRequest request) {
         options.firstRow = *first;
         options.lastRow = *last;
     }
+    return options;
+}
 
-    const SheetLayout layout = sheetLayout(kind, options);
+// The Asc16 whose glyphs draw the numbers along the edges, and where it came from.
+struct SheetLabels {
+    std::string file;
+    std::vector<std::uint8_t> glyphs;
+};
+
+// How many of the digits 0-9 and A-F have no ink in `asc16`: that many come out blank.
+int blankDigits(const std::vector<std::uint8_t>& asc16) {
+    int blank = 0;
+    for (const char digit : std::string_view("0123456789ABCDEF")) {
+        const std::size_t at = static_cast<unsigned char>(digit) * fg::kAsc16GlyphBytes;
+        const auto end = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at + fg::kAsc16GlyphBytes, asc16.size()));
+        const auto start = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at, asc16.size()));
+        if (std::all_of(start, end, [](std::uint8_t b) { return b == 0; })) ++blank;
+    }
+    return blank;
+}
+
+// The numbers are drawn with an Asc16's glyphs: the one --asc16 names, or the one beside a chs16,
+// or else the one the search finds; an Asc16 sheet's own otherwise. An Asc16 of the wrong size, or
+// one without the digits' glyphs, draws them blank or wrong: that is a warning, not a refusal, as
+// the glyphs of FILE come out right whatever the numbers look like.
+std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request, const SheetFont& font,
+                                                    std::string& messages) {
+    SheetLabels labels{request.file, font.bytes};
+    if (!request.asc16.empty() || font.kind == FontKind::Chs16) {
+        const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
+        std::error_code missing;
+        labels.file = !request.asc16.empty()        ? locateFont(request.asc16)
+                      : fs::exists(beside, missing) ? beside.string()
+                                                    : locateFont("Asc16");
+        std::string error;
+        std::uintmax_t size = 0;
+        auto asc16 = readFontFile(labels.file, fg::kAsc16FileBytes, error, &size);
+        if (!asc16)
+            return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
+                                                 " (name an Asc16 with --asc16)"));
+        if (size != fg::kAsc16FileBytes)
+            messages += withProgram("warning: " + labels.file + " has " + std::to_string(size) +
+                                    " bytes, not an Asc16's 4,096; the numbers are drawn with its glyphs");
+        labels.glyphs = std::move(*asc16);
+    }
+    if (const int blank = blankDigits(labels.glyphs); blank > 0)
+        messages +=
+            withProgram("warning: " + std::to_string(blank) + " of the 16 digits 0-9 and A-F have no glyph in " +
+                        labels.file + ": the numbers show them blank (name an Asc16 with --asc16)");
+    return labels;
+}
+
+// Writes the picture over `output` whole, or leaves it as it was; says which in `messages`.
+bool writePicture(const std::string& output, std::span<const std::uint8_t> png, std::string& messages) {
+    const WholeFilesWritten written = writeWholeFiles({{output, png}});
+    messages += wholeFilesMessages(written, kProgram);
+    return written.done;
+}
+
+FontsRun runSheet(SheetRequest request) {
+    request.file = locateFont(request.file);
+    std::string messages;
+    auto opened = readSheetFont(request, messages);
+    if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
+    const SheetFont font = std::get<SheetFont>(std::move(opened));
+
+    auto chosen = sheetOptionsFor(request, font.kind);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    const SheetOptions options = std::get<SheetOptions>(chosen);
+    const SheetLayout layout = sheetLayout(font.kind, options);
     if (static_cast<long long>(layout.width) * layout.height > kMaxSheetPixels)
         return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                         " pixels; draw fewer --rows or use a smaller --scale");
 
-    // The numbers are drawn with an Asc16's glyphs: the file's own, or the one beside a chs16, or
-    // else the one the search finds.
-    std::vector<std::uint8_t> labels;
-    std::string labelFont = request.file;
-    if (!request.asc16.empty() || kind == FontKind::Chs16) {
-        const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
-        std::error_code missing;
-        labelFont = !request.asc16.empty()        ? locateFont(request.asc16)
-                    : fs::exists(beside, missing) ? beside.string()
-                                                  : locateFont("Asc16");
-        auto asc16 = readFontFile(labelFont, fg::kAsc16FileBytes, error);
-        if (!asc16)
-            return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
-                                                 " (name an Asc16 with --asc16)"));
-        labels = std::move(*asc16);
-    } else {
-        labels = *font;
-    }
+    auto found = readSheetLabels(request, font, messages);
+    if (auto* refusal = std::get_if<FontsRun>(&found)) return std::move(*refusal);
+    const SheetLabels labels = std::get<SheetLabels>(std::move(found));
 
     // Renaming the picture over a font it was drawn from would lose the font.
     const std::string output = request.output.empty() ? request.file + ".png" : request.output;
-    for (const std::string& read : {request.file, labelFont})
+    for (const std::string& read : {request.file, labels.file})
         if (sameFile(output, read))
             return badUsage("the picture " + output + " would replace the font " + read + ": name another file");
 
     if (request.verbose) {
         messages += withProgram("drawing " + request.file);
-        messages += withProgram("numbers drawn with " + labelFont);
+        messages += withProgram("numbers drawn with " + labels.file);
     }
-    const GrayImage image = drawSheet(kind, *font, labels, options);
+    const GrayImage image = drawSheet(font.kind, font.bytes, labels.glyphs, options);
+    std::string error;
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
-    const WholeFilesWritten written = writeWholeFiles({{output, *png}});
-    messages += wholeFilesMessages(written, kProgram);
-    if (!written.done) return failed(messages);
+    if (!writePicture(output, *png, messages)) return failed(messages);
     messages += "wrote " + (output == kStandardOutputPath ? std::string("standard output") : output) + " (" +
                 std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
     return {kExitDone, {}, messages};
+}
+
+// The build command and its options, filling `request`.
+CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
+    CLI::App* command = app.add_subcommand("build", "Make Asc16 and chs16 from bitmap or outline fonts");
+    command->footer(kBuildExamples);
+    command->add_option("--chs16-from", request.chs16.source, "Font for chs16")->type_name("FONT");
+    command->add_option("--asc16-from", request.asc16.source, "Font for Asc16")->type_name("FONT");
+    command->add_option("--chs16-face", request.chs16.face, "Face of a font collection for chs16 (0-65535, default 0)")
+        ->type_name("N")
+        ->check(wholeNumber(0, kMaxFaceIndex));
+    command->add_option("--asc16-face", request.asc16.face, "Face of a font collection for Asc16 (0-65535, default 0)")
+        ->type_name("N")
+        ->check(wholeNumber(0, kMaxFaceIndex));
+    command->add_option("--chs16-baseline", request.chs16.baseline, "Cell row for chs16's baseline (0-16)")
+        ->type_name("ROW")
+        ->check(wholeNumber(0, kCellHeight));
+    command->add_option("--asc16-baseline", request.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
+        ->type_name("ROW")
+        ->check(wholeNumber(0, kCellHeight));
+    command->add_flag("--hinting", request.hinting, "Hint outlines before drawing them (default: unhinted)");
+    command->add_option("--ascii-charset", request.asciiCharset, "Characters of Asc16's byte values (default cp437)")
+        ->type_name("cp437|latin1")
+        ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
+    command->add_option("--only", request.only, "Build just one of the two")
+        ->type_name("asc16|chs16")
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    command->add_option("--out", request.out, "Folder for Asc16 and chs16 (default .)")->type_name("DIR");
+    return command;
+}
+
+// The sheet command and its options, filling `request`; `rows` is the --rows option, to tell
+// whether it was given.
+CLI::App* addSheetCommand(CLI::App& app, SheetRequest& request, CLI::Option*& rows) {
+    CLI::App* command = app.add_subcommand("sheet", "Draw an Asc16 or chs16 file as a PNG picture");
+    command->footer(kSheetExamples);
+    command->add_option("FILE", request.file, "The Asc16 or chs16 file")->required()->type_name("");
+    command->add_option("-o,--output", request.output, "The PNG to write (default FILE.png)")->type_name("PNG");
+    command->add_option("--font", request.font, "What FILE is (default: told by its size)")
+        ->type_name("asc16|chs16")
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    command->add_option("--asc16", request.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
+    command->add_flag("-v,--verbose", request.verbose, "Say which font files were used");
+    command->add_option("--scale", request.scale, "Pixels per dot (1-16, default 1)")
+        ->type_name("N")
+        ->check(wholeNumber(1, kMaxSheetScale));
+    rows = command->add_option("--rows", request.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
+    return command;
+}
+
+// Parses `arguments` into the requests; a run to return at once (help, or bad usage) otherwise.
+std::optional<FontsRun> parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        // CLI11 hands the help of a command that was named to that command.
+        return FontsRun{kExitDone, app.help(), {}};
+    } catch (const CLI::ParseError& error) {
+        return badUsage(error.what());
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -305,59 +443,12 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     CLI::App app("Makes Karunel's Asc16 and chs16 fonts from the fonts you have, and draws them.", kProgram);
     app.require_subcommand(1);
     app.get_formatter()->column_width(36);
-
     BuildRequest build;
-    CLI::App* buildCommand = app.add_subcommand("build", "Make Asc16 and chs16 from bitmap or outline fonts");
-    buildCommand->footer(kBuildExamples);
-    buildCommand->add_option("--chs16-from", build.chs16.source, "Font for chs16")->type_name("FONT");
-    buildCommand->add_option("--asc16-from", build.asc16.source, "Font for Asc16")->type_name("FONT");
-    buildCommand->add_option("--chs16-face", build.chs16.face, "Face of a font collection for chs16 (default 0)")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber.description(""));
-    buildCommand->add_option("--asc16-face", build.asc16.face, "Face of a font collection for Asc16 (default 0)")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber.description(""));
-    buildCommand->add_option("--chs16-baseline", build.chs16.baseline, "Cell row for chs16's baseline (0-16)")
-        ->type_name("ROW")
-        ->check(CLI::Range(0, 16).description(""));
-    buildCommand->add_option("--asc16-baseline", build.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
-        ->type_name("ROW")
-        ->check(CLI::Range(0, 16).description(""));
-    buildCommand->add_flag("--hinting", build.hinting, "Hint outlines before drawing them (default: unhinted)");
-    buildCommand->add_option("--ascii-charset", build.asciiCharset, "Characters of Asc16's byte values (default cp437)")
-        ->type_name("cp437|latin1")
-        ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
-    buildCommand->add_option("--only", build.only, "Build just one of the two")
-        ->type_name("asc16|chs16")
-        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
-    buildCommand->add_option("--out", build.out, "Folder for Asc16 and chs16 (default .)")->type_name("DIR");
-
+    const CLI::App* buildCommand = addBuildCommand(app, build);
     SheetRequest sheet;
-    CLI::App* sheetCommand = app.add_subcommand("sheet", "Draw an Asc16 or chs16 file as a PNG picture");
-    sheetCommand->footer(kSheetExamples);
-    sheetCommand->add_option("FILE", sheet.file, "The Asc16 or chs16 file")->required()->type_name("");
-    sheetCommand->add_option("-o,--output", sheet.output, "The PNG to write (default FILE.png)")->type_name("PNG");
-    sheetCommand->add_option("--font", sheet.font, "What FILE is (default: told by its size)")
-        ->type_name("asc16|chs16")
-        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
-    sheetCommand->add_option("--asc16", sheet.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
-    sheetCommand->add_flag("-v,--verbose", sheet.verbose, "Say which font files were used");
-    sheetCommand->add_option("--scale", sheet.scale, "Pixels per dot (1-16, default 1)")
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxSheetScale).description(""));
-    CLI::Option* rowsOption =
-        sheetCommand->add_option("--rows", sheet.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
-
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::CallForHelp&) {
-        // CLI11 hands the help of a command that was named to that command.
-        return {kExitDone, app.help(), {}};
-    } catch (const CLI::ParseError& error) {
-        return badUsage(error.what());
-    }
+    CLI::Option* rowsOption = nullptr;
+    addSheetCommand(app, sheet, rowsOption);
+    if (auto early = parseArguments(app, arguments)) return std::move(*early);
 
     if (buildCommand->parsed()) {
         for (const std::string* source : {&build.chs16.source, &build.asc16.source})

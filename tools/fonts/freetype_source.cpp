@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -96,9 +97,82 @@ std::optional<SourceGlyph> fromSlot(FT_GlyphSlot slot) {
     return glyph;
 }
 
+// What an error number of FreeType means, from the table its own header generates: Debian's
+// FreeType is built without FT_Error_String.
+const char* freeTypeErrorMeaning(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(error)) {
+#define FT_ERRORDEF(e, v, s) \
+    case v:                  \
+        return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "an error this FreeType does not describe";
+}
+
+std::string freeTypeError(const std::string& what, FT_Error error) {
+    return what + ": " + freeTypeErrorMeaning(error) + " (FreeType error " + std::to_string(error) + ")";
+}
+
+// Opens face `faceIndex` of the font, after asking how many faces it has: FreeType would take the
+// bits of an index above 16 as a named instance and quietly open another face.
+std::string openFace(const std::string& path, long faceIndex, FreeTypeFace& ft) {
+    FT_Face probe = nullptr;
+    if (const FT_Error error = FT_New_Face(ft.library, path.c_str(), -1, &probe))
+        return freeTypeError("FreeType cannot open it as a font", error);
+    const long faces = probe->num_faces;
+    FT_Done_Face(probe);
+    if (faceIndex >= faces)
+        return "has no face " + std::to_string(faceIndex) + " (it has " + std::to_string(faces) + ", numbered from 0)";
+    if (const FT_Error error = FT_New_Face(ft.library, path.c_str(), faceIndex, &ft.face)) {
+        ft.face = nullptr;
+        return freeTypeError("FreeType cannot open face " + std::to_string(faceIndex), error);
+    }
+    return {};
+}
+
+// Sets the face to 16 pixels a line: its 16-px strike when it has one, else its outlines scaled.
+// Says how the glyphs come out, or why they cannot.
+std::string chooseStrike(FT_Face face, bool hinting, std::string& drawnAs) {
+    if (const auto strike = strikeFor16Pixels(face)) {
+        if (const FT_Error error = FT_Select_Size(face, *strike))
+            return freeTypeError("FreeType cannot select its 16-px strike", error);
+        drawnAs = "its 16-px bitmap strike";
+        return {};
+    }
+    if (!FT_IS_SCALABLE(face)) return "has no glyphs at 16 px (its bitmap sizes: " + strikeList(face) + ")";
+    if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, kPixels))
+        return freeTypeError("FreeType cannot scale it to 16 px", error);
+    drawnAs = hinting ? "outlines at 16 px, hinted" : "outlines at 16 px, unhinted";
+    return {};
+}
+
+// Picks the character map the glyphs are looked up by: Unicode when the font has one, else the
+// GB2312 codes of a BDF or PCF font. Says why neither will do.
+std::string chooseCharmap(FT_Face face, GlyphSource& source) {
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+        source.codes = CodeSpace::Unicode;
+        return {};
+    }
+    // FreeType gives a BDF or PCF font that is not in Unicode one charmap in the font's own
+    // codes; the charset properties say what those codes are.
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr;
+    if (!bdf) return "has no Unicode character map";
+    if (!startsWithNoCase(registry, "GB2312") || face->num_charmaps == 0 ||
+        FT_Set_Charmap(face, face->charmaps[0]) != 0)
+        return "its characters are numbered in " + std::string(registry) + "-" + (encoding ? encoding : "") +
+               ", neither Unicode nor GB2312";
+    source.codes = CodeSpace::Gb2312;
+    source.drawnAs += ", GB2312-encoded (" + std::string(registry) + ")";
+    return {};
+}
+
 }  // namespace
 
 SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& options) {
+    assert(options.faceIndex >= 0 && options.faceIndex <= kMaxFaceIndex);
     // FreeType would open a FIFO and wait on it for ever, and names a missing file only by an
     // error number: look first.
     struct stat info {};
@@ -107,56 +181,20 @@ SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& o
     if (!S_ISREG(info.st_mode)) return failure(path, "is not a regular file");
 
     auto ft = std::make_shared<FreeTypeFace>();
-    if (FT_Init_FreeType(&ft->library) != 0) return failure(path, "FreeType cannot start");
-    if (const FT_Error error = FT_New_Face(ft->library, path.c_str(), options.faceIndex, &ft->face)) {
-        ft->face = nullptr;
-        FT_Face first = nullptr;
-        if (options.faceIndex != 0 && FT_New_Face(ft->library, path.c_str(), 0, &first) == 0) {
-            const long faces = first->num_faces;
-            FT_Done_Face(first);
-            return failure(path, "has no face " + std::to_string(options.faceIndex) + " (it has " +
-                                     std::to_string(faces) + ", numbered from 0)");
-        }
-        return failure(path, "FreeType cannot open it as a font (FreeType error " + std::to_string(error) + ")");
-    }
+    if (const FT_Error error = FT_Init_FreeType(&ft->library))
+        return failure(path, freeTypeError("FreeType cannot start", error));
+    if (std::string why = openFace(path, options.faceIndex, *ft); !why.empty()) return failure(path, why);
     FT_Face face = ft->face;
 
     GlyphSource source;
     source.path = path;
-    FT_Int32 loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
-    if (!options.hinting) loadFlags |= FT_LOAD_NO_HINTING;
-    if (const auto strike = strikeFor16Pixels(face)) {
-        if (FT_Select_Size(face, *strike) != 0) return failure(path, "FreeType cannot select its 16-px strike");
-        source.drawnAs = "its 16-px bitmap strike";
-    } else if (FT_IS_SCALABLE(face)) {
-        if (FT_Set_Pixel_Sizes(face, 0, kPixels) != 0) return failure(path, "FreeType cannot scale it to 16 px");
-        source.drawnAs = options.hinting ? "outlines at 16 px, hinted" : "outlines at 16 px, unhinted";
-    } else {
-        return failure(path, "has no glyphs at 16 px (its bitmap sizes: " + strikeList(face) + ")");
-    }
+    if (std::string why = chooseStrike(face, options.hinting, source.drawnAs); !why.empty()) return failure(path, why);
     source.ascent = static_cast<double>(face->size->metrics.ascender) / 64.0;
     source.descent = -static_cast<double>(face->size->metrics.descender) / 64.0;
+    if (std::string why = chooseCharmap(face, source); !why.empty()) return failure(path, why);
 
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-        source.codes = CodeSpace::Unicode;
-    } else {
-        // FreeType gives a BDF or PCF font that is not in Unicode one charmap in the font's own
-        // codes; the charset properties say what those codes are.
-        const char* encoding = nullptr;
-        const char* registry = nullptr;
-        const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr;
-        if (bdf && startsWithNoCase(registry, "GB2312") && face->num_charmaps > 0 &&
-            FT_Set_Charmap(face, face->charmaps[0]) == 0) {
-            source.codes = CodeSpace::Gb2312;
-            source.drawnAs += ", GB2312-encoded (" + std::string(registry) + ")";
-        } else if (bdf) {
-            return failure(path, "its characters are numbered in " + std::string(registry) + "-" +
-                                     (encoding ? encoding : "") + ", neither Unicode nor GB2312");
-        } else {
-            return failure(path, "has no Unicode character map");
-        }
-    }
-
+    FT_Int32 loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
+    if (!options.hinting) loadFlags |= FT_LOAD_NO_HINTING;
     source.glyphFor = [ft, loadFlags](std::uint32_t code) -> std::optional<SourceGlyph> {
         const FT_UInt index = FT_Get_Char_Index(ft->face, code);
         if (index == 0) return std::nullopt;

@@ -1,20 +1,7 @@
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-#include "tools/font_builder.h"
 #include "tools/fonts/glyph_source.h"
 
 namespace karunel::fonts {
 namespace {
-
-namespace fg = karunel::fontgen;
-
-// Unifont draws every glyph 16 rows high with the baseline 2 rows above the bottom.
-constexpr int kUnifontAscent = 14;
-constexpr int kUnifontDescent = 2;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -24,42 +11,6 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 
 SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options) {
     return endsWith(path, ".hex") ? openHexSource(path) : openFreeTypeSource(path, options);
-}
-
-SourceOpening openHexSource(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return {std::nullopt, path + ": is a directory, not a .hex file"};
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        return {std::nullopt, path + ": is not a regular file"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": " + std::strerror(errno)};
-    fg::HexFont font = fg::readHexFont(in);
-    if (in.bad()) return {std::nullopt, path + ": cannot be read"};
-    if (font.glyphs.empty()) return {std::nullopt, path + ": holds no glyphs in Unifont .hex format"};
-
-    GlyphSource source;
-    source.path = path;
-    source.drawnAs = "Unifont .hex glyphs";
-    source.codes = CodeSpace::Unicode;
-    source.ascent = kUnifontAscent;
-    source.descent = kUnifontDescent;
-    if (font.malformedLines > 0)
-        source.warnings.push_back("skipped " + std::to_string(font.malformedLines) +
-                                  " malformed line(s), first at line " + std::to_string(font.firstMalformedLine));
-    auto glyphs = std::make_shared<fg::GlyphTable>(std::move(font.glyphs));
-    source.glyphFor = [glyphs](std::uint32_t code) -> std::optional<SourceGlyph> {
-        const auto it = glyphs->find(static_cast<char32_t>(code));
-        if (it == glyphs->end()) return std::nullopt;
-        const fg::HexGlyph& hex = it->second;
-        SourceGlyph glyph;
-        glyph.width = hex.width;
-        glyph.height = kUnifontAscent + kUnifontDescent;
-        glyph.top = kUnifontAscent;
-        glyph.advance = hex.width;
-        glyph.bits.assign(hex.bits.begin(), hex.bits.begin() + hex.width * 2);
-        return glyph;
-    };
-    return {std::move(source), {}};
 }
 
 }  // namespace karunel::fonts

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/font_builder.h"
 #include "tools/fonts/cell_placement.h"
 
 namespace karunel::fonts {
@@ -34,8 +35,12 @@ struct SourceOpening {
     std::string error;
 };
 
+// The highest face number: FreeType keeps the bits of an index above the 16th for named instances
+// of variable fonts, and -1 asks only how many faces there are.
+inline constexpr long kMaxFaceIndex = 0xFFFF;
+
 struct SourceOptions {
-    long faceIndex = 0;    // which face of a collection
+    long faceIndex = 0;    // which face of a collection, 0 to kMaxFaceIndex
     bool hinting = false;  // hint outlines before rendering them
 };
 
@@ -43,11 +48,15 @@ struct SourceOptions {
 SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options);
 
 // Opens a font through FreeType at 16 px: a 16-pixel strike when the font has one, else its
-// outlines rendered in black and white. Fails for a file FreeType cannot open, a font with neither
-// a 16-px strike nor outlines, and one whose characters are neither Unicode nor GB2312.
+// outlines rendered in black and white. Fails for a file FreeType cannot open (saying what FreeType's
+// error means), a face at or past the font's face count (saying the count), a font with neither a
+// 16-px strike nor outlines, and one whose characters are neither Unicode nor GB2312.
 SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& options);
 
 // Reads a Unifont .hex file. Fails when it cannot be read or holds no glyph.
 SourceOpening openHexSource(const std::string& path);
+
+// The Unifont glyphs of `glyphs` as a source named `path`, its baseline where Unifont draws it.
+GlyphSource hexGlyphSource(const std::string& path, karunel::fontgen::GlyphTable glyphs);
 
 }  // namespace karunel::fonts
