@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -17,24 +16,39 @@ bool isAscii(const char* path) {
     return true;
 }
 
-std::wstring wideFromUtf8(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
+// A UTF-8 path as the wide string the "W" calls take, in a buffer from the process heap: a
+// std::wstring would bring the C++ runtime's exceptions, and with them most of karunel.exe's size.
+// A path that does not convert becomes "", which no call finds.
+class WidePath {
+public:
+    explicit WidePath(const char* text) {
+        const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+        if (length <= 0) return;
+        wide_ =
+            static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, sizeof(wchar_t) * static_cast<std::size_t>(length)));
+        if (wide_ != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, -1, wide_, length) != length) wide_[0] = 0;
+    }
+    ~WidePath() {
+        if (wide_ != nullptr) HeapFree(GetProcessHeap(), 0, wide_);
+    }
+    WidePath(const WidePath&) = delete;
+    WidePath& operator=(const WidePath&) = delete;
+    const wchar_t* text() const { return wide_ != nullptr ? wide_ : L""; }
+
+private:
+    wchar_t* wide_ = nullptr;
+};
 
 // The program's own names (Asc16, chs16, CHR.ASM) are ASCII and go through the byte-string call
 // as they always have; any other path is UTF-8 (the exporter's command line, the program's own
 // folder), which only the wide call takes whole.
 HANDLE createFile(const char* path, DWORD access, DWORD share, DWORD disposition) {
     if (isAscii(path)) return CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return CreateFileW(wideFromUtf8(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(WidePath(path).text(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 DWORD fileAttributes(const char* path) {
-    return isAscii(path) ? GetFileAttributesA(path) : GetFileAttributesW(wideFromUtf8(path).c_str());
+    return isAscii(path) ? GetFileAttributesA(path) : GetFileAttributesW(WidePath(path).text());
 }
 
 // Longest single ReadFile or WriteFile: their counts are 32-bit.
@@ -106,7 +120,7 @@ FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
 bool pathExists(const char* path) { return fileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool removeFile(const char* path) {
-    const BOOL removed = isAscii(path) ? DeleteFileA(path) : DeleteFileW(wideFromUtf8(path).c_str());
+    const BOOL removed = isAscii(path) ? DeleteFileA(path) : DeleteFileW(WidePath(path).text());
     return removed != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
