@@ -72,7 +72,7 @@ void setUpDialog(MainWindow& window) {
 
 // Appends the glyph on show to CHR.ASM, and tells the user when the file would not take it.
 void exportGlyph(MainWindow& window) {
-    if (appendGlyphToChrAsm(window.state)) return;
+    if (appendGlyphToChrAsm(window.state) == AppendResult::Appended) return;
     QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText), QMessageBox::Ok,
                     &window.dialog);
     box.exec();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include "support/case_name.h"
@@ -111,10 +116,10 @@ TEST_F(AppendToChrAsm, FirstRecordThenOthers) {
     state.kind = FontKind::Asc16;
     state.charBuffer = {'A', ' ', 0};
     state.glyph = kLetterA;
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2));
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2) + kLetterARecord + kLetterARecord);
 }
 
@@ -122,10 +127,10 @@ TEST_F(AppendToChrAsm, FirstRecordThenOthers) {
 TEST_F(AppendToChrAsm, ExistingFiles) {
     start();
     writeFile("CHR.ASM", {});
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(readFile("CHR.ASM").front(), ';');
     writeFile("CHR.ASM", {'x'});
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")).substr(0, 4), "x\r\n;");
 }
 
@@ -136,10 +141,10 @@ TEST_F(AppendToChrAsm, HeldFileIsLeftAlone) {
     writeFile("CHR.ASM", {'k', 'e', 'e', 'p'});
     const int holder = open("CHR.ASM", O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    EXPECT_FALSE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::NotAppended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), "keep");
     close(holder);
-    EXPECT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_GT(readFile("CHR.ASM").size(), 4u);
 }
 
@@ -147,7 +152,7 @@ TEST_F(AppendToChrAsm, HeldFileIsLeftAlone) {
 TEST_F(AppendToChrAsm, UnopenableFileWritesNothing) {
     start();
     std::filesystem::create_directory("CHR.ASM");
-    EXPECT_FALSE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::NotAppended);
 }
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
@@ -156,13 +161,31 @@ struct LimitCase {
     const char* name;
     std::optional<std::uint64_t> sizeBefore;  // of CHR.ASM, sparse; nothing: no file yet
     std::uint64_t sizeLimit;                  // the process's file size limit (RLIMIT_FSIZE)
-    bool lands;
+    bool cutBackFails;                        // ftruncate answers EIO
+    AppendResult result;
 };
+
+// Makes every later ftruncate of this process fail with EIO.
+void refuseTruncation() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(100);
+}
+
+constexpr AppendResult kLands = AppendResult::Appended;
+constexpr AppendResult kCutBack = AppendResult::NotAppended;
 
 class AppendLimits : public ViewerFixture, public testing::WithParamInterface<LimitCase> {};
 
 // The append lands at the end of a file of any size, 4 GiB and more included; one that stops at
-// the size limit leaves the file exactly as it was, and a file it created is gone again.
+// the size limit leaves the file exactly as it was, and a file it created is gone again. When the
+// part that landed cannot be cut back off, the append says so.
 TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
     const LimitCase& c = GetParam();
     start();
@@ -179,21 +202,25 @@ TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{c.sizeLimit, c.sizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(appendGlyphToChrAsm(state) ? 0 : 1);
+        if (c.cutBackFails) refuseTruncation();
+        _exit(static_cast<int>(appendGlyphToChrAsm(state)));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status) == 0, c.lands);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.result));
 
+    const bool lands = c.result == AppendResult::Appended;
     const std::string record = c.sizeBefore ? kLetterARecord : kLetterARecord.substr(2);
     const std::uint64_t before = c.sizeBefore.value_or(0);
-    if (!c.lands && !c.sizeBefore) {
+    if (!lands && !c.sizeBefore) {
         EXPECT_FALSE(std::filesystem::exists("CHR.ASM"));
         return;
     }
-    ASSERT_EQ(std::filesystem::file_size("CHR.ASM"), before + (c.lands ? record.size() : 0));
-    if (c.lands) {
+    // What landed before the limit stays when it cannot be cut back off.
+    const std::uint64_t partLeft = c.result == AppendResult::PartLeft ? c.sizeLimit - before : 0;
+    ASSERT_EQ(std::filesystem::file_size("CHR.ASM"), before + (lands ? record.size() : partLeft));
+    if (lands) {
         EXPECT_EQ(bytesAt("CHR.ASM", before, record.size()), record);
     }
     if (!c.sizeBefore) return;
@@ -202,12 +229,16 @@ TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppendLimits,
-                         testing::Values(LimitCase{"NewFile", std::nullopt, RLIM_INFINITY, true},
-                                         LimitCase{"SmallFile", 16, RLIM_INFINITY, true},
-                                         LimitCase{"ExactlyFourGiB", 4 * kGiB, RLIM_INFINITY, true},
-                                         LimitCase{"NewFileAtSizeLimit", std::nullopt, 40, false},
-                                         LimitCase{"SmallFileAtSizeLimit", 16, 40, false},
-                                         LimitCase{"PastFourGiBAtSizeLimit", 4 * kGiB + 6, 4 * kGiB + 46, false}),
+                         testing::Values(LimitCase{"NewFile", std::nullopt, RLIM_INFINITY, false, kLands},
+                                         LimitCase{"SmallFile", 16, RLIM_INFINITY, false, kLands},
+                                         LimitCase{"ExactlyFourGiB", 4 * kGiB, RLIM_INFINITY, false, kLands},
+                                         LimitCase{"NewFileAtSizeLimit", std::nullopt, 40, false, kCutBack},
+                                         LimitCase{"SmallFileAtSizeLimit", 16, 40, false, kCutBack},
+                                         LimitCase{"PastFourGiBAtSizeLimit", 4 * kGiB + 6, 4 * kGiB + 46, false,
+                                                   kCutBack},
+                                         // A file the append made goes by removal, not by cutting.
+                                         LimitCase{"NewFileCutBackFails", std::nullopt, 40, true, kCutBack},
+                                         LimitCase{"SmallFileCutBackFails", 16, 40, true, AppendResult::PartLeft}),
                          CaseName());
 
 // Several exports, typed and scrolled, assemble with NASM to exactly the glyph bytes shown.
@@ -218,7 +249,7 @@ TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {
     start();
     Bytes expected;
     auto exportShown = [&] {
-        ASSERT_TRUE(appendGlyphToChrAsm(state));
+        ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
         expected.insert(expected.end(), state.glyph.begin(), state.glyph.begin() + glyphSize(state.kind));
     };
     exportShown();  // before anything was typed: zero bytes in the comment would break NASM
@@ -252,7 +283,7 @@ TEST_F(AppendToChrAsm, NasmAssemblesEveryGlyphOfBothFonts) {
             scroll(ScrollAction::ThumbTrack, static_cast<std::uint16_t>(index));
             ASSERT_EQ(state.kind, kind);
             ASSERT_EQ(state.currentIndex, index);
-            ASSERT_TRUE(appendGlyphToChrAsm(state));
+            ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
         }
     };
     type("A");

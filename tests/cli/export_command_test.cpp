@@ -38,7 +38,7 @@ class SameAsDialog : public ViewerFixture {};
 // record without its line break, a glyph past a short font's end blank.
 TEST_F(SameAsDialog, DefaultOutputIsTheDialogsRecords) {
     start(256, 1500);
-    const auto exportShown = [&] { ASSERT_TRUE(appendGlyphToChrAsm(state)); };
+    const auto exportShown = [&] { ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended); };
     type("A");
     exportShown();
     for (int index : {0, 1, 2, 92, 255}) {
