@@ -1,6 +1,7 @@
-// POSIX binding of the file operations. Exclusivity comes from flock(), so a second copy of the
-// tool on the same machine cannot open the fonts or CHR.ASM while the first one holds them.
-// Every open is non-blocking, so a FIFO or a device named like a font is refused, not waited on.
+// POSIX binding of the file operations. Exclusivity comes from flock(): a writer of CHR.ASM, or an
+// exclusive reader, keeps every other such opener out while it holds the file. A font's readers
+// take no lock at all. Every open is non-blocking, so a FIFO or a device named like a font is
+// refused, not waited on.
 
 #include "core/file_access.h"
 
@@ -46,8 +47,12 @@ void pauseMilliseconds(long milliseconds) {
     }
 }
 
+// No lock: a reader that everybody may share the file with.
+constexpr int kNoLock = 0;
+
 // Takes the flock, trying again every few milliseconds for up to `waitMilliseconds`.
 bool lockWithin(int fd, int operation, std::uint32_t waitMilliseconds) {
+    if (operation == kNoLock) return true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         if (flock(fd, operation | LOCK_NB) == 0) return true;
@@ -57,7 +62,8 @@ bool lockWithin(int fd, int operation, std::uint32_t waitMilliseconds) {
     }
 }
 
-// The descriptor as an open, locked regular file in blocking mode, or closed and the reason.
+// The descriptor as an open regular file in blocking mode, locked as `lockOperation` says, or
+// closed and the reason.
 OpenedFile lockedRegularFile(int fd, int lockOperation, std::uint32_t waitMilliseconds) {
     if (fd < 0) return OpenedFile{FileHandle{kNoFile}, problemOfError(errno)};
     struct stat info {};
@@ -93,7 +99,7 @@ bool pathStillNames(const char* path, int fd) {
 bool isOpen(FileHandle file) { return file.value != kNoFile; }
 
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
-    const int lock = sharing == ReadSharing::Exclusive ? LOCK_EX : LOCK_SH;
+    const int lock = sharing == ReadSharing::Exclusive ? LOCK_EX : kNoLock;
     return lockedRegularFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), lock, waitMilliseconds);
 }
 

@@ -1,6 +1,7 @@
 // The viewer's file operations on Win32: the HANDLE is kept in FileHandle.value, and share mode 0
-// makes an open exclusive, so no other program changes a font or CHR.ASM while it is open.
-// Sizes and positions go through the 64-bit calls (GetFileSizeEx, SetFilePointerEx).
+// makes an open exclusive, so no other program changes a font or CHR.ASM while it is open. A
+// reader shares the file with other readers and with whoever replaces it by rename. Sizes and
+// positions go through the 64-bit calls (GetFileSizeEx, SetFilePointerEx).
 
 #include "core/file_access.h"
 
@@ -90,7 +91,7 @@ OpenProblem problemOfError(DWORD error, const char* path) {
 bool isOpen(FileHandle file) { return handleOf(file) != INVALID_HANDLE_VALUE; }
 
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
-    const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ;
+    const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_DELETE;
     const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
     for (;;) {
         HANDLE handle = createFile(path, GENERIC_READ, share, OPEN_EXISTING);
