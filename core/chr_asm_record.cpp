@@ -69,7 +69,8 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
 AppendResult appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records,
                                     std::size_t separatorLength) {
     bool created = false;
-    FileHandle file = openOrCreateForExclusiveWrite(path, created);
+    // Another program's append (an exporter's, another window's) holds the file only briefly.
+    FileHandle file = openOrCreateForExclusiveWrite(path, kLockWaitMilliseconds, created);
     if (!isOpen(file)) return AppendResult::NotAppended;
 
     const std::uint64_t sizeBefore = fileSize(file);

@@ -37,7 +37,8 @@ enum class AppendResult : std::uint8_t {
 };
 
 // Appends records, each beginning with a separator of `separatorLength` bytes, to the file at
-// `path`, without the first separator when the file is empty. When a write fails, the part that
+// `path`, without the first separator when the file is empty, waiting up to kLockWaitMilliseconds
+// while another program holds the file. When a write fails, the part that
 // landed is cut back off (a file the append created is removed); PartLeft says that this failed.
 AppendResult appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records,
                                     std::size_t separatorLength);

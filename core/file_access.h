@@ -11,7 +11,8 @@
 //   over the old one, so a reader that has the font open goes on reading the whole old font.
 // - karunel.exe alone holds the fonts of its folder shut to every other opener while it runs
 //   (ReadSharing::Exclusive, share mode 0).
-// - CHR.ASM is appended in place, held exclusively while it is written.
+// - CHR.ASM is appended in place, held exclusively while it is written; a writer that finds it held
+//   waits up to kLockWaitMilliseconds for the other's write, normally a matter of milliseconds.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,9 +60,10 @@ bool isOpen(FileHandle file);
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds);
 
 // Opens the regular file `path` for writing, creating it when missing and keeping its content,
-// shared with nobody; sets `created` when this call made the file. Returns a handle that is not
-// open when that is impossible (held elsewhere, not a regular file, no permission).
-FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created);
+// shared with nobody; sets `created` when this call made the file. While another opener holds it
+// (or replaces it meanwhile) it tries again for up to `waitMilliseconds`. Returns a handle that is
+// not open when that is impossible (held past the wait, not a regular file, no permission).
+FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMilliseconds, bool& created);
 
 // Deletes the file at `path`. Returns whether it is gone.
 bool removeFile(const char* path);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/chr_asm_record.h"
 #include "support/temp_dir.h"
@@ -146,6 +148,42 @@ TEST_F(AppendToChrAsm, HeldFileIsLeftAlone) {
     close(holder);
     EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+// Another program's write holds CHR.ASM for a while: the append waits for it and lands whole.
+// Meanwhile the file is replaced by rename twice (as exporters finishing one after another
+// replace it), each time while this append waits on the lock of the one before: the append
+// follows the name to the file it names last.
+TEST_F(AppendToChrAsm, WaitsForTheFileTheNameLeadsToLast) {
+    start();
+    state.kind = FontKind::Asc16;
+    state.charBuffer = {'A', ' ', 0};
+    state.glyph = kLetterA;
+    const auto heldFile = [](const char* name, const Bytes& content) {
+        writeFile(name, content);
+        const int fd = open(name, O_RDONLY);
+        EXPECT_EQ(flock(fd, LOCK_EX), 0);
+        return fd;
+    };
+    const auto pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    const int first = heldFile("CHR.ASM", {'1'});
+    std::thread others([&] {
+        const int second = heldFile("second", {'2'});
+        pause(300);
+        std::filesystem::rename("second", "CHR.ASM");
+        pause(100);
+        close(first);
+        pause(200);
+        writeFile("third", {'3'});
+        std::filesystem::rename("third", "CHR.ASM");
+        pause(100);
+        close(second);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(600));
+    others.join();
+    EXPECT_EQ(asString(readFile("CHR.ASM")), "3" + kLetterARecord);
 }
 
 // A CHR.ASM that cannot be opened for writing at all.

@@ -1,7 +1,8 @@
 // The viewer's file operations on Win32: the HANDLE is kept in FileHandle.value, and share mode 0
 // makes an open exclusive, so no other program changes a font or CHR.ASM while it is open. A
-// reader shares the file with other readers and with whoever replaces it by rename. Sizes and
-// positions go through the 64-bit calls (GetFileSizeEx, SetFilePointerEx).
+// reader shares the file with other readers and with whoever replaces it by rename. Waits are
+// Sleep and the tick count, nothing of the C++ runtime's. Sizes and positions go through the
+// 64-bit calls (GetFileSizeEx, SetFilePointerEx).
 
 #include "core/file_access.h"
 
@@ -48,6 +49,25 @@ HANDLE createFile(const char* path, DWORD access, DWORD share, DWORD disposition
     return CreateFileW(WidePath(path).text(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+bool isHeldError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// createFile, tried again every 10 ms for up to `waitMilliseconds` while another opener stands in
+// the way. On failure GetLastError tells why, as after CreateFile.
+HANDLE createFileWithin(const char* path, DWORD access, DWORD share, DWORD disposition,
+                        std::uint32_t waitMilliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
+    for (;;) {
+        HANDLE handle = createFile(path, access, share, disposition);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        const DWORD error = GetLastError();
+        if (!isHeldError(error) || GetTickCount64() >= deadline) {
+            SetLastError(error);
+            return handle;
+        }
+        Sleep(10);
+    }
+}
+
 DWORD fileAttributes(const char* path) {
     return isAscii(path) ? GetFileAttributesA(path) : GetFileAttributesW(WidePath(path).text());
 }
@@ -92,24 +112,19 @@ bool isOpen(FileHandle file) { return handleOf(file) != INVALID_HANDLE_VALUE; }
 
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
     const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_DELETE;
-    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
-    for (;;) {
-        HANDLE handle = createFile(path, GENERIC_READ, share, OPEN_EXISTING);
-        if (handle != INVALID_HANDLE_VALUE) {
-            // A pipe or a device (CON, NUL, COM1) is not a font.
-            if (GetFileType(handle) == FILE_TYPE_DISK) return OpenedFile{fileHandleOf(handle), OpenProblem::None};
-            CloseHandle(handle);
-            return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), OpenProblem::NotRegularFile};
-        }
-        const OpenProblem problem = problemOfError(GetLastError(), path);
-        if (problem != OpenProblem::Held || GetTickCount64() >= deadline)
-            return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), problem};
-        Sleep(10);
-    }
+    HANDLE handle = createFileWithin(path, GENERIC_READ, share, OPEN_EXISTING, waitMilliseconds);
+    if (handle == INVALID_HANDLE_VALUE)
+        return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), problemOfError(GetLastError(), path)};
+    // A pipe or a device (CON, NUL, COM1) is not a font.
+    if (GetFileType(handle) == FILE_TYPE_DISK) return OpenedFile{fileHandleOf(handle), OpenProblem::None};
+    CloseHandle(handle);
+    return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), OpenProblem::NotRegularFile};
 }
 
-FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
-    HANDLE handle = createFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+// Share mode 0 also keeps anybody from renaming another file over this one while it is open, so
+// the path names the open file for as long as it stays open.
+FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMilliseconds, bool& created) {
+    HANDLE handle = createFileWithin(path, GENERIC_WRITE, 0, OPEN_ALWAYS, waitMilliseconds);
     created = handle != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);

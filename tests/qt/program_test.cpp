@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include "core/chr_asm_record.h"
 
 #include "core/user_texts.h"
 #include "qt_window_fixture.h"
@@ -211,6 +214,34 @@ TEST_F(ExportFailure, SaysSoAndLeavesTheFile) {
     // Once the file is free again the export lands.
     window->controls.exportButton->click();
     EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+using HeldChrAsm = QtWindowFixture;
+
+// CHR.ASM held by another program's write for a second: Enter waits for it, and the record lands
+// whole after what the file held, with no message box.
+TEST_F(HeldChrAsm, EnterWaitsAndTheRecordLandsWhole) {
+    start();
+    writeFile("CHR.ASM", Bytes{';', 'x', '\r', '\n'});
+    type("A");
+    auto held = std::make_unique<HeldFile>("CHR.ASM");
+    std::thread releaser([&held] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        held.reset();
+    });
+    SeenMessageBox seen;
+    answerNextMessageBox(seen, 10);
+    const auto pressed = std::chrono::steady_clock::now();
+    QTest::keyClick(field(), Qt::Key_Return);
+    const auto waited = std::chrono::steady_clock::now() - pressed;
+    releaser.join();
+    QTest::qWait(50);
+    EXPECT_EQ(seen.text, "");
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    const ChrAsmRecord record = buildChrAsmRecord(window->state.kind, window->state.charBuffer, window->state.glyph);
+    Bytes expected{';', 'x', '\r', '\n'};
+    expected.insert(expected.end(), record.bytes.begin(), record.bytes.begin() + record.length);
+    EXPECT_EQ(readFile("CHR.ASM"), expected);
 }
 
 }  // namespace
