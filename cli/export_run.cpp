@@ -17,8 +17,6 @@
 
 namespace {
 
-// How long the exporter waits for another program to let go of a font or the output.
-constexpr std::uint32_t kLockWaitMilliseconds = 3000;
 // Glyphs read from a font at once: a range of thousands costs a read per window, not two system
 // calls a glyph, and a font of gigabytes is never held in memory whole.
 constexpr std::uint32_t kGlyphsPerWindow = 4096;
@@ -212,8 +210,7 @@ std::optional<FontPair> openRequestedFonts(ExportRequest& request, ExportResult&
         result.messages += "karunel-export: asc16 font \"" + request.asc16Path + "\"\n";
         result.messages += "karunel-export: chs16 font \"" + request.chs16Path + "\"\n";
     }
-    auto opened = openFontsFrom(FontPaths{request.asc16Path.c_str(), request.chs16Path.c_str()},
-                                FontAccess{ReadSharing::Readers, kLockWaitMilliseconds});
+    auto opened = openFontsFrom(FontPaths{request.asc16Path.c_str(), request.chs16Path.c_str()}, kReaderFontAccess);
     if (const auto* failure = std::get_if<StartupFailure>(&opened)) {
         result.status = kExitFailed;
         result.messages +=

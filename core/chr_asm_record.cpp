@@ -66,10 +66,12 @@ ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const
     return record;
 }
 
-bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records, std::size_t separatorLength) {
+AppendResult appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records,
+                                    std::size_t separatorLength) {
     bool created = false;
-    FileHandle file = openOrCreateForExclusiveWrite(path, created);
-    if (!isOpen(file)) return false;
+    // Another program's append (an exporter's, another window's) holds the file only briefly.
+    FileHandle file = openOrCreateForExclusiveWrite(path, kLockWaitMilliseconds, created);
+    if (!isOpen(file)) return AppendResult::NotAppended;
 
     const std::uint64_t sizeBefore = fileSize(file);
     // A size that cannot be told counts as not empty: the record goes at the end, whole.
@@ -77,13 +79,14 @@ bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> reco
         sizeBefore == 0 ? records.subspan(std::min(separatorLength, records.size())) : records;
     if (sizeBefore != 0) seekToEnd(file);
     const bool whole = writeBytes(file, text.data(), text.size()) == text.size();
-    if (!whole && sizeBefore != kUnknownFileSize) truncateTo(file, sizeBefore);
+    bool asItWas = !whole && sizeBefore != kUnknownFileSize && truncateTo(file, sizeBefore);
     closeFile(file);
     // A file this append brought into being goes again with it.
-    if (!whole && created) removeFile(path);
-    return whole;
+    if (!whole && created) asItWas = removeFile(path);
+    if (whole) return AppendResult::Appended;
+    return asItWas ? AppendResult::NotAppended : AppendResult::PartLeft;
 }
 
-bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records) {
+AppendResult appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records) {
     return appendSeparatedRecords(path, records, 2);
 }

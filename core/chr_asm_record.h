@@ -29,12 +29,20 @@ std::size_t commentCharacterLength(FontKind kind, const CharBuffer& character);
 // the character's bytes up to the terminator: one for Asc16, up to two for Chs16.
 ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph);
 
+// What an append did to the file.
+enum class AppendResult : std::uint8_t {
+    Appended,     // every byte landed
+    NotAppended,  // nothing of it is in the file, which is as it was (a file the append made is gone)
+    PartLeft,     // a write failed and what did land could not be cut back off: the file ends in part
+};
+
 // Appends records, each beginning with a separator of `separatorLength` bytes, to the file at
-// `path`, without the first separator when the file is empty. Returns true when every byte landed;
-// otherwise the file is left as it was (a partial write is cut back off, a file the append
-// created is removed).
-bool appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records, std::size_t separatorLength);
+// `path`, without the first separator when the file is empty, waiting up to kLockWaitMilliseconds
+// while another program holds the file. When a write fails, the part that
+// landed is cut back off (a file the append created is removed); PartLeft says that this failed.
+AppendResult appendSeparatedRecords(const char* path, std::span<const std::uint8_t> records,
+                                    std::size_t separatorLength);
 
 // Appends CHR.ASM records (each beginning with CR LF) to the file at `path`, so that an empty
-// file starts with ";". Returns whether every byte landed, as appendSeparatedRecords.
-bool appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records);
+// file starts with ";". Returns what the append did, as appendSeparatedRecords.
+AppendResult appendChrAsmRecords(const char* path, std::span<const std::uint8_t> records);

@@ -2,6 +2,17 @@
 // The few file operations the viewer needs, bound to the platform at link time:
 // POSIX in platform/posix, Win32 in platform/win32. Sizes and offsets are 64-bit throughout.
 // Paths are bytes as the system takes them on POSIX; on Windows, ASCII or UTF-8.
+//
+// Who may open what at once:
+// - A font is read without a lock (ReadSharing::Readers): any number of karunel windows and
+//   exporters, of any user, read the same fonts together. A lock could not allow that anyway: one
+//   user's exclusive flock on a root-owned 0644 file blocks even root's shared one.
+// - A program that changes a font never writes into it: it writes a whole new file and renames it
+//   over the old one, so a reader that has the font open goes on reading the whole old font.
+// - karunel.exe alone holds the fonts of its folder shut to every other opener while it runs
+//   (ReadSharing::Exclusive, share mode 0).
+// - CHR.ASM is appended in place, held exclusively while it is written; a writer that finds it held
+//   waits up to kLockWaitMilliseconds for the other's write, normally a matter of milliseconds.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +42,11 @@ struct OpenedFile {
 // Who else may open a file while it is open for reading.
 enum class ReadSharing : std::uint8_t {
     Exclusive,  // nobody
-    Readers,    // other readers, but nobody who changes it
+    Readers,    // anybody who reads it, and whoever replaces it by rename; no lock is taken
 };
+
+// How long a program waits for another that holds a file it needs, before it gives up.
+inline constexpr std::uint32_t kLockWaitMilliseconds = 3000;
 
 // The size fileSize reports when it cannot tell.
 inline constexpr std::uint64_t kUnknownFileSize = UINT64_MAX;
@@ -46,9 +60,10 @@ bool isOpen(FileHandle file);
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds);
 
 // Opens the regular file `path` for writing, creating it when missing and keeping its content,
-// shared with nobody; sets `created` when this call made the file. Returns a handle that is not
-// open when that is impossible (held elsewhere, not a regular file, no permission).
-FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created);
+// shared with nobody; sets `created` when this call made the file. While another opener holds it
+// (or replaces it meanwhile) it tries again for up to `waitMilliseconds`. Returns a handle that is
+// not open when that is impossible (held past the wait, not a regular file, no permission).
+FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMilliseconds, bool& created);
 
 // Deletes the file at `path`. Returns whether it is gone.
 bool removeFile(const char* path);

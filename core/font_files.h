@@ -59,8 +59,11 @@ struct FontAccess {
     std::uint32_t waitMilliseconds;
 };
 
-// The dialog's way: nobody else may open the fonts, and a held font fails at once.
+// karunel.exe's way: nobody else may open the fonts, and a held font fails at once.
 inline constexpr FontAccess kExclusiveFontAccess{ReadSharing::Exclusive, 0};
+
+// The readers' way (karunel, the exporter): no lock; only a font karunel.exe holds shut is waited for.
+inline constexpr FontAccess kReaderFontAccess{ReadSharing::Readers, kLockWaitMilliseconds};
 
 // The most glyphs a font may hold: the last one's index must fit in 32 bits.
 inline constexpr std::uint64_t kMostGlyphs = 0xFFFFFFFFu;

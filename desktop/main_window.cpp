@@ -72,7 +72,7 @@ void setUpDialog(MainWindow& window) {
 
 // Appends the glyph on show to CHR.ASM, and tells the user when the file would not take it.
 void exportGlyph(MainWindow& window) {
-    if (appendGlyphToChrAsm(window.state)) return;
+    if (appendGlyphToChrAsm(window.state) == AppendResult::Appended) return;
     QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText), QMessageBox::Ok,
                     &window.dialog);
     box.exec();
@@ -223,7 +223,8 @@ std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts) {
 }
 
 int runKarunel(FontPaths paths) {
-    const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths);
+    // A reader: other windows and exporters read the same fonts meanwhile (core/file_access.h).
+    const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths, kReaderFontAccess);
     if (const StartupFailure* failure = std::get_if<StartupFailure>(&opened)) {
         QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
         box.exec();

@@ -47,7 +47,8 @@ void onWindowPosChanged(HWND dialog) {
 
 // Appends the glyph on show to CHR.ASM, and tells the user when the file would not take it.
 void exportGlyph(HWND dialog) {
-    if (!appendGlyphToChrAsm(viewerState)) MessageBoxA(dialog, kChrAsmUnwritableText, kErrorCaption, MB_OK);
+    if (appendGlyphToChrAsm(viewerState) != AppendResult::Appended)
+        MessageBoxA(dialog, kChrAsmUnwritableText, kErrorCaption, MB_OK);
 }
 
 // The export button (also Enter, since it is IDOK) and changes of the character field; Escape's

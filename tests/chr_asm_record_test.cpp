@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include "support/case_name.h"
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/chr_asm_record.h"
 #include "support/temp_dir.h"
@@ -111,10 +118,10 @@ TEST_F(AppendToChrAsm, FirstRecordThenOthers) {
     state.kind = FontKind::Asc16;
     state.charBuffer = {'A', ' ', 0};
     state.glyph = kLetterA;
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2));
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2) + kLetterARecord + kLetterARecord);
 }
 
@@ -122,10 +129,10 @@ TEST_F(AppendToChrAsm, FirstRecordThenOthers) {
 TEST_F(AppendToChrAsm, ExistingFiles) {
     start();
     writeFile("CHR.ASM", {});
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(readFile("CHR.ASM").front(), ';');
     writeFile("CHR.ASM", {'x'});
-    ASSERT_TRUE(appendGlyphToChrAsm(state));
+    ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")).substr(0, 4), "x\r\n;");
 }
 
@@ -136,18 +143,54 @@ TEST_F(AppendToChrAsm, HeldFileIsLeftAlone) {
     writeFile("CHR.ASM", {'k', 'e', 'e', 'p'});
     const int holder = open("CHR.ASM", O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    EXPECT_FALSE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::NotAppended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), "keep");
     close(holder);
-    EXPECT_TRUE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+// Another program's write holds CHR.ASM for a while: the append waits for it and lands whole.
+// Meanwhile the file is replaced by rename twice (as exporters finishing one after another
+// replace it), each time while this append waits on the lock of the one before: the append
+// follows the name to the file it names last.
+TEST_F(AppendToChrAsm, WaitsForTheFileTheNameLeadsToLast) {
+    start();
+    state.kind = FontKind::Asc16;
+    state.charBuffer = {'A', ' ', 0};
+    state.glyph = kLetterA;
+    const auto heldFile = [](const char* name, const Bytes& content) {
+        writeFile(name, content);
+        const int fd = open(name, O_RDONLY);
+        EXPECT_EQ(flock(fd, LOCK_EX), 0);
+        return fd;
+    };
+    const auto pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    const int first = heldFile("CHR.ASM", {'1'});
+    std::thread others([&] {
+        const int second = heldFile("second", {'2'});
+        pause(300);
+        std::filesystem::rename("second", "CHR.ASM");
+        pause(100);
+        close(first);
+        pause(200);
+        writeFile("third", {'3'});
+        std::filesystem::rename("third", "CHR.ASM");
+        pause(100);
+        close(second);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(600));
+    others.join();
+    EXPECT_EQ(asString(readFile("CHR.ASM")), "3" + kLetterARecord);
 }
 
 // A CHR.ASM that cannot be opened for writing at all.
 TEST_F(AppendToChrAsm, UnopenableFileWritesNothing) {
     start();
     std::filesystem::create_directory("CHR.ASM");
-    EXPECT_FALSE(appendGlyphToChrAsm(state));
+    EXPECT_EQ(appendGlyphToChrAsm(state), AppendResult::NotAppended);
 }
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
@@ -156,13 +199,31 @@ struct LimitCase {
     const char* name;
     std::optional<std::uint64_t> sizeBefore;  // of CHR.ASM, sparse; nothing: no file yet
     std::uint64_t sizeLimit;                  // the process's file size limit (RLIMIT_FSIZE)
-    bool lands;
+    bool cutBackFails;                        // ftruncate answers EIO
+    AppendResult result;
 };
+
+// Makes every later ftruncate of this process fail with EIO.
+void refuseTruncation() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(100);
+}
+
+constexpr AppendResult kLands = AppendResult::Appended;
+constexpr AppendResult kCutBack = AppendResult::NotAppended;
 
 class AppendLimits : public ViewerFixture, public testing::WithParamInterface<LimitCase> {};
 
 // The append lands at the end of a file of any size, 4 GiB and more included; one that stops at
-// the size limit leaves the file exactly as it was, and a file it created is gone again.
+// the size limit leaves the file exactly as it was, and a file it created is gone again. When the
+// part that landed cannot be cut back off, the append says so.
 TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
     const LimitCase& c = GetParam();
     start();
@@ -179,21 +240,25 @@ TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{c.sizeLimit, c.sizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(appendGlyphToChrAsm(state) ? 0 : 1);
+        if (c.cutBackFails) refuseTruncation();
+        _exit(static_cast<int>(appendGlyphToChrAsm(state)));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status) == 0, c.lands);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.result));
 
+    const bool lands = c.result == AppendResult::Appended;
     const std::string record = c.sizeBefore ? kLetterARecord : kLetterARecord.substr(2);
     const std::uint64_t before = c.sizeBefore.value_or(0);
-    if (!c.lands && !c.sizeBefore) {
+    if (!lands && !c.sizeBefore) {
         EXPECT_FALSE(std::filesystem::exists("CHR.ASM"));
         return;
     }
-    ASSERT_EQ(std::filesystem::file_size("CHR.ASM"), before + (c.lands ? record.size() : 0));
-    if (c.lands) {
+    // What landed before the limit stays when it cannot be cut back off.
+    const std::uint64_t partLeft = c.result == AppendResult::PartLeft ? c.sizeLimit - before : 0;
+    ASSERT_EQ(std::filesystem::file_size("CHR.ASM"), before + (lands ? record.size() : partLeft));
+    if (lands) {
         EXPECT_EQ(bytesAt("CHR.ASM", before, record.size()), record);
     }
     if (!c.sizeBefore) return;
@@ -202,12 +267,16 @@ TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppendLimits,
-                         testing::Values(LimitCase{"NewFile", std::nullopt, RLIM_INFINITY, true},
-                                         LimitCase{"SmallFile", 16, RLIM_INFINITY, true},
-                                         LimitCase{"ExactlyFourGiB", 4 * kGiB, RLIM_INFINITY, true},
-                                         LimitCase{"NewFileAtSizeLimit", std::nullopt, 40, false},
-                                         LimitCase{"SmallFileAtSizeLimit", 16, 40, false},
-                                         LimitCase{"PastFourGiBAtSizeLimit", 4 * kGiB + 6, 4 * kGiB + 46, false}),
+                         testing::Values(LimitCase{"NewFile", std::nullopt, RLIM_INFINITY, false, kLands},
+                                         LimitCase{"SmallFile", 16, RLIM_INFINITY, false, kLands},
+                                         LimitCase{"ExactlyFourGiB", 4 * kGiB, RLIM_INFINITY, false, kLands},
+                                         LimitCase{"NewFileAtSizeLimit", std::nullopt, 40, false, kCutBack},
+                                         LimitCase{"SmallFileAtSizeLimit", 16, 40, false, kCutBack},
+                                         LimitCase{"PastFourGiBAtSizeLimit", 4 * kGiB + 6, 4 * kGiB + 46, false,
+                                                   kCutBack},
+                                         // A file the append made goes by removal, not by cutting.
+                                         LimitCase{"NewFileCutBackFails", std::nullopt, 40, true, kCutBack},
+                                         LimitCase{"SmallFileCutBackFails", 16, 40, true, AppendResult::PartLeft}),
                          CaseName());
 
 // Several exports, typed and scrolled, assemble with NASM to exactly the glyph bytes shown.
@@ -218,7 +287,7 @@ TEST_F(AppendToChrAsm, NasmAssemblesTheExportedBytes) {
     start();
     Bytes expected;
     auto exportShown = [&] {
-        ASSERT_TRUE(appendGlyphToChrAsm(state));
+        ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
         expected.insert(expected.end(), state.glyph.begin(), state.glyph.begin() + glyphSize(state.kind));
     };
     exportShown();  // before anything was typed: zero bytes in the comment would break NASM
@@ -252,7 +321,7 @@ TEST_F(AppendToChrAsm, NasmAssemblesEveryGlyphOfBothFonts) {
             scroll(ScrollAction::ThumbTrack, static_cast<std::uint16_t>(index));
             ASSERT_EQ(state.kind, kind);
             ASSERT_EQ(state.currentIndex, index);
-            ASSERT_TRUE(appendGlyphToChrAsm(state));
+            ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
         }
     };
     type("A");

@@ -149,8 +149,8 @@ protected:
     TempWorkingDir dir;
 };
 
-// Readers share the fonts with other readers and wait a while for a writer to let go; the dialog
-// takes a font only when nobody else has it, and does not wait.
+// Readers take no lock, so no lock of another program stops them; the exclusive way takes a font
+// only when nobody else has it locked, and does not wait.
 TEST_P(Sharing, OpensBesideOtherPrograms) {
     const SharingCase& c = GetParam();
     writePatternFonts(256, 10);
@@ -176,13 +176,10 @@ TEST_P(Sharing, OpensBesideOtherPrograms) {
     EXPECT_EQ(std::get<StartupFailure>(result).problem, c.problem);
 }
 
-constexpr FontAccess kReaders{ReadSharing::Readers, 3000};
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sharing,
-    testing::Values(SharingCase{"ReaderBesideReader", LOCK_SH, -1, kReaders, std::nullopt},
-                    SharingCase{"ReaderWaitsForWriter", LOCK_EX, 300, kReaders, std::nullopt},
-                    SharingCase{"ReaderGivesUpOnWriter", LOCK_EX, -1, {ReadSharing::Readers, 200}, FontProblem::Held},
+    testing::Values(SharingCase{"ReaderBesideReader", LOCK_SH, -1, kReaderFontAccess, std::nullopt},
+                    SharingCase{"ReaderBesideExclusiveLock", LOCK_EX, -1, kReaderFontAccess, std::nullopt},
                     SharingCase{"DialogBesideReader", LOCK_SH, -1, kExclusiveFontAccess, FontProblem::Held},
                     SharingCase{"DialogDoesNotWait", LOCK_EX, 100, kExclusiveFontAccess, FontProblem::Held}),
     CaseName());

@@ -4,7 +4,7 @@
 
 #include "core/chr_asm_record.h"
 
-bool appendGlyphToChrAsm(const ViewerState& state) {
+AppendResult appendGlyphToChrAsm(const ViewerState& state) {
     const ChrAsmRecord record = buildChrAsmRecord(state.kind, state.charBuffer, state.glyph);
     return appendChrAsmRecords(kChrAsmPath, std::span(record.bytes.data(), record.length));
 }

@@ -1,6 +1,7 @@
-// POSIX binding of the file operations. Exclusivity comes from flock(), so a second copy of the
-// tool on the same machine cannot open the fonts or CHR.ASM while the first one holds them.
-// Every open is non-blocking, so a FIFO or a device named like a font is refused, not waited on.
+// POSIX binding of the file operations. Exclusivity comes from flock(): a writer of CHR.ASM, or an
+// exclusive reader, keeps every other such opener out while it holds the file. A font's readers
+// take no lock at all. Every open is non-blocking, so a FIFO or a device named like a font is
+// refused, not waited on.
 
 #include "core/file_access.h"
 
@@ -46,19 +47,31 @@ void pauseMilliseconds(long milliseconds) {
     }
 }
 
-// Takes the flock, trying again every few milliseconds for up to `waitMilliseconds`.
-bool lockWithin(int fd, int operation, std::uint32_t waitMilliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline deadlineAfter(std::uint32_t milliseconds) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+bool hasPassed(Deadline deadline) { return std::chrono::steady_clock::now() >= deadline; }
+
+// No lock: a reader that everybody may share the file with.
+constexpr int kNoLock = 0;
+
+// Takes the flock, trying again every few milliseconds until `deadline`.
+bool lockBy(int fd, int operation, Deadline deadline) {
+    if (operation == kNoLock) return true;
     for (;;) {
         if (flock(fd, operation | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (hasPassed(deadline)) return false;
         pauseMilliseconds(10);
     }
 }
 
-// The descriptor as an open, locked regular file in blocking mode, or closed and the reason.
-OpenedFile lockedRegularFile(int fd, int lockOperation, std::uint32_t waitMilliseconds) {
+// The descriptor as an open regular file in blocking mode, locked as `lockOperation` says, or
+// closed and the reason.
+OpenedFile lockedRegularFile(int fd, int lockOperation, Deadline deadline) {
     if (fd < 0) return OpenedFile{FileHandle{kNoFile}, problemOfError(errno)};
     struct stat info {};
     OpenProblem problem = OpenProblem::None;
@@ -69,7 +82,7 @@ OpenedFile lockedRegularFile(int fd, int lockOperation, std::uint32_t waitMillis
         problem = OpenProblem::Directory;
     else if (!S_ISREG(info.st_mode))
         problem = OpenProblem::NotRegularFile;
-    else if (!lockWithin(fd, lockOperation, waitMilliseconds))
+    else if (!lockBy(fd, lockOperation, deadline))
         problem = OpenProblem::Held;
     if (problem != OpenProblem::None) {
         close(fd);
@@ -93,28 +106,30 @@ bool pathStillNames(const char* path, int fd) {
 bool isOpen(FileHandle file) { return file.value != kNoFile; }
 
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
-    const int lock = sharing == ReadSharing::Exclusive ? LOCK_EX : LOCK_SH;
-    return lockedRegularFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), lock, waitMilliseconds);
+    const int lock = sharing == ReadSharing::Exclusive ? LOCK_EX : kNoLock;
+    return lockedRegularFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), lock, deadlineAfter(waitMilliseconds));
 }
 
-FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
+FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMilliseconds, bool& created) {
     created = false;
-    // A second try when the file was replaced between the open and the lock.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const Deadline deadline = deadlineAfter(waitMilliseconds);
+    // Each pass opens what the path names now: an exporter that finishes while this one waits puts
+    // a new file in the old one's place, and may do so again before the deadline.
+    for (;;) {
         int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
         const bool made = fd >= 0;
         if (!made && errno == EEXIST) fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         // A symbolic link to a missing file: create the file it points to, as a plain open would.
         if (!made && fd < 0 && errno == ENOENT) fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-        const OpenedFile opened = lockedRegularFile(fd, LOCK_EX, 0);
+        const OpenedFile opened = lockedRegularFile(fd, LOCK_EX, deadline);
         if (!isOpen(opened.handle)) return opened.handle;
         if (pathStillNames(path, descriptorOf(opened.handle))) {
             created = made;
             return opened.handle;
         }
         closeFile(opened.handle);
+        if (hasPassed(deadline)) return FileHandle{kNoFile};
     }
-    return FileHandle{kNoFile};
 }
 
 bool removeFile(const char* path) { return unlink(path) == 0 || errno == ENOENT; }

@@ -1,13 +1,14 @@
 // The viewer's file operations on Win32: the HANDLE is kept in FileHandle.value, and share mode 0
-// makes an open exclusive, so no other program changes a font or CHR.ASM while it is open.
-// Sizes and positions go through the 64-bit calls (GetFileSizeEx, SetFilePointerEx).
+// makes an open exclusive, so no other program changes a font or CHR.ASM while it is open. A
+// reader shares the file with other readers and with whoever replaces it by rename. Waits are
+// Sleep and the tick count, nothing of the C++ runtime's. Sizes and positions go through the
+// 64-bit calls (GetFileSizeEx, SetFilePointerEx).
 
 #include "core/file_access.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -17,24 +18,58 @@ bool isAscii(const char* path) {
     return true;
 }
 
-std::wstring wideFromUtf8(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
+// A UTF-8 path as the wide string the "W" calls take, in a buffer from the process heap: a
+// std::wstring would bring the C++ runtime's exceptions, and with them most of karunel.exe's size.
+// A path that does not convert becomes "", which no call finds.
+class WidePath {
+public:
+    explicit WidePath(const char* text) {
+        const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+        if (length <= 0) return;
+        wide_ =
+            static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, sizeof(wchar_t) * static_cast<std::size_t>(length)));
+        if (wide_ != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, -1, wide_, length) != length) wide_[0] = 0;
+    }
+    ~WidePath() {
+        if (wide_ != nullptr) HeapFree(GetProcessHeap(), 0, wide_);
+    }
+    WidePath(const WidePath&) = delete;
+    WidePath& operator=(const WidePath&) = delete;
+    const wchar_t* text() const { return wide_ != nullptr ? wide_ : L""; }
+
+private:
+    wchar_t* wide_ = nullptr;
+};
 
 // The program's own names (Asc16, chs16, CHR.ASM) are ASCII and go through the byte-string call
 // as they always have; any other path is UTF-8 (the exporter's command line, the program's own
 // folder), which only the wide call takes whole.
 HANDLE createFile(const char* path, DWORD access, DWORD share, DWORD disposition) {
     if (isAscii(path)) return CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return CreateFileW(wideFromUtf8(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(WidePath(path).text(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool isHeldError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// createFile, tried again every 10 ms for up to `waitMilliseconds` while another opener stands in
+// the way. On failure GetLastError tells why, as after CreateFile.
+HANDLE createFileWithin(const char* path, DWORD access, DWORD share, DWORD disposition,
+                        std::uint32_t waitMilliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
+    for (;;) {
+        HANDLE handle = createFile(path, access, share, disposition);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        const DWORD error = GetLastError();
+        if (!isHeldError(error) || GetTickCount64() >= deadline) {
+            SetLastError(error);
+            return handle;
+        }
+        Sleep(10);
+    }
 }
 
 DWORD fileAttributes(const char* path) {
-    return isAscii(path) ? GetFileAttributesA(path) : GetFileAttributesW(wideFromUtf8(path).c_str());
+    return isAscii(path) ? GetFileAttributesA(path) : GetFileAttributesW(WidePath(path).text());
 }
 
 // Longest single ReadFile or WriteFile: their counts are 32-bit.
@@ -76,25 +111,20 @@ OpenProblem problemOfError(DWORD error, const char* path) {
 bool isOpen(FileHandle file) { return handleOf(file) != INVALID_HANDLE_VALUE; }
 
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
-    const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ;
-    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
-    for (;;) {
-        HANDLE handle = createFile(path, GENERIC_READ, share, OPEN_EXISTING);
-        if (handle != INVALID_HANDLE_VALUE) {
-            // A pipe or a device (CON, NUL, COM1) is not a font.
-            if (GetFileType(handle) == FILE_TYPE_DISK) return OpenedFile{fileHandleOf(handle), OpenProblem::None};
-            CloseHandle(handle);
-            return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), OpenProblem::NotRegularFile};
-        }
-        const OpenProblem problem = problemOfError(GetLastError(), path);
-        if (problem != OpenProblem::Held || GetTickCount64() >= deadline)
-            return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), problem};
-        Sleep(10);
-    }
+    const DWORD share = sharing == ReadSharing::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_DELETE;
+    HANDLE handle = createFileWithin(path, GENERIC_READ, share, OPEN_EXISTING, waitMilliseconds);
+    if (handle == INVALID_HANDLE_VALUE)
+        return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), problemOfError(GetLastError(), path)};
+    // A pipe or a device (CON, NUL, COM1) is not a font.
+    if (GetFileType(handle) == FILE_TYPE_DISK) return OpenedFile{fileHandleOf(handle), OpenProblem::None};
+    CloseHandle(handle);
+    return OpenedFile{fileHandleOf(INVALID_HANDLE_VALUE), OpenProblem::NotRegularFile};
 }
 
-FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
-    HANDLE handle = createFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+// Share mode 0 also keeps anybody from renaming another file over this one while it is open, so
+// the path names the open file for as long as it stays open.
+FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMilliseconds, bool& created) {
+    HANDLE handle = createFileWithin(path, GENERIC_WRITE, 0, OPEN_ALWAYS, waitMilliseconds);
     created = handle != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
@@ -106,7 +136,7 @@ FileHandle openOrCreateForExclusiveWrite(const char* path, bool& created) {
 bool pathExists(const char* path) { return fileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool removeFile(const char* path) {
-    const BOOL removed = isAscii(path) ? DeleteFileA(path) : DeleteFileW(wideFromUtf8(path).c_str());
+    const BOOL removed = isAscii(path) ? DeleteFileA(path) : DeleteFileW(WidePath(path).text());
     return removed != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 

@@ -38,7 +38,7 @@ class SameAsDialog : public ViewerFixture {};
 // record without its line break, a glyph past a short font's end blank.
 TEST_F(SameAsDialog, DefaultOutputIsTheDialogsRecords) {
     start(256, 1500);
-    const auto exportShown = [&] { ASSERT_TRUE(appendGlyphToChrAsm(state)); };
+    const auto exportShown = [&] { ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended); };
     type("A");
     exportShown();
     for (int index : {0, 1, 2, 92, 255}) {
@@ -309,7 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "the asc16 font \"/dev/zero\" is not a regular file"},
         RefusalCase{"Chs16Unreadable", "chmod 000 chs16", "啊", 1,
                     "the chs16 font \"chs16\" cannot be read (no permission)", "", true},
-        RefusalCase{"Chs16HeldForWriting", "", "啊", 1, "the chs16 font \"chs16\" is held by another program", "chs16"},
         RefusalCase{"Asc16Of2To32Glyphs", "truncate -s 64G huge", "--asc16 huge A", 1,
                     "the asc16 font \"huge\" is too large: it holds more than 4294967295 glyphs"},
         // Outputs that cannot take records, each with its reason.

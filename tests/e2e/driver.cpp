@@ -29,6 +29,8 @@
 //   msgbox [ms]               wait for an "err" message box, print "msgbox <owner: none, dialog
 //                             or other> <text hex> <button ids>" and press OK; "msgbox absent"
 //   hold <file> / release     keep a file open with no sharing / close it
+//   holdfor <ms> <file>       keep a file open with no sharing for <ms> milliseconds, then close
+//                             it, as another program's write does; returns at once
 //   resources                 the dialog process's GDI and USER objects and memory
 //   drag <count>              bare thumb-track loop over positions 0, 1, ... (wraps at the range end);
 //                             prints "ms_per_message"
@@ -431,6 +433,32 @@ void holdFile(DriverSession& session, const std::string& path) {
     printLine("held");
 }
 
+// Closes the file of a "holdfor" once its time is up.
+struct TimedHold {
+    HANDLE file;
+    DWORD milliseconds;
+};
+
+DWORD WINAPI releaseWhenDue(void* parameter) {
+    const TimedHold* hold = static_cast<const TimedHold*>(parameter);
+    Sleep(hold->milliseconds);
+    CloseHandle(hold->file);
+    delete hold;
+    return 0;
+}
+
+// Opens an existing file with no sharing, and lets go of it after `milliseconds` on a thread of
+// its own, so the commands that follow run while it is held.
+void holdFileFor(DWORD milliseconds, const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw CommandError{"cannot open " + path + ": " + std::to_string(GetLastError())};
+    HANDLE thread = CreateThread(nullptr, 0, releaseWhenDue, new TimedHold{file, milliseconds}, 0, nullptr);
+    if (thread == nullptr) throw CommandError{"cannot start the releasing thread"};
+    CloseHandle(thread);
+    printLine("held");
+}
+
 // Live entries of the process's GDI handle table, the table its PEB points to. GetGuiResources
 // is a stub under Wine (it answers 0), while Wine keeps this table inside each process, one entry
 // of 24 bytes per handle with the object's type at byte 14 (0 for a free entry).
@@ -574,6 +602,11 @@ bool runCommand(DriverSession& session, const std::string& line) {
         answerMessageBox(session, timeoutMs);
     } else if (verb == "hold") {
         holdFile(session, rest);
+    } else if (verb == "holdfor") {
+        DWORD milliseconds = 0;
+        std::string path;
+        if (!(arguments >> milliseconds >> path)) throw CommandError{"holdfor needs a time and a file"};
+        holdFileFor(milliseconds, path);
     } else if (verb == "release") {
         if (session.heldFile != INVALID_HANDLE_VALUE) CloseHandle(session.heldFile);
         session.heldFile = INVALID_HANDLE_VALUE;

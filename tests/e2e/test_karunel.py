@@ -312,6 +312,20 @@ class Export(KarunelCase):
         self.assertIsNone(run.message_box(timeout_ms=0))
 
 
+    def test_enter_waits_for_chr_asm_held_by_another_write(self):
+        run = self.start()
+        run.driver.run("settext 41")
+        run.driver.run("click")
+        record = chr_asm_records(run.folder)
+        run.driver.run("holdfor 1000 CHR.ASM")
+        pressed = time.monotonic()
+        run.driver.run("key enter")
+        text = wait_for_growth(run.folder, len(record))
+        self.assertGreaterEqual(time.monotonic() - pressed, 0.9)
+        self.assertEqual(text, record + b"\r\n" + record)
+        self.assertIsNone(run.message_box(timeout_ms=0))
+
+
 class StartupFailures(KarunelCase):
     # (fixture fonts present, a font another program holds, message)
     CASES = [

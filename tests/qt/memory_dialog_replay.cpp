@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
             const int position = std::stoi(step.substr(colon + 1));
             onScroll(viewer, static_cast<ScrollAction>(action), static_cast<std::uint16_t>(position));
         } else if (step == "export") {
-            if (!appendGlyphToChrAsm(state)) status = 1;
+            if (appendGlyphToChrAsm(state) != AppendResult::Appended) status = 1;
         } else if (step.starts_with("canvas:")) {
             if (!saveCanvas(canvas, step.substr(7))) status = 1;
         } else {

@@ -4,9 +4,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDialog>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "core/chr_asm_record.h"
 
 #include "core/user_texts.h"
 #include "qt_window_fixture.h"
@@ -41,7 +49,6 @@ struct StartupCase {
     const char* name;
     bool writeAsc16;
     bool writeChs16;
-    bool holdChs16;
     const char* text;
 };
 
@@ -56,8 +63,6 @@ TEST_P(StartupFailure, ShowsTheMessageAndEndsWithOne) {
     const StartupCase& c = GetParam();
     if (c.writeAsc16) writeFile("Asc16", patternFont(FontKind::Asc16, 256));
     if (c.writeChs16) writeFile("chs16", patternFont(FontKind::Chs16, 100));
-    std::unique_ptr<HeldFile> held;
-    if (c.holdChs16) held = std::make_unique<HeldFile>("chs16");
     SeenMessageBox seen;
     answerNextMessageBox(seen);
     EXPECT_EQ(runKarunel(), 1);
@@ -67,13 +72,12 @@ TEST_P(StartupFailure, ShowsTheMessageAndEndsWithOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupFailure,
-                         testing::Values(StartupCase{"BothMissing", false, false, false, kAsc16InvalidText},
-                                         StartupCase{"Chs16Missing", true, false, false, kChs16InvalidText},
-                                         StartupCase{"Chs16HeldByAnother", true, true, true, kChs16InvalidText}),
+                         testing::Values(StartupCase{"BothMissing", false, false, kAsc16InvalidText},
+                                         StartupCase{"Chs16Missing", true, false, kChs16InvalidText}),
                          CaseName());
 
 // The whole run: Escape leaves the dialog open, Enter exports, the close box ends the program with
-// status 0 and lets go of the fonts.
+// status 0. The fonts are read without a lock throughout.
 TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
     TempWorkingDir dir;
     writePatternFonts(256, 8836);
@@ -91,7 +95,7 @@ TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
         QTest::keyClick(field, Qt::Key_Escape);
         QTest::qWait(50);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(isFree("Asc16"));
+        EXPECT_TRUE(isFree("Asc16"));
 
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([] { return !readFile("CHR.ASM").empty(); }));
@@ -104,6 +108,90 @@ TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
     EXPECT_EQ(std::string(written.begin(), written.begin() + 3), ";\xB0\xA1");
     EXPECT_TRUE(isFree("Asc16"));
     EXPECT_TRUE(isFree("chs16"));
+}
+
+// Puts `bytes` (GB2312) into the character field as an input method does, over what it held.
+void typeInto(QLineEdit* field, const char* bytes) {
+    field->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(unicodeFromCodePage936(bytes));
+    QApplication::sendEvent(field, &commit);
+}
+
+QDialog* shownDialog() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    EXPECT_TRUE(dialog != nullptr && QTest::qWaitForWindowExposed(dialog));
+    return dialog;
+}
+
+// The exit status of a command run by the shell in the working directory.
+int runCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Readers take no lock: a second window opens on the fonts the first has open, an export runs
+// beside both, and not even another program's exclusive lock on a font stops any of them.
+TEST(Program, WindowsAndAnExportReadTheSameFontsTogether) {
+    TempWorkingDir dir;
+    writePatternFonts(256, 8836);
+    HeldFile held("chs16");
+    int secondStatus = -1;
+    int exportStatus = -1;
+    QTimer::singleShot(0, [&] {
+        QDialog* first = shownDialog();
+        ASSERT_NE(first, nullptr);
+        QTimer::singleShot(0, [&exportStatus, first] {
+            QDialog* second = shownDialog();
+            ASSERT_NE(second, nullptr);
+            EXPECT_NE(second, first);
+            exportStatus = runCommand(std::string(KARUNEL_EXPORT_EXE) + " A");
+            typeInto(second->findChild<QLineEdit*>(), "B");
+            QTest::keyClick(second->findChild<QLineEdit*>(), Qt::Key_Return);
+            second->windowHandle()->close();
+        });
+        secondStatus = runKarunel();
+        first->windowHandle()->close();
+    });
+    EXPECT_EQ(runKarunel(), 0);
+    EXPECT_EQ(secondStatus, 0);
+    EXPECT_EQ(exportStatus, 0);
+    const Bytes written = readFile("CHR.ASM");
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(std::string(written.begin(), written.begin() + 2), ";A");
+    EXPECT_NE(std::string(written.begin(), written.end()).find("\r\n;B"), std::string::npos);
+}
+
+// karunel-fonts build replaces the fonts under an open window: the build succeeds, and the window
+// goes on showing the glyphs of the fonts it opened.
+TEST(Program, KeepsShowingItsFontsWhenABuildReplacesThem) {
+    TempWorkingDir dir;
+    writePatternFonts(256, 8836);
+    const Bytes oldAsc16 = readFile("Asc16");
+    int buildStatus = -1;
+    QImage before;
+    QImage after;
+    QTimer::singleShot(0, [&] {
+        QDialog* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* field = dialog->findChild<QLineEdit*>();
+        typeInto(field, "A");
+        before = dialog->grab().toImage();
+        buildStatus = runCommand(std::string(KARUNEL_FONTS_EXE) + " build --out . >build.log 2>&1");
+        typeInto(field, "B");
+        typeInto(field, "A");
+        after = dialog->grab().toImage();
+        dialog->windowHandle()->close();
+    });
+    EXPECT_EQ(runKarunel(), 0);
+    EXPECT_EQ(buildStatus, 0);
+    // The build put another A in place, which the window did not show.
+    const Bytes newAsc16 = readFile("Asc16");
+    ASSERT_EQ(newAsc16.size(), 4096u);
+    EXPECT_FALSE(
+        std::equal(oldAsc16.begin() + 'A' * 16, oldAsc16.begin() + 'A' * 16 + 16, newAsc16.begin() + 'A' * 16));
+    EXPECT_FALSE(before.isNull());
+    EXPECT_EQ(before, after);
 }
 
 using ExportFailure = QtWindowFixture;
@@ -126,6 +214,34 @@ TEST_F(ExportFailure, SaysSoAndLeavesTheFile) {
     // Once the file is free again the export lands.
     window->controls.exportButton->click();
     EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+using HeldChrAsm = QtWindowFixture;
+
+// CHR.ASM held by another program's write for a second: Enter waits for it, and the record lands
+// whole after what the file held, with no message box.
+TEST_F(HeldChrAsm, EnterWaitsAndTheRecordLandsWhole) {
+    start();
+    writeFile("CHR.ASM", Bytes{';', 'x', '\r', '\n'});
+    type("A");
+    auto held = std::make_unique<HeldFile>("CHR.ASM");
+    std::thread releaser([&held] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        held.reset();
+    });
+    SeenMessageBox seen;
+    answerNextMessageBox(seen, 10);
+    const auto pressed = std::chrono::steady_clock::now();
+    QTest::keyClick(field(), Qt::Key_Return);
+    const auto waited = std::chrono::steady_clock::now() - pressed;
+    releaser.join();
+    QTest::qWait(50);
+    EXPECT_EQ(seen.text, "");
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    const ChrAsmRecord record = buildChrAsmRecord(window->state.kind, window->state.charBuffer, window->state.glyph);
+    Bytes expected{';', 'x', '\r', '\n'};
+    expected.insert(expected.end(), record.bytes.begin(), record.bytes.begin() + record.length);
+    EXPECT_EQ(readFile("CHR.ASM"), expected);
 }
 
 }  // namespace
