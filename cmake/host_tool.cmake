@@ -25,4 +25,5 @@ endfunction()
 set(KARUNEL_FONT_BUILDER_HEADERS
   ${PROJECT_SOURCE_DIR}/core/file_access.h
   ${PROJECT_SOURCE_DIR}/core/font_files.h
-  ${PROJECT_SOURCE_DIR}/core/gb2312_grid.h)
+  ${PROJECT_SOURCE_DIR}/core/gb2312_grid.h
+  ${PROJECT_SOURCE_DIR}/platform/posix/iconv_converter.h)
