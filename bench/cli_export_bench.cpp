@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "cli/export_run.h"
+#include "core/gb2312_grid.h"
 #include "core/output_file.h"
 
 namespace {
-
-constexpr std::uint32_t kGb2312Positions = 94 * 94;
 
 struct Workspace {
     std::filesystem::path folder;
@@ -40,7 +39,7 @@ Workspace& workspace() {
             std::ofstream(path, std::ios::binary).write(font.data(), static_cast<std::streamsize>(bytes));
         };
         writeFont(made.folder / "Asc16", 256 * 16);
-        writeFont(made.folder / "chs16", kGb2312Positions * 32);
+        writeFont(made.folder / "chs16", kChs16CodeCount * glyphSize(FontKind::Chs16));
         made.request.asc16Path = (made.folder / "Asc16").string();
         made.request.chs16Path = (made.folder / "chs16").string();
         made.request.output = (made.folder / "CHR.ASM").string();
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!reporter.exportTimes.empty() && !reporter.durableTimes.empty() && !reporter.writeTimes.empty()) {
         const double exportTime = median(reporter.exportTimes);
-        std::printf("\nexport of %u chs16 glyphs (%zu bytes of CHR.ASM), medians:\n", kGb2312Positions,
+        std::printf("\nexport of %u chs16 glyphs (%zu bytes of CHR.ASM), medians:\n", kChs16CodeCount,
                     workspace().outputBytes);
         std::printf("  / one durable write of as many bytes: %.2f (goal <= 5)\n",
                     exportTime / median(reporter.durableTimes));

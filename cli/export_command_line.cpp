@@ -36,26 +36,35 @@ CommandLine badInput(const std::string& message) {
     return command;
 }
 
-}  // namespace
-
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Appends glyphs of Karunel's Asc16 and chs16 fonts to CHR.ASM or another file.", kProgram);
-    app.footer(std::string(kSelectionNotes) + kExportExamples + kExitStatuses);
-    app.get_formatter()->column_width(34);
-
+// What the options are read into, before they are checked.
+struct OptionValues {
     ExportRequest request;
     std::vector<std::string> texts, ranges, wholeFonts;
     std::string formatName = "asm", layoutName = "row";
     bool outputGiven = false;
+};
 
-    CLI::Option* textOption = app.add_option("TEXT", texts, "Characters whose glyphs to export")->type_name("");
+// The options that select glyphs, whose values are taken in the order they were given.
+struct SelectionOptions {
+    const CLI::Option* text;
+    const CLI::Option* range;
+    const CLI::Option* all;
+};
+
+// Declares the program's options and help on `app`, each read into `values`.
+SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
+    app.footer(std::string(kSelectionNotes) + kExportExamples + kExitStatuses);
+    app.get_formatter()->column_width(34);
+    ExportRequest& request = values.request;
+
+    CLI::Option* textOption = app.add_option("TEXT", values.texts, "Characters whose glyphs to export")->type_name("");
     CLI::Option* rangeOption =
-        app.add_option("--range", ranges, "Glyphs FIRST to LAST (decimal or 0x hex) of a font; repeatable")
+        app.add_option("--range", values.ranges, "Glyphs FIRST to LAST (decimal or 0x hex) of a font; repeatable")
             ->type_name("asc16|chs16:FIRST-LAST")
             ->expected(1)
             ->allow_extra_args(false)
             ->take_all();
-    CLI::Option* allOption = app.add_option("--all", wholeFonts, "Every glyph of a font; repeatable")
+    CLI::Option* allOption = app.add_option("--all", values.wholeFonts, "Every glyph of a font; repeatable")
                                  ->type_name("asc16|chs16")
                                  ->expected(1)
                                  ->allow_extra_args(false)
@@ -69,21 +78,27 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_flag("-v,--verbose", request.verbose, "Say which font files were used");
     app.add_option_function<std::string>(
            "-o,--output",
-           [&](const std::string& path) {
-               request.output = path;
-               outputGiven = true;
+           [&values](const std::string& path) {
+               values.request.output = path;
+               values.outputGiven = true;
            },
            "File to append to, - for standard output (default: CHR.ASM)")
         ->type_name("FILE");
-    app.add_option("-f,--format", formatName, "asm: CHR.ASM records (default); c: arrays; gas: .byte lines; bin: raw")
+    app.add_option("-f,--format", values.formatName,
+                   "asm: CHR.ASM records (default); c: arrays; gas: .byte lines; bin: raw")
         ->type_name("asm|c|gas|bin");
-    app.add_option("--layout", layoutName,
+    app.add_option("--layout", values.layoutName,
                    "row: the font's own rows (default); col: 8-row pages of columns, LSB on top")
         ->type_name("row|col");
     app.add_flag("--lsb-first", request.style.layout.lsbFirst, "Reverse the bits of every byte");
     app.add_flag("--invert", request.style.layout.invert, "Swap ink and paper");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
+    return SelectionOptions{textOption, rangeOption, allOption};
+}
 
+// Parses `arguments` into the options of `app`. Returns the answer when the run ends here: the
+// help, or the usage error.
+std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     try {
@@ -96,48 +111,78 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const CLI::ParseError& error) {
         return badInput(usageError(error.what()));
     }
+    return std::nullopt;
+}
 
-    const auto format = formatFromName(formatName);
-    if (!format) return badInput(usageError("--format takes asm, c, gas or bin, not \"" + formatName + "\""));
-    if (layoutName != "row" && layoutName != "col") {
-        return badInput(usageError("--layout takes row or col, not \"" + layoutName + "\""));
+// Sets the request's format and layout from their names; returns the message when one is unknown.
+std::optional<std::string> readStyle(OptionValues& values) {
+    const auto format = formatFromName(values.formatName);
+    if (!format) return usageError("--format takes asm, c, gas or bin, not \"" + values.formatName + "\"");
+    if (values.layoutName != "row" && values.layoutName != "col") {
+        return usageError("--layout takes row or col, not \"" + values.layoutName + "\"");
     }
-    request.style.format = *format;
-    request.style.layout.order = layoutName == "col" ? ByteOrder::Columns : ByteOrder::Rows;
+    values.request.style.format = *format;
+    values.request.style.layout.order = values.layoutName == "col" ? ByteOrder::Columns : ByteOrder::Rows;
+    return std::nullopt;
+}
 
-    // Texts, ranges and whole fonts go out in the order they were given.
+// Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the
+// options in the order the command line named them); returns the message for the first bad one.
+std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed, SelectionOptions options,
+                                         ExportRequest& request) {
     std::map<const CLI::Option*, std::size_t> taken;
-    for (const CLI::Option* option : app.parse_order()) {
-        if (option != textOption && option != rangeOption && option != allOption) continue;
+    for (const CLI::Option* option : parsed) {
+        if (option != options.text && option != options.range && option != options.all) continue;
         const std::string& value = option->results()[taken[option]++];
-        if (option == textOption) {
+        if (option == options.text) {
             TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset());
-            if (!typed.error.empty()) return badInput(std::string(kProgram) + ": " + messageText(typed.error) + "\n");
+            if (!typed.error.empty()) return std::string(kProgram) + ": " + messageText(typed.error) + "\n";
             // An empty text selects nothing, so it cannot make a run that writes nothing succeed.
             if (!typed.picks.empty()) request.selection.emplace_back(std::move(typed.picks));
-        } else if (option == rangeOption) {
-            const ParsedRange parsed = parseRange(value);
-            if (!parsed.range) return badInput(usageError(parsed.error));
-            request.selection.emplace_back(*parsed.range);
+        } else if (option == options.range) {
+            const ParsedRange range = parseRange(value);
+            if (!range.range) return usageError(range.error);
+            request.selection.emplace_back(*range.range);
         } else {
             const auto kind = fontFromName(value);
-            if (!kind) return badInput(usageError("--all takes asc16 or chs16, not \"" + value + "\""));
+            if (!kind) return usageError("--all takes asc16 or chs16, not \"" + value + "\"");
             request.selection.emplace_back(*kind);
         }
     }
+    return std::nullopt;
+}
 
-    if (request.selection.empty()) return badInput(usageError("nothing to export: give TEXT, --range or --all"));
+// Checks the options that are each fine but not together; returns the message for the first
+// combination that cannot run.
+std::optional<std::string> checkCombinations(const OptionValues& values) {
+    const ExportRequest& request = values.request;
+    if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range or --all");
     if (request.style.preview && request.style.format == OutputFormat::Bin) {
-        return badInput(usageError("--preview draws in comments, which --format bin does not have"));
+        return usageError("--preview draws in comments, which --format bin does not have");
     }
     // CHR.ASM is the dialog's file; other syntax appended to it would stop it assembling.
-    if (!outputGiven && request.style.format != OutputFormat::Asm) {
-        return badInput(usageError("--format " + formatName +
-                                   " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output"));
+    if (!values.outputGiven && request.style.format != OutputFormat::Asm) {
+        return usageError("--format " + values.formatName +
+                          " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output");
     }
-    if (request.output.empty()) return badInput(usageError("-o needs a file name, or - for standard output"));
+    if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
+    return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CLI::App app("Appends glyphs of Karunel's Asc16 and chs16 fonts to CHR.ASM or another file.", kProgram);
+    OptionValues values;
+    const SelectionOptions selection = declareOptions(app, values);
+    if (auto ended = parseArguments(app, arguments)) return std::move(*ended);
+
+    std::optional<std::string> problem = readStyle(values);
+    if (!problem) problem = readSelection(app.parse_order(), selection, values.request);
+    if (!problem) problem = checkCombinations(values);
+    if (problem) return badInput(*problem);
 
     CommandLine command;
-    command.request = std::move(request);
+    command.request = std::move(values.request);
     return command;
 }

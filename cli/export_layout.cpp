@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr unsigned kGlyphHeight = 16;
 constexpr unsigned kPageHeight = 8;
 
 std::uint8_t reversedBits(std::uint8_t byte) {
@@ -14,8 +13,6 @@ std::uint8_t reversedBits(std::uint8_t byte) {
 }
 
 }  // namespace
-
-unsigned glyphWidth(FontKind kind) { return kind == FontKind::Chs16 ? 16 : 8; }
 
 bool inkAt(FontKind kind, const GlyphBuffer& rows, unsigned x, unsigned y) {
     const unsigned bytesPerRow = glyphWidth(kind) / 8;

@@ -18,9 +18,6 @@ struct GlyphLayout {
     bool invert = false;    // ink and paper swapped
 };
 
-// 8 for Asc16, 16 for Chs16; both fonts are 16 dots high.
-unsigned glyphWidth(FontKind kind);
-
 // True when the dot in column x, row y of a glyph in the font's own rows is ink.
 bool inkAt(FontKind kind, const GlyphBuffer& rows, unsigned x, unsigned y);
 

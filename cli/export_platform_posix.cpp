@@ -2,49 +2,22 @@
 
 #include "cli/export_platform.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cerrno>
 #include <cstdint>
 
 #include "cli/export_text.h"
+#include "platform/posix/iconv_converter.h"
 
 namespace {
 
-// One converter per direction for the whole run: opening one loads a gconv module, and a range
-// export converts thousands of characters.
-struct Converter {
-    iconv_t handle;
-    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
-    ~Converter() {
-        if (handle != reinterpret_cast<iconv_t>(-1)) iconv_close(handle);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-};
-
-// Converts all of `input`, or nothing when any part of it cannot be converted.
-std::optional<std::string> convertWhole(Converter& converter, std::string_view input) {
-    if (converter.handle == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
-    std::string output(input.size() * 4 + 8, '\0');
-    // iconv's interface takes a non-const input pointer but does not write through it.
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    if (iconv(converter.handle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-    if (iconv(converter.handle, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-    output.resize(output.size() - outLeft);
-    return output;
-}
-
 // glibc's plain GB2312, which knows only its own form of the codes in kGb2312Forms.
 std::optional<std::string> glibcGb2312FromUtf8(std::string_view text) {
-    static Converter toGb2312("GB2312", "UTF-8");
-    return convertWhole(toGb2312, text);
+    // One converter per direction for the whole run: a range export converts thousands of
+    // characters.
+    static IconvConverter toGb2312("GB2312", "UTF-8");
+    return toGb2312.convertWhole(text);
 }
 
 struct UserCharset {
@@ -82,8 +55,8 @@ std::optional<std::string> gb2312FromUtf8(std::string_view text) {
 }
 
 std::optional<std::string> utf8FromGb2312(std::string_view gb2312) {
-    static Converter toUtf8("UTF-8", "GB2312");
-    const auto utf8 = convertWhole(toUtf8, gb2312);
+    static IconvConverter toUtf8("UTF-8", "GB2312");
+    const auto utf8 = toUtf8.convertWhole(gb2312);
     if (!utf8) return std::nullopt;
     return withCodePage936Forms(*utf8);
 }
@@ -96,32 +69,9 @@ std::string commandLineCharset() { return argumentCharset(); }
 
 std::string utf8FromCommandLine(std::string_view text) {
     if (isUtf8(argumentCharset())) return std::string(text);
-    static Converter toUtf8("UTF-8", argumentCharset().c_str());
-    if (toUtf8.handle == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-    iconv(toUtf8.handle, nullptr, nullptr, nullptr, nullptr);
-    std::string utf8;
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    while (inLeft > 0) {
-        char buffer[256];
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t converted = iconv(toUtf8.handle, &in, &inLeft, &out, &outLeft);
-        const int error = errno;
-        utf8.append(buffer, sizeof buffer - outLeft);
-        if (converted != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-        // EILSEQ or EINVAL: the byte where decoding stopped stays as it is; decoding goes on after it.
-        utf8 += *in;
-        ++in;
-        --inLeft;
-        iconv(toUtf8.handle, nullptr, nullptr, nullptr, nullptr);
-    }
-    char buffer[64];
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    iconv(toUtf8.handle, nullptr, nullptr, &out, &outLeft);
-    utf8.append(buffer, sizeof buffer - outLeft);
-    return utf8;
+    static IconvConverter toUtf8("UTF-8", argumentCharset().c_str());
+    if (!toUtf8.isOpen()) return std::string(text);
+    return toUtf8.convertKeepingBadBytes(text);
 }
 
 std::optional<std::string> commandLineFromUtf8(std::string_view text) {
@@ -132,8 +82,8 @@ std::optional<std::string> commandLineFromUtf8(std::string_view text) {
         return std::string(text);
     }
     if (isUtf8(userCharset().name)) return std::string(text);
-    static Converter fromUtf8(userCharset().name.c_str(), "UTF-8");
-    return convertWhole(fromUtf8, text);
+    static IconvConverter fromUtf8(userCharset().name.c_str(), "UTF-8");
+    return fromUtf8.convertWhole(text);
 }
 
 std::string forTerminalOutput(std::string_view messages) {

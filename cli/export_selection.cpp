@@ -5,6 +5,7 @@
 
 #include "cli/export_platform.h"
 #include "cli/export_text.h"
+#include "core/gb2312_grid.h"
 
 namespace {
 
@@ -20,12 +21,10 @@ bool sameLetters(std::string_view a, std::string_view b) {
 // A GB2312 code as the dialog's field can hold it: ASCII, or two bytes in A1-FE. (Code page 936
 // on Windows also knows GBK's extra characters, which the chs16 font has no place for.)
 bool isGb2312Code(std::string_view bytes) {
-    const auto in = [](char c) { return static_cast<std::uint8_t>(c) >= 0xA1 && static_cast<std::uint8_t>(c) <= 0xFE; };
+    const auto in = [](char c) { return isGb2312Byte(static_cast<std::uint8_t>(c)); };
     if (bytes.size() == 1) return static_cast<std::uint8_t>(bytes[0]) < 0x80;
     return bytes.size() == 2 && in(bytes[0]) && in(bytes[1]);
 }
-
-constexpr std::uint32_t kCellsPerRow = 94;
 
 // True when every chs16 position first to last (all within the code space) holds a character.
 bool allHaveCharacters(std::uint32_t first, std::uint32_t last) {
@@ -165,7 +164,8 @@ std::vector<IndexRange> positionsWithoutCharacter(IndexRange range) {
             markEmpty(first, range.last);
             break;
         }
-        const std::uint32_t last = std::min(range.last, first / kCellsPerRow * kCellsPerRow + kCellsPerRow - 1);
+        const std::uint32_t last =
+            std::min(range.last, first / kGb2312CellsPerRow * kGb2312CellsPerRow + kGb2312CellsPerRow - 1);
         if (!allHaveCharacters(first, last)) {
             for (std::uint32_t index = first; index <= last; ++index) {
                 if (!allHaveCharacters(index, index)) markEmpty(index, index);
@@ -193,7 +193,7 @@ std::string emptyPositionsSummary(const std::vector<IndexRange>& ranges) {
     }
 
     std::uint64_t count = 0;
-    bool rows[kCellsPerRow] = {};
+    bool rows[kGb2312Rows] = {};
     bool pastCodeSpace = false;
     for (const IndexRange& range : distinct) {
         for (const IndexRange& empty : positionsWithoutCharacter(range)) {
@@ -201,7 +201,8 @@ std::string emptyPositionsSummary(const std::vector<IndexRange>& ranges) {
             if (empty.last >= kChs16CodeCount) pastCodeSpace = true;
             if (empty.first >= kChs16CodeCount) continue;
             const std::uint32_t lastInCodeSpace = std::min(empty.last, kChs16CodeCount - 1);
-            for (std::uint32_t row = empty.first / kCellsPerRow; row <= lastInCodeSpace / kCellsPerRow; ++row)
+            for (std::uint32_t row = empty.first / kGb2312CellsPerRow; row <= lastInCodeSpace / kGb2312CellsPerRow;
+                 ++row)
                 rows[row] = true;
         }
     }
@@ -210,15 +211,15 @@ std::string emptyPositionsSummary(const std::vector<IndexRange>& ranges) {
     // A row by its GB2312 lead byte, as the help names rows.
     const auto rowName = [](std::uint32_t row) {
         char name[8];
-        std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(0xA1 + row));
+        std::snprintf(name, sizeof name, "0x%02X", kChs16FirstRow + row);
         return std::string(name);
     };
     std::vector<std::string> places;
     std::size_t rowCount = 0;
-    for (std::uint32_t row = 0; row < kCellsPerRow; ++row) {
+    for (std::uint32_t row = 0; row < kGb2312Rows; ++row) {
         if (!rows[row]) continue;
         std::uint32_t last = row;
-        while (last + 1 < kCellsPerRow && rows[last + 1]) ++last;
+        while (last + 1 < kGb2312Rows && rows[last + 1]) ++last;
         places.push_back(row == last ? rowName(row) : rowName(row) + "-" + rowName(last));
         rowCount += last - row + 1;
         row = last;

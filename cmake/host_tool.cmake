@@ -21,3 +21,11 @@ function(karunel_add_host_program name)
   add_custom_target(host_${name} DEPENDS ${exe})
   set(${name}_HOST_EXE ${exe} PARENT_SCOPE)
 endfunction()
+
+# The project's headers that tools/font_builder.cpp includes besides its own, for the host programs
+# built from it (with INCLUDE_DIRS ${PROJECT_SOURCE_DIR}).
+set(KARUNEL_FONT_BUILDER_HEADERS
+  ${PROJECT_SOURCE_DIR}/core/file_access.h
+  ${PROJECT_SOURCE_DIR}/core/font_files.h
+  ${PROJECT_SOURCE_DIR}/core/gb2312_grid.h
+  ${PROJECT_SOURCE_DIR}/platform/posix/iconv_converter.h)

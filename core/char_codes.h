@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/font_files.h"
+#include "core/gb2312_grid.h"
 
 // The field's text: at most two GB2312 bytes and a terminator.
 using CharBuffer = std::array<std::uint8_t, 3>;
@@ -16,10 +17,8 @@ struct GlyphCode {
     std::uint32_t index;
 };
 
-inline constexpr std::uint32_t kChs16CodeCount = 94 * 94;
-
-// Nothing for an empty field; Chs16 when both bytes are above 0xA0 (index row*94 + cell, up to
-// 8,930 for bytes of 0xFF); otherwise Asc16 with byte 0 as the index.
+// Nothing for an empty field; Chs16 when both bytes are from 0xA1 on (chs16IndexOf, up to 8,930 for
+// bytes of 0xFF); otherwise Asc16 with byte 0 as the index.
 std::optional<GlyphCode> codeFromText(const CharBuffer& text);
 
 // Rewrites `text` with the field's text for the glyph: the GB2312 pair for Chs16, the byte and a

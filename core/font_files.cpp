@@ -1,13 +1,15 @@
 #include "core/font_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "core/user_texts.h"
 
 namespace {
 
-std::uint32_t glyphShift(FontKind kind) { return kind == FontKind::Chs16 ? 5 : 4; }
+// Glyph sizes are powers of two, so a glyph's offset is its index shifted.
+int glyphShift(FontKind kind) { return std::countr_zero(glyphSize(kind)); }
 
 FontProblem fontProblemOf(OpenProblem problem) {
     switch (problem) {
@@ -50,8 +52,6 @@ std::optional<FontProblem> openWholeFont(const char* path, FontKind kind, FontAc
 }
 
 }  // namespace
-
-std::uint32_t glyphSize(FontKind kind) { return 1u << glyphShift(kind); }
 
 std::variant<FontPair, StartupFailure> openFonts() { return openFontsFrom(kDefaultFontPaths); }
 

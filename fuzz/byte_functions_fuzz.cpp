@@ -58,8 +58,6 @@ std::uint32_t edgyNumber(FuzzedDataProvider& data, std::initializer_list<std::ui
     }
 }
 
-bool isGb2312Byte(std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xFE; }
-
 // Typed text to a glyph and back: the code lands in the font's index space, and a whole GB2312
 // pair comes back byte for byte.
 void checkTextToCode(FuzzedDataProvider& data) {

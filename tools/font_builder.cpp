@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include <iconv.h>
+#include "platform/posix/iconv_converter.h"
 
 namespace karunel::fontgen {
 namespace {
@@ -17,44 +17,19 @@ std::optional<unsigned> hexDigit(char c) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-// One iconv descriptor reused across many short conversions; building the
-// GB2312 table opens it once instead of 8,836 times.
-class Decoder {
-public:
-    explicit Decoder(const char* charset)
-        // Little-endian UTF-32 explicitly: plain "UTF-32" would prepend a BOM.
-        : cd_(iconv_open("UTF-32LE", charset)) {}
-    ~Decoder() {
-        if (ok()) iconv_close(cd_);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
+// A converter to code points; kept for many short conversions, so building the GB2312 table opens
+// it once instead of 8,836 times.
+struct Decoder {
+    // Little-endian UTF-32 explicitly: plain "UTF-32" would prepend a BOM.
+    explicit Decoder(const char* charset) : toUtf32("UTF-32LE", charset) {}
 
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
+    // The one character `bytes` decode to; nothing when they decode to none or to more.
     std::optional<char32_t> decode(std::span<const unsigned char> bytes) {
-        if (!ok() || bytes.empty() || bytes.size() > 8) return std::nullopt;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // forget any shift state
-
-        char in[8];
-        std::memcpy(in, bytes.data(), bytes.size());
-        // Room for two characters, so input that decodes to more than one
-        // is seen as such instead of failing with E2BIG.
-        char out[8];
-        char* inPtr = in;
-        char* outPtr = out;
-        std::size_t inLeft = bytes.size();
-        std::size_t outLeft = sizeof out;
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-        if (inLeft != 0 || outPtr - out != 4) return std::nullopt;
-
-        const auto* u = reinterpret_cast<const unsigned char*>(out);
-        return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<std::uint32_t>(u[3]) << 24));
+        const auto utf32 = toUtf32.convertWhole({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        return utf32 ? onlyCodePoint(*utf32) : std::nullopt;
     }
 
-private:
-    iconv_t cd_;
+    IconvConverter toUtf32;
 };
 
 }  // namespace
@@ -154,8 +129,8 @@ std::vector<std::optional<char32_t>> gb2312CodePoints() {
     // glibc's "GB2312" is the EUC-CN form, which is exactly the row/cell byte
     // pair with both bytes in 0xA1..0xFE.
     Decoder decoder("GB2312");
-    for (unsigned row = kGbFirstByte; row <= kGbLastByte; ++row) {
-        for (unsigned cell = kGbFirstByte; cell <= kGbLastByte; ++cell) {
+    for (unsigned row = kChs16FirstRow; row <= kGb2312LastByte; ++row) {
+        for (unsigned cell = kGb2312FirstByte; cell <= kGb2312LastByte; ++cell) {
             const unsigned char pair[2] = {static_cast<unsigned char>(row), static_cast<unsigned char>(cell)};
             table[chs16Offset(row, cell) / kChs16GlyphBytes] = decoder.decode(pair);
         }

@@ -14,6 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/font_files.h"
+#include "core/gb2312_grid.h"
+
 namespace karunel::fontgen {
 
 // GNU Unifont's glyphs, read when no other font is named: the build's KARUNEL_UNIFONT_HEX (where
@@ -23,15 +26,12 @@ namespace karunel::fontgen {
 #endif
 inline constexpr const char* kDefaultUnifontHex = KARUNEL_UNIFONT_HEX;
 
-inline constexpr std::size_t kAsc16GlyphBytes = 16;
+inline constexpr std::size_t kAsc16GlyphBytes = glyphSize(FontKind::Asc16);
 inline constexpr std::size_t kAsc16GlyphCount = 256;
 inline constexpr std::size_t kAsc16FileBytes = kAsc16GlyphBytes * kAsc16GlyphCount;  // 4,096
 
-inline constexpr std::size_t kChs16GlyphBytes = 32;
-inline constexpr unsigned kGbFirstByte = 0xA1;
-inline constexpr unsigned kGbLastByte = 0xFE;
-inline constexpr std::size_t kGbSide = kGbLastByte - kGbFirstByte + 1;               // 94
-inline constexpr std::size_t kChs16GlyphCount = kGbSide * kGbSide;                   // 8,836
+inline constexpr std::size_t kChs16GlyphBytes = glyphSize(FontKind::Chs16);
+inline constexpr std::size_t kChs16GlyphCount = kChs16CodeCount;                     // 8,836
 inline constexpr std::size_t kChs16FileBytes = kChs16GlyphBytes * kChs16GlyphCount;  // 282,752
 
 using Cell8x16 = std::array<std::uint8_t, kAsc16GlyphBytes>;
@@ -83,13 +83,11 @@ std::array<std::optional<char32_t>, kAsc16GlyphCount> singleByteCodePoints(const
 // Code point for each byte value under code page 437, as glibc iconv sees it.
 std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints();
 
-// Code point for each GB2312 position, index = (row-0xA1)*94 + (cell-0xA1);
-// nullopt for positions GB2312 leaves empty.
+// Code point for each GB2312 position, by chs16 index (chs16IndexOf); nullopt for positions GB2312
+// leaves empty.
 std::vector<std::optional<char32_t>> gb2312CodePoints();
 
 // Byte offset of a GB2312 position in chs16.
-constexpr std::size_t chs16Offset(unsigned row, unsigned cell) {
-    return ((row - kGbFirstByte) * kGbSide + (cell - kGbFirstByte)) * kChs16GlyphBytes;
-}
+constexpr std::size_t chs16Offset(unsigned row, unsigned cell) { return chs16IndexOf(row, cell) * kChs16GlyphBytes; }
 
 }  // namespace karunel::fontgen

@@ -1,13 +1,12 @@
 #include "platform/qt/code_page_936.h"
 
-#include <iconv.h>
-
 #include <QList>
 
 #include <algorithm>
 #include <array>
 
 #include "core/gb2312_forms.h"
+#include "platform/posix/iconv_converter.h"
 
 namespace {
 
@@ -20,46 +19,19 @@ constexpr char32_t kUnmappedPairBase = 0xF0000;
 bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool isTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
-// One iconv conversion of a whole, short input; nothing when iconv refuses it.
-struct Converter {
-    iconv_t handle;
-    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
-    ~Converter() {
-        if (handle != reinterpret_cast<iconv_t>(-1)) iconv_close(handle);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool convert(std::string_view input, std::string& output) {
-        if (handle == reinterpret_cast<iconv_t>(-1)) return false;
-        iconv(handle, nullptr, nullptr, nullptr, nullptr);
-        std::array<char, 16> buffer{};
-        // iconv's interface takes a non-const input pointer but does not write through it.
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char* out = buffer.data();
-        std::size_t outLeft = buffer.size();
-        if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) return false;
-        output.assign(buffer.data(), buffer.size() - outLeft);
-        return true;
-    }
-};
-
 // The code point of one character of code page 936 (one byte or a pair), or nothing.
-bool decodeOne(Converter& toUtf32, std::string_view character, char32_t& codePoint) {
-    std::string utf32;
-    if (!toUtf32.convert(character, utf32) || utf32.size() != 4) return false;
-    codePoint = static_cast<unsigned char>(utf32[0]) | static_cast<unsigned char>(utf32[1]) << 8 |
-                static_cast<unsigned char>(utf32[2]) << 16 |
-                static_cast<char32_t>(static_cast<unsigned char>(utf32[3])) << 24;
-    return true;
+bool decodeOne(IconvConverter& toUtf32, std::string_view character, char32_t& codePoint) {
+    const auto utf32 = toUtf32.convertWhole(character);
+    const auto decoded = utf32 ? onlyCodePoint(*utf32) : std::nullopt;
+    if (decoded) codePoint = *decoded;
+    return decoded.has_value();
 }
 
 }  // namespace
 
 QString unicodeFromCodePage936(std::string_view bytes) {
     // Opened once for the run: every view update converts both labels.
-    static Converter toUtf32("UTF-32LE", "CP936");
+    static IconvConverter toUtf32("UTF-32LE", "CP936");
     std::u32string text;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -91,7 +63,7 @@ QString unicodeFromCodePage936(std::string_view bytes) {
 }
 
 std::string codePage936FromUnicode(const QString& text) {
-    static Converter fromUtf32("CP936", "UTF-32LE");
+    static IconvConverter fromUtf32("CP936", "UTF-32LE");
     std::string bytes;
     for (const char32_t codePoint : text.toUcs4()) {
         if (codePoint < 0x80) {
@@ -118,8 +90,7 @@ std::string codePage936FromUnicode(const QString& text) {
         const std::array<char, 4> utf32{static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8 & 0xFF),
                                         static_cast<char>(codePoint >> 16 & 0xFF),
                                         static_cast<char>(codePoint >> 24 & 0xFF)};
-        std::string character;
-        bytes += fromUtf32.convert(std::string_view(utf32.data(), utf32.size()), character) ? character : "?";
+        bytes += fromUtf32.convertWhole(std::string_view(utf32.data(), utf32.size())).value_or("?");
     }
     return bytes;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/gb2312_forms.h"
+#include "core/gb2312_grid.h"
 #include "tools/font_builder.h"
 
 namespace karunel::fonts {
@@ -22,8 +23,8 @@ struct Candidates {
 std::vector<Candidates> chs16Candidates(CodeSpace codes) {
     std::vector<Candidates> table(fg::kChs16GlyphCount);
     const auto codePoints = fg::gb2312CodePoints();
-    for (unsigned row = fg::kGbFirstByte; row <= fg::kGbLastByte; ++row) {
-        for (unsigned cell = fg::kGbFirstByte; cell <= fg::kGbLastByte; ++cell) {
+    for (unsigned row = kChs16FirstRow; row <= kGb2312LastByte; ++row) {
+        for (unsigned cell = kGb2312FirstByte; cell <= kGb2312LastByte; ++cell) {
             const std::size_t i = fg::chs16Offset(row, cell) / fg::kChs16GlyphBytes;
             Candidates& c = table[i];
             c.isCharacter = codePoints[i].has_value();
@@ -92,25 +93,25 @@ constexpr std::size_t kSummaryParts = 10;
 // Missing chs16 characters by GB2312 row: runs of rows that lack every character, and the
 // number missing from each row that lacks only some.
 std::string chs16Missing(const BuildResult& result) {
-    std::array<std::size_t, fg::kGbSide> inRow{}, missingInRow{};
+    std::array<std::size_t, kGb2312Rows> inRow{}, missingInRow{};
     const auto codePoints = fg::gb2312CodePoints();
     for (std::size_t i = 0; i < codePoints.size(); ++i)
-        if (codePoints[i]) ++inRow[i / fg::kGbSide];
-    for (std::uint32_t i : result.missing) ++missingInRow[i / fg::kGbSide];
+        if (codePoints[i]) ++inRow[i / kGb2312CellsPerRow];
+    for (std::uint32_t i : result.missing) ++missingInRow[i / kGb2312CellsPerRow];
 
     std::vector<std::string> parts;
-    for (std::size_t r = 0; r < fg::kGbSide; ++r) {
+    for (std::size_t r = 0; r < kGb2312Rows; ++r) {
         if (missingInRow[r] == 0) continue;
-        const unsigned row = static_cast<unsigned>(r) + fg::kGbFirstByte;
+        const unsigned row = static_cast<unsigned>(r) + kChs16FirstRow;
         if (missingInRow[r] < inRow[r]) {
             parts.push_back(hexByte(row) + " (" + std::to_string(missingInRow[r]) + ")");
             continue;
         }
         std::size_t last = r;
-        while (last + 1 < fg::kGbSide && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
+        while (last + 1 < kGb2312Rows && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
         while (inRow[last] == 0) --last;  // a run ends on a row that has characters
         const std::string span =
-            last == r ? hexByte(row) : hexByte(row) + "-" + hexByte(static_cast<unsigned>(last) + fg::kGbFirstByte);
+            last == r ? hexByte(row) : hexByte(row) + "-" + hexByte(static_cast<unsigned>(last) + kChs16FirstRow);
         parts.push_back(span + " (all)");
         r = last;
     }
@@ -134,8 +135,8 @@ std::string asc16Missing(const BuildResult& result) {
 
 BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
     const bool chs16 = options.kind == FontKind::Chs16;
-    const int cellWidth = chs16 ? 16 : 8;
-    const std::size_t glyphBytes = chs16 ? fg::kChs16GlyphBytes : fg::kAsc16GlyphBytes;
+    const int cellWidth = static_cast<int>(glyphWidth(options.kind));
+    const std::size_t glyphBytes = glyphSize(options.kind);
     const auto table = chs16 ? chs16Candidates(source.codes) : asc16Candidates(source.codes, options.asciiCharset);
 
     BuildResult result;

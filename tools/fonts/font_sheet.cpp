@@ -8,9 +8,8 @@ namespace karunel::fonts {
 namespace {
 
 constexpr int kLabelGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
-constexpr unsigned kGbFirst = 0xA1;
-constexpr unsigned kGbSide = 94;
+// The fonts' glyph height, in the int arithmetic of image positions.
+constexpr int kGlyphDots = static_cast<int>(kGlyphHeight);
 
 bool isChs16(FontKind kind) { return kind == FontKind::Chs16; }
 
@@ -23,8 +22,8 @@ void fill(GrayImage& image, int x, int y, int w, int h, std::uint8_t level) {
 // `paper`.
 void drawGlyph(GrayImage& image, int x, int y, std::span<const std::uint8_t> glyph, int bytesPerRow, int scale,
                std::uint8_t paper) {
-    fill(image, x, y, bytesPerRow * 8 * scale, kGlyphHeight * scale, paper);
-    for (int r = 0; r < kGlyphHeight; ++r) {
+    fill(image, x, y, bytesPerRow * 8 * scale, kGlyphDots * scale, paper);
+    for (int r = 0; r < kGlyphDots; ++r) {
         for (int c = 0; c < bytesPerRow * 8; ++c) {
             const std::size_t at = static_cast<std::size_t>(r * bytesPerRow + c / 8);
             if (at < glyph.size() && (glyph[at] & (0x80 >> (c % 8))) != 0)
@@ -58,18 +57,17 @@ SheetLayout sheetLayout(FontKind kind, const SheetOptions& options) {
     const int s = options.scale;
     SheetLayout layout;
     if (isChs16(kind)) {
-        layout.columns = static_cast<int>(kGbSide);
+        layout.columns = static_cast<int>(kGb2312CellsPerRow);
         layout.rows = static_cast<int>(options.lastRow) - static_cast<int>(options.firstRow) + 1;
-        layout.glyphWidth = 16 * s;
         layout.labelWidth = 2 * kLabelGlyphWidth * s;  // a row byte, two digits
     } else {
         layout.columns = 16;
         layout.rows = 16;
-        layout.glyphWidth = 8 * s;
         layout.labelWidth = kLabelGlyphWidth * s;  // the high digit of the byte value
     }
-    layout.glyphHeight = kGlyphHeight * s;
-    layout.labelHeight = kGlyphHeight * s;
+    layout.glyphWidth = static_cast<int>(glyphWidth(kind)) * s;
+    layout.glyphHeight = kGlyphDots * s;
+    layout.labelHeight = kGlyphDots * s;
     layout.pitchX = layout.glyphWidth + 1;
     layout.pitchY = layout.glyphHeight + 1;
     layout.width = layout.labelWidth + layout.columns * layout.pitchX + 1;
@@ -81,8 +79,8 @@ std::optional<Point> glyphOrigin(FontKind kind, const SheetOptions& options, std
     const SheetLayout layout = sheetLayout(kind, options);
     int row = 0, column = 0;
     if (isChs16(kind)) {
-        row = static_cast<int>(index / kGbSide) - static_cast<int>(options.firstRow - kGbFirst);
-        column = static_cast<int>(index % kGbSide);
+        row = static_cast<int>(index / kGb2312CellsPerRow) - static_cast<int>(options.firstRow - kChs16FirstRow);
+        column = static_cast<int>(index % kGb2312CellsPerRow);
     } else {
         row = static_cast<int>(index / 16);
         column = static_cast<int>(index % 16);
@@ -105,8 +103,8 @@ GrayImage drawSheet(FontKind kind, std::span<const std::uint8_t> font, std::span
     for (int i = 0; i <= layout.rows; ++i)
         fill(image, 0, layout.labelHeight + i * layout.pitchY, layout.width, 1, kSheetGrid);
     for (int j = 0; j < layout.columns; ++j) {
-        const std::string text =
-            isChs16(kind) ? hexDigits(kGbFirst + static_cast<unsigned>(j), 2) : hexDigits(static_cast<unsigned>(j), 1);
+        const std::string text = isChs16(kind) ? hexDigits(kGb2312FirstByte + static_cast<unsigned>(j), 2)
+                                               : hexDigits(static_cast<unsigned>(j), 1);
         drawLabel(image, layout.labelWidth + j * layout.pitchX + 1, 0, text, asc16Labels, s);
     }
     for (int i = 0; i < layout.rows; ++i) {
@@ -115,9 +113,9 @@ GrayImage drawSheet(FontKind kind, std::span<const std::uint8_t> font, std::span
         drawLabel(image, 0, layout.labelHeight + i * layout.pitchY + 1, text, asc16Labels, s);
     }
 
-    const int bytesPerRow = isChs16(kind) ? 2 : 1;
-    const std::size_t glyphBytes = static_cast<std::size_t>(bytesPerRow) * kGlyphHeight;
-    const std::uint32_t first = isChs16(kind) ? (options.firstRow - kGbFirst) * kGbSide : 0;
+    const int bytesPerRow = static_cast<int>(glyphWidth(kind) / 8);
+    const std::size_t glyphBytes = glyphSize(kind);
+    const std::uint32_t first = isChs16(kind) ? chs16IndexOf(options.firstRow, kGb2312FirstByte) : 0;
     const std::uint32_t count = static_cast<std::uint32_t>(layout.rows * layout.columns);
     for (std::uint32_t index = first; index < first + count; ++index) {
         const std::size_t at = index * glyphBytes;

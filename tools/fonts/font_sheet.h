@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/font_files.h"
+#include "core/gb2312_grid.h"
 
 namespace karunel::fonts {
 
@@ -22,8 +23,8 @@ inline constexpr std::uint8_t kSheetGrid = 0xA0;
 struct SheetOptions {
     int scale = 1;  // image pixels per glyph dot, 1 to kMaxSheetScale
     // The chs16 rows drawn, as GB2312 row bytes (Asc16 always shows all of its 16 rows).
-    unsigned firstRow = 0xA1;
-    unsigned lastRow = 0xFE;
+    unsigned firstRow = kChs16FirstRow;
+    unsigned lastRow = kGb2312LastByte;
 };
 
 inline constexpr int kMaxSheetScale = 16;

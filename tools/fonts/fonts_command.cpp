@@ -270,7 +270,7 @@ std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request
         const auto dash = request.rows.find('-');
         const auto first = hexRow(request.rows.substr(0, dash));
         const auto last = dash == std::string::npos ? first : hexRow(request.rows.substr(dash + 1));
-        if (!first || !last || *first < 0xA1 || *last > 0xFE || *first > *last)
+        if (!first || !last || *first < kChs16FirstRow || *last > kGb2312LastByte || *first > *last)
             return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between A1 and FE, not \"" + request.rows +
                             "\"");
         options.firstRow = *first;

@@ -11,7 +11,9 @@ import pathlib
 import re
 import sys
 
-# What each folder may include, besides itself.
+# What each folder may include, besides itself. platform/posix includes only core, so the programs
+# that run on POSIX systems (and the Qt binding, which converts through glibc's iconv) may take
+# its bindings.
 ALLOWED = {
     "core": [],
     "display": ["core"],
@@ -19,11 +21,11 @@ ALLOWED = {
     "platform/posix": ["core"],
     "platform/win32": ["core", "display", "viewer", "resources"],
     "platform/memory": ["core", "display", "viewer"],
-    "platform/qt": ["core", "display", "viewer"],
+    "platform/qt": ["core", "display", "viewer", "platform/posix"],
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
-    "cli": ["core"],
-    "tools": ["core"],
+    "cli": ["core", "platform/posix"],
+    "tools": ["core", "platform/posix"],
 }
 # Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
 PROJECT_FOLDERS = ["core", "display", "viewer", "platform", "shell", "desktop", "cli", "tools", "resources"]

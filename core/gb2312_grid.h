@@ -1,0 +1,36 @@
+#pragma once
+// Where a GB2312 character sits in chs16. A GB2312 code is two bytes: the first names its row,
+// the second its cell, both 0xA1-0xFE, so 94 rows of 94 cells. chs16 stores the rows in order
+// from kChs16FirstRow, each row's cells in order: glyph index = row * 94 + cell, counted from 0.
+
+#include <cstdint>
+
+inline constexpr std::uint8_t kGb2312FirstByte = 0xA1;  // of a row and of a cell
+inline constexpr std::uint8_t kGb2312LastByte = 0xFE;
+inline constexpr std::uint32_t kGb2312CellsPerRow = kGb2312LastByte - kGb2312FirstByte + 1;  // 94
+inline constexpr std::uint32_t kGb2312Rows = kGb2312LastByte - kGb2312FirstByte + 1;         // 94
+
+// The row of chs16's glyph 0.
+inline constexpr std::uint8_t kChs16FirstRow = kGb2312FirstByte;
+
+// Glyphs in a chs16 that holds every row: 8,836.
+inline constexpr std::uint32_t kChs16CodeCount = kGb2312Rows * kGb2312CellsPerRow;
+
+// True for a byte that can be a GB2312 row or cell (0xA1-0xFE).
+constexpr bool isGb2312Byte(std::uint8_t byte) { return byte >= kGb2312FirstByte && byte <= kGb2312LastByte; }
+
+// The chs16 index of the code `row`, `cell` (its two bytes). Bytes up to 0xFF are taken as they
+// come: a cell of 0xFF reaches the next row's first glyph, a row of 0xFF one past the last row.
+constexpr std::uint32_t chs16IndexOf(std::uint32_t row, std::uint32_t cell) {
+    return (row - kChs16FirstRow) * kGb2312CellsPerRow + (cell - kGb2312FirstByte);
+}
+
+// The row byte (the code's first byte) of chs16 index `index`, below kChs16CodeCount.
+constexpr std::uint8_t chs16RowOf(std::uint32_t index) {
+    return static_cast<std::uint8_t>(kChs16FirstRow + index / kGb2312CellsPerRow);
+}
+
+// The cell byte (the code's second byte) of chs16 index `index`.
+constexpr std::uint8_t chs16CellOf(std::uint32_t index) {
+    return static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow);
+}
