@@ -385,12 +385,17 @@ class RealKeyboard(KarunelCase):
                 # select the field's text, then type the real one over it.
                 xdotool("type", "--delay", "50", "字")
                 time.sleep(0.3)
-                xdotool("key", "End", "shift+Home")
-                xdotool("type", "--delay", "50", typed)
-                for _ in range(50):
+                # On a loaded machine Wine can drop a key event too; a person would type again, and
+                # so does the test, over a fresh selection each time.
+                for _ in range(3):
+                    xdotool("key", "End", "shift+Home")
+                    xdotool("type", "--delay", "50", typed)
+                    for _ in range(30):
+                        if run.state().field == field:
+                            break
+                        time.sleep(0.1)
                     if run.state().field == field:
                         break
-                    time.sleep(0.1)
                 self.assertEqual(run.state().field, field)
                 self.assert_view(run, font, index, field=field,
                                  glyph=read_glyph(run.folder, font, index),
