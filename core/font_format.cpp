@@ -1,0 +1,237 @@
+#include "core/font_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+constexpr FontFormat gb2312(std::uint32_t width, std::uint32_t height, GlyphStorage storage, std::uint8_t firstRow,
+                            std::uint8_t lastRow) {
+    return FontFormat{width, height, storage, CharacterSet::Gb2312, firstRow, lastRow};
+}
+
+constexpr FontFormat singleByte(std::uint32_t width, std::uint32_t height, std::uint32_t firstCode,
+                                std::uint32_t count) {
+    return FontFormat{width, height, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, firstCode, count};
+}
+
+constexpr auto kRows = GlyphStorage::Rows;
+constexpr auto kColumns = GlyphStorage::Columns;
+
+// The layouts published for the classic files, and the sizes seen of each. The 24-dot files are
+// stored by column, for printers; the "s" files of 24 to 48 dots hold the hanzi from row B0, and
+// their symbols (rows A1 on) are a "t" file of their own.
+const std::vector<FontPreset>& presetTable() {
+    static const std::vector<FontPreset> table = {
+        {"asc16", kAsc16Format, {4096}, nullptr},
+        {"chs16", kChs16Format, {282752, 261696, 267616}, nullptr},
+        {"hzk16", kChs16Format, {282752, 261696, 267616}, nullptr},
+        {"hzk12", gb2312(12, 12, kRows, 0xA1, 0xF7), {196272}, nullptr},
+        {"hzk14", gb2312(14, 14, kRows, 0xA1, 0xF7), {228984}, nullptr},
+        {"hzk24s", gb2312(24, 24, kColumns, 0xB0, 0xF7), {498528, 487296}, "hzk24t"},
+        {"hzk24t", gb2312(24, 24, kColumns, 0xA1, 0xAF), {101520}, nullptr},
+        {"hzk32", gb2312(32, 32, kRows, 0xA1, 0xF7), {1046784}, nullptr},
+        {"hzk40s", gb2312(40, 40, kRows, 0xB0, 0xF7), {1353600}, "hzk40t"},
+        {"hzk40t", gb2312(40, 40, kRows, 0xA1, 0xA9), {169200}, nullptr},
+        {"hzk48s", gb2312(48, 48, kRows, 0xB0, 0xF7), {1949184}, "hzk48t"},
+        {"hzk48t", gb2312(48, 48, kRows, 0xA1, 0xA9), {243648}, nullptr},
+        {"asc12", singleByte(8, 12, 0x20, 95), {1140}, nullptr},
+        {"asc24", singleByte(12, 24, 0x20, 95), {}, nullptr},
+        {"asc48", singleByte(24, 48, 0x20, 95), {13680}, nullptr},
+    };
+    return table;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::optional<std::uint32_t> number(std::string_view text, int base) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// The bit of dot (x, y): its byte's offset and the mask within it.
+struct DotBit {
+    std::uint32_t byte;
+    std::uint8_t mask;
+};
+
+DotBit dotBit(const FontFormat& format, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t line = format.storage == GlyphStorage::Rows ? y : x;
+    const std::uint32_t along = format.storage == GlyphStorage::Rows ? x : y;
+    return {line * bytesPerLine(format) + along / 8, static_cast<std::uint8_t>(0x80u >> (along % 8))};
+}
+
+FormatReading readingError(std::string_view text, const std::string& why) {
+    return {std::nullopt, "\"" + std::string(text) + "\" is no font format: " + why};
+}
+
+std::string hex2(std::uint32_t value) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+}
+
+// The file lengths that name `format` outright: a length seen, or every glyph of the format (for
+// GB2312 also every row to F7 and to FE; for a single-byte font also every one of 256 codes).
+std::vector<std::pair<std::uint64_t, FontFormat>> knownLengths(const FontPreset& preset) {
+    const FontFormat& format = preset.format;
+    std::vector<std::pair<std::uint64_t, FontFormat>> lengths;
+    const auto add = [&](const FontFormat& f) {
+        lengths.emplace_back(std::uint64_t{positionCount(f)} * glyphBytes(f), f);
+    };
+    for (const std::uint64_t seen : preset.sizesSeen) lengths.emplace_back(seen, format);
+    add(format);
+    if (format.characters == CharacterSet::Gb2312) {
+        for (const std::uint8_t last : {std::uint8_t{0xF7}, kGb2312LastByte}) {
+            if (last < format.firstRow) continue;
+            FontFormat f = format;
+            f.lastRow = last;
+            add(f);
+        }
+    } else {
+        add(singleByte(format.width, format.height, 0x00, 256));
+    }
+    return lengths;
+}
+
+}  // namespace
+
+bool dotAt(const FontFormat& format, std::span<const std::uint8_t> glyph, std::uint32_t x, std::uint32_t y) {
+    const DotBit bit = dotBit(format, x, y);
+    return (glyph[bit.byte] & bit.mask) != 0;
+}
+
+void setDot(const FontFormat& format, std::span<std::uint8_t> glyph, std::uint32_t x, std::uint32_t y, bool ink) {
+    const DotBit bit = dotBit(format, x, y);
+    glyph[bit.byte] = static_cast<std::uint8_t>(ink ? glyph[bit.byte] | bit.mask : glyph[bit.byte] & ~bit.mask);
+}
+
+std::optional<std::uint32_t> indexOfGb2312(const FontFormat& format, std::uint8_t row, std::uint8_t cell) {
+    if (format.characters != CharacterSet::Gb2312 || !isGb2312Byte(row) || !isGb2312Byte(cell)) return std::nullopt;
+    if (row < format.firstRow || row > format.lastRow) return std::nullopt;
+    return (static_cast<std::uint32_t>(row) - format.firstRow) * kGb2312CellsPerRow + (cell - kGb2312FirstByte);
+}
+
+std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t code) {
+    if (format.characters != CharacterSet::SingleByte || code < format.firstCode ||
+        code - format.firstCode >= format.count)
+        return std::nullopt;
+    return code - format.firstCode;
+}
+
+std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index) {
+    if (format.characters != CharacterSet::Gb2312) return std::nullopt;
+    const std::uint32_t row = format.firstRow + index / kGb2312CellsPerRow;
+    if (row > kGb2312LastByte) return std::nullopt;
+    return Gb2312Code{static_cast<std::uint8_t>(row),
+                      static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow)};
+}
+
+std::span<const FontPreset> fontPresets() { return presetTable(); }
+
+const FontPreset* findPreset(std::string_view name) {
+    for (const FontPreset& preset : presetTable())
+        if (equalNoCase(preset.name, name)) return &preset;
+    return nullptr;
+}
+
+FormatReading readFontFormat(std::string_view text) {
+    if (const FontPreset* preset = findPreset(text)) return {preset->format, {}};
+    // WxH,STORAGE,CHARSET@...
+    const auto firstComma = text.find(',');
+    const auto secondComma = firstComma == std::string_view::npos ? firstComma : text.find(',', firstComma + 1);
+    if (secondComma == std::string_view::npos)
+        return readingError(text,
+                            "name a preset or give WIDTHxHEIGHT,rows|columns,gb2312@ROW[-ROW] or "
+                            "WIDTHxHEIGHT,rows|columns,ascii@CODE+COUNT");
+    const std::string_view cell = text.substr(0, firstComma);
+    const std::string_view storage = text.substr(firstComma + 1, secondComma - firstComma - 1);
+    const std::string_view characters = text.substr(secondComma + 1);
+
+    FontFormat format{};
+    const auto x = cell.find('x');
+    const auto width = x == std::string_view::npos ? std::nullopt : number(cell.substr(0, x), 10);
+    const auto height = x == std::string_view::npos ? std::nullopt : number(cell.substr(x + 1), 10);
+    if (!width || !height || *width == 0 || *height == 0 || *width > kLargestCellSide || *height > kLargestCellSide)
+        return readingError(text, "the cell is WIDTHxHEIGHT, each 1 to " + std::to_string(kLargestCellSide));
+    format.width = *width;
+    format.height = *height;
+
+    if (equalNoCase(storage, "rows"))
+        format.storage = GlyphStorage::Rows;
+    else if (equalNoCase(storage, "columns"))
+        format.storage = GlyphStorage::Columns;
+    else
+        return readingError(text, "the storage is rows or columns");
+
+    const auto at = characters.find('@');
+    const std::string_view set = characters.substr(0, at);
+    const std::string_view start = at == std::string_view::npos ? std::string_view() : characters.substr(at + 1);
+    if (equalNoCase(set, "gb2312")) {
+        format.characters = CharacterSet::Gb2312;
+        const auto dash = start.find('-');
+        const auto first = number(start.substr(0, dash), 16);
+        const auto last = dash == std::string_view::npos ? std::optional<std::uint32_t>(kGb2312LastByte)
+                                                         : number(start.substr(dash + 1), 16);
+        if (!first || !last || !isGb2312Byte(static_cast<std::uint8_t>(*first)) || *first > 0xFF ||
+            *last > kGb2312LastByte || *last < *first)
+            return readingError(text, "GB2312 starts at a row A1 to FE, as in gb2312@B0 or gb2312@B0-F7");
+        format.firstRow = static_cast<std::uint8_t>(*first);
+        format.lastRow = static_cast<std::uint8_t>(*last);
+    } else if (equalNoCase(set, "ascii")) {
+        format.characters = CharacterSet::SingleByte;
+        format.firstRow = format.lastRow = 0;
+        const auto plus = start.find('+');
+        const auto first = number(start.substr(0, plus), 16);
+        const auto count = plus == std::string_view::npos ? std::nullopt : number(start.substr(plus + 1), 10);
+        if (!first || !count || *count == 0 || *first + *count > 256)
+            return readingError(text, "single-byte codes are ascii@FIRST+COUNT within 00-FF, as in ascii@20+95");
+        format.firstCode = *first;
+        format.count = *count;
+    } else {
+        return readingError(text, "the characters are gb2312@ROW or ascii@CODE+COUNT");
+    }
+    return {format, {}};
+}
+
+std::string describeFontFormat(const FontFormat& format) {
+    std::string text = std::to_string(format.width) + "x" + std::to_string(format.height) +
+                       (format.storage == GlyphStorage::Rows ? ",rows," : ",columns,");
+    if (format.characters == CharacterSet::Gb2312)
+        return text + "gb2312@" + hex2(format.firstRow) + "-" + hex2(format.lastRow);
+    return text + "ascii@" + hex2(format.firstCode) + "+" + std::to_string(format.count);
+}
+
+FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters) {
+    FormatDetection detection;
+    std::vector<std::pair<const FontPreset*, FontFormat>> matches;
+    for (const FontPreset& preset : presetTable()) {
+        if (preset.format.characters != characters) continue;
+        const std::uint64_t whole = size - size % glyphBytes(preset.format);
+        for (const auto& [length, format] : knownLengths(preset)) {
+            if (length != whole || whole == 0) continue;
+            const bool known =
+                std::any_of(matches.begin(), matches.end(), [&](const auto& match) { return match.second == format; });
+            if (!known) matches.emplace_back(&preset, format);
+            break;
+        }
+    }
+    if (matches.size() == 1) {
+        detection.format = matches.front().second;
+        detection.presetName = matches.front().first->name;
+        detection.strayBytes = size % glyphBytes(*detection.format);
+        return detection;
+    }
+    // None, or more than one that differ: the user says which.
+    for (const FontPreset& preset : presetTable()) {
+        if (preset.format.characters != characters || size == 0 || size % glyphBytes(preset.format) != 0) continue;
+        detection.candidates.push_back(preset.name);
+    }
+    return detection;
+}

@@ -1,0 +1,149 @@
+// Font formats: the presets of the classic files, descriptors, dot positions in both storages,
+// codes to glyph indexes, and what a file's size says of its format.
+
+#include "core/font_format.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/case_name.h"
+
+namespace {
+
+// Every preset reads back as its own descriptor, and the descriptor names the same format.
+TEST(FontFormat, EveryPresetSurvivesItsDescriptor) {
+    for (const FontPreset& preset : fontPresets()) {
+        const FormatReading read = readFontFormat(describeFontFormat(preset.format));
+        ASSERT_TRUE(read.format) << preset.name << ": " << read.error;
+        EXPECT_EQ(*read.format, preset.format) << preset.name;
+        for (const std::uint64_t size : preset.sizesSeen)
+            EXPECT_EQ(size % glyphBytes(preset.format), 0u) << preset.name << " " << size;
+    }
+}
+
+struct BytesCase {
+    const char* name;
+    const char* format;
+    std::uint32_t glyphBytes;
+    std::uint32_t positions;
+};
+
+class GlyphBytes : public testing::TestWithParam<BytesCase> {};
+
+// Padding bits round each row (or column) up to whole bytes.
+TEST_P(GlyphBytes, FollowFromTheCellAndStorage) {
+    const FormatReading read = readFontFormat(GetParam().format);
+    ASSERT_TRUE(read.format) << read.error;
+    EXPECT_EQ(glyphBytes(*read.format), GetParam().glyphBytes);
+    EXPECT_EQ(positionCount(*read.format), GetParam().positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlyphBytes,
+                         testing::Values(BytesCase{"Asc16", "asc16", 16, 256}, BytesCase{"Chs16", "CHS16", 32, 8836},
+                                         BytesCase{"Hzk12", "hzk12", 24, 87 * 94},
+                                         BytesCase{"Hzk14", "hzk14", 28, 87 * 94},
+                                         BytesCase{"Hzk24s", "hzk24s", 72, 72 * 94},
+                                         BytesCase{"Hzk48t", "hzk48t", 288, 9 * 94},
+                                         BytesCase{"Asc24", "asc24", 48, 95},
+                                         BytesCase{"ColumnsOf12", "10x12,columns,gb2312@B0", 20, 79 * 94},
+                                         BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256}),
+                         CaseName());
+
+// The same dot lands in different bytes by row and by column: (x=1, y=9) of a 24-dot cell.
+TEST(FontFormat, ADotByRowAndByColumn) {
+    const FontFormat rows{24, 24, GlyphStorage::Rows, CharacterSet::Gb2312};
+    const FontFormat columns{24, 24, GlyphStorage::Columns, CharacterSet::Gb2312};
+    std::vector<std::uint8_t> glyph(72, 0);
+    setDot(rows, glyph, 1, 9, true);
+    EXPECT_EQ(glyph[9 * 3], 0x40);  // row 9's first byte, the second dot from the left
+    EXPECT_TRUE(dotAt(rows, glyph, 1, 9));
+    glyph.assign(72, 0);
+    setDot(columns, glyph, 1, 9, true);
+    EXPECT_EQ(glyph[1 * 3 + 1], 0x40);  // column 1's second byte, its second dot from the top
+    EXPECT_TRUE(dotAt(columns, glyph, 1, 9));
+    setDot(columns, glyph, 1, 9, false);
+    EXPECT_EQ(glyph, std::vector<std::uint8_t>(72, 0));
+}
+
+// Codes to indexes from the format's first row or code; none outside.
+TEST(FontFormat, CodesAndIndexes) {
+    const FontFormat hanzi = *readFontFormat("hzk24s").format;
+    EXPECT_EQ(indexOfGb2312(hanzi, 0xB0, 0xA1), 0u);  // 啊, the first hanzi
+    EXPECT_EQ(indexOfGb2312(hanzi, 0xB1, 0xA2), 95u);
+    EXPECT_EQ(indexOfGb2312(hanzi, 0xA1, 0xA1), std::nullopt);  // a symbol: in hzk24t
+    EXPECT_EQ(indexOfGb2312(hanzi, 0xF8, 0xA1), std::nullopt);  // past F7
+    EXPECT_EQ(gb2312CodeOf(hanzi, 95)->row, 0xB1);
+    EXPECT_EQ(gb2312CodeOf(hanzi, 95)->cell, 0xA2);
+    const FontFormat ascii = *readFontFormat("asc12").format;
+    EXPECT_EQ(indexOfByte(ascii, 'A'), 'A' - 0x20);
+    EXPECT_EQ(indexOfByte(ascii, 0x1F), std::nullopt);
+    EXPECT_EQ(indexOfByte(ascii, 0x7F), std::nullopt);
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+};
+
+class BadDescriptor : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadDescriptor, IsRefusedWithWhy) {
+    const FormatReading read = readFontFormat(GetParam().text);
+    EXPECT_FALSE(read.format);
+    EXPECT_NE(read.error.find("is no font format"), std::string::npos) << read.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BadDescriptor,
+    testing::Values(BadCase{"UnknownName", "hzk99"}, BadCase{"NoCell", "x,rows,gb2312@A1"},
+                    BadCase{"ZeroWide", "0x16,rows,gb2312@A1"}, BadCase{"TooTall", "16x400,rows,gb2312@A1"},
+                    BadCase{"Storage", "16x16,diagonal,gb2312@A1"}, BadCase{"RowBeforeA1", "16x16,rows,gb2312@A0"},
+                    BadCase{"RowsBackwards", "16x16,rows,gb2312@B0-A1"}, BadCase{"PastFF", "8x16,rows,ascii@80+200"},
+                    BadCase{"NoCount", "8x16,rows,ascii@20"}, BadCase{"Charset", "8x16,rows,big5@A1"}),
+    CaseName());
+
+struct SizeCase {
+    const char* name;
+    std::uint64_t size;
+    CharacterSet characters;
+    const char* preset;  // empty: refused
+    std::uint64_t stray;
+};
+
+class SizeDetection : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeDetection, NamesThePresetOrRefuses) {
+    const SizeCase& c = GetParam();
+    const FormatDetection found = detectFontFormat(c.size, c.characters);
+    if (*c.preset == 0) {
+        EXPECT_FALSE(found.format);
+        return;
+    }
+    ASSERT_TRUE(found.format) << c.size;
+    EXPECT_EQ(found.presetName, c.preset);
+    EXPECT_EQ(found.strayBytes, c.stray);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SizeDetection,
+                         testing::Values(SizeCase{"Chs16", 282752, CharacterSet::Gb2312, "chs16", 0},
+                                         SizeCase{"Chs16ToF7", 261696, CharacterSet::Gb2312, "chs16", 0},
+                                         SizeCase{"Hzk12", 196272, CharacterSet::Gb2312, "hzk12", 0},
+                                         SizeCase{"Hzk24sLong", 498528, CharacterSet::Gb2312, "hzk24s", 0},
+                                         SizeCase{"Hzk32WithStrayBytes", 1046784 + 5, CharacterSet::Gb2312, "hzk32", 5},
+                                         SizeCase{"Hzk48t", 243648, CharacterSet::Gb2312, "hzk48t", 0},
+                                         SizeCase{"Asc12", 1140, CharacterSet::SingleByte, "asc12", 0},
+                                         SizeCase{"Asc12Of256", 12 * 256, CharacterSet::SingleByte, "asc12", 0},
+                                         SizeCase{"Asc16", 4096, CharacterSet::SingleByte, "asc16", 0},
+                                         SizeCase{"UnknownHanzi", 72 * 1001, CharacterSet::Gb2312, "", 0},
+                                         SizeCase{"Empty", 0, CharacterSet::Gb2312, "", 0}),
+                         CaseName());
+
+// A size no preset explains lists the presets it holds whole glyphs of.
+TEST(FontFormat, UnknownSizeListsCandidates) {
+    const FormatDetection found = detectFontFormat(72 * 1001, CharacterSet::Gb2312);
+    EXPECT_FALSE(found.format);
+    EXPECT_EQ(found.candidates, (std::vector<std::string>{"hzk12", "hzk14", "hzk24s", "hzk24t"}));
+}
+
+}  // namespace
