@@ -59,14 +59,12 @@ QIcon programIcon() {
     return icon;
 }
 
-// Fills in the fonts' last indices, shows chs16 as the font in force with its range, gives the
-// dialog its icon and makes the canvas. (The field's limit is set when the field is made.)
+// Starts the viewer and gives the dialog its icon. (The field's limit is set when the field is
+// made.)
 void setUpDialog(MainWindow& window) {
-    setUpViewer(window.state, window.fonts);
-    setFontLabelText(&window.controls, kChs16FontLabel);
-    setScrollRange(&window.controls, window.state.currentMax);
+    ViewerContext viewer = viewerOf(window);
+    startViewer(viewer);
     window.dialog.setWindowIcon(programIcon());
-    window.canvas = createGlyphCanvas(&window.controls);
     window.isSetUp = true;
 }
 

@@ -40,8 +40,11 @@ struct ViewerContext {
 
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, ThumbPosition, ThumbTrack, Other };
 
-// Fills in the last index of each font and starts on chs16 (no glyph is read yet).
-void setUpViewer(ViewerState& state, const FontPair& fonts);
+// The viewer's start, when the dialog is first shown and its controls exist: fills in the last
+// index of each font, shows chs16 as the font in force with its range, and makes the canvas into
+// `viewer.canvas` (no glyph is read yet). Every front-end starts the viewer this way; what is its
+// own (the icon, the field's limit) it does beside it.
+void startViewer(ViewerContext& viewer);
 
 // The field's text changed (typed, pasted or set by a scroll): reads it and shows its glyph.
 // An emptied field leaves the view as it was.
