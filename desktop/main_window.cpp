@@ -21,7 +21,7 @@
 namespace {
 
 // The dialog template's client area and controls, in pixels: its dialog units times two.
-constexpr QSize kClientSize{258, 308};
+constexpr QSize kClientSize{kDialogClientWidth, kDialogClientHeight};
 constexpr QRect kCharFieldRect{2, 2, 20, 24};
 constexpr QRect kScrollRect{24, 2, 232, 24};
 constexpr QRect kIndexLabelRect{88, 286, 74, 20};

@@ -13,12 +13,12 @@
 struct DialogWindow {
     std::string charField;  // raw GB2312 bytes, as the edit control would give them back
     // The label starts with the dialog template's text, as the viewer's state does.
-    std::string indexLabel = reinterpret_cast<const char*>(ViewerState{}.indexLabel.data());
+    std::string indexLabel = kIndexLabelAtStart;
     std::string fontLabel;
     std::int32_t scrollMinimum = 0;
     std::int32_t scrollMaximum = 0;
     std::int32_t scrollPosition = 0;
-    MemoryClientArea client = makeClientArea(258, 308, kClassicButtonFace);
+    MemoryClientArea client = makeClientArea(kDialogClientWidth, kDialogClientHeight, kClassicButtonFace);
     // Where a change of the field is reported; nothing is reported while it is null.
     ViewerContext* viewer = nullptr;
     int fieldChangeReports = 0;

@@ -22,6 +22,7 @@ ALLOWED = {
     "platform/qt": ["core", "display", "viewer"],
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
+    "resources": ["core"],
     "cli": ["core"],
     "tools": ["core"],
 }
