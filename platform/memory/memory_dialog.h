@@ -1,5 +1,5 @@
 #pragma once
-// The dialog in memory, for tests and tools: its controls behave as the platform's do where the
+// The dialog in memory, for tests, the fuzzer and the benchmarks: its controls behave as the platform's do where the
 // viewer relies on it. Setting the field's text reports the change at once (re-entering the
 // viewer, as the dialog procedure routes it); the field gives back what a code-page-936 edit
 // control gives back; the scroll bar keeps its thumb inside its range.
