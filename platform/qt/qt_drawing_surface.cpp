@@ -18,12 +18,11 @@
 #include "display/glyph_canvas.h"
 #include "platform/qt/qt_dialog.h"
 
-// The two kinds of row of a rectangle: `edge` all pen (its top and bottom row), `middle` brush
-// with pen at each edge that clipping left. Kept from one rectangle to the next, since a glyph is
-// up to 256 cells of one width and colour.
-struct RectangleRows {
-    std::vector<QRgb> edge;
-    std::vector<QRgb> middle;
+// A rectangle's rows between its top and bottom one: brush, with pen at each edge that clipping
+// left. Kept from one rectangle to the next, since a glyph is up to 256 cells of one width and
+// colour.
+struct MiddleRow {
+    std::vector<QRgb> pixels;
     QRgb pen = 0;
     QRgb brush = 0;
     bool leftEdge = false;
@@ -36,7 +35,10 @@ struct CanvasSurface {
     std::vector<QRgb> pixels;  // row after row, `width` pixels each
     QRgb pen = 0;
     QRgb brush = 0;
-    RectangleRows rows;
+    // A row of the surface's width in the pen's colour, made when the pen is selected: whatever
+    // the rectangle, its top and bottom row are the start of this one.
+    std::vector<QRgb> edgeRow;
+    MiddleRow middleRow;
 };
 
 struct CanvasBrush {
@@ -55,25 +57,33 @@ Rect intersect(Rect a, Rect b) {
 
 bool isEmpty(Rect r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// The rows of `rect` as `clipped` leaves it, in the surface's pen and brush: made again only when
-// they differ from the last rectangle's.
-const RectangleRows& rowsOf(CanvasSurface& surface, Rect rect, Rect clipped) {
-    RectangleRows& rows = surface.rows;
+// The two kinds of row of a rectangle: `edge` all pen (its top and bottom row), `middle` the rows
+// between, brush with pen at each edge that clipping left.
+struct RectangleRows {
+    const QRgb* edge;
+    const QRgb* middle;
+};
+
+// The rows of `rect` as `clipped` leaves it, in the surface's pen and brush. A rectangle of one
+// colour (the glyph area's clear) is all edge rows; another's middle row is made again only when
+// it differs from the last one.
+RectangleRows rowsOf(CanvasSurface& surface, Rect rect, Rect clipped) {
+    if (surface.brush == surface.pen) return RectangleRows{surface.edgeRow.data(), surface.edgeRow.data()};
+    MiddleRow& row = surface.middleRow;
     const auto width = static_cast<std::size_t>(clipped.right - clipped.left);
     const bool leftEdge = clipped.left == rect.left;
     const bool rightEdge = clipped.right == rect.right;
-    if (rows.edge.size() != width || rows.pen != surface.pen || rows.brush != surface.brush ||
-        rows.leftEdge != leftEdge || rows.rightEdge != rightEdge) [[unlikely]] {
-        rows.edge.assign(width, surface.pen);
-        rows.middle.assign(width, surface.brush);
-        if (leftEdge) rows.middle.front() = surface.pen;
-        if (rightEdge) rows.middle.back() = surface.pen;
-        rows.pen = surface.pen;
-        rows.brush = surface.brush;
-        rows.leftEdge = leftEdge;
-        rows.rightEdge = rightEdge;
+    if (row.pixels.size() != width || row.pen != surface.pen || row.brush != surface.brush ||
+        row.leftEdge != leftEdge || row.rightEdge != rightEdge) [[unlikely]] {
+        row.pixels.assign(width, surface.brush);
+        if (leftEdge) row.pixels.front() = surface.pen;
+        if (rightEdge) row.pixels.back() = surface.pen;
+        row.pen = surface.pen;
+        row.brush = surface.brush;
+        row.leftEdge = leftEdge;
+        row.rightEdge = rightEdge;
     }
-    return rows;
+    return RectangleRows{surface.edgeRow.data(), row.pixels.data()};
 }
 
 // Copies `rowBytes` of `pattern` into `count` rows from `row` on, `stride` pixels apart, and
@@ -91,17 +101,17 @@ template <typename RowBytes>
 // Writes the rows of `rect` that `clipped` leaves: its top and bottom row from the edge row (a
 // rectangle one pixel high has only the top one), those between from the middle row.
 template <typename RowBytes>
-void drawRows(CanvasSurface& surface, Rect rect, Rect clipped, const RectangleRows& rows, RowBytes rowBytes) {
+void drawRows(CanvasSurface& surface, Rect rect, Rect clipped, RectangleRows rows, RowBytes rowBytes) {
     const auto stride = static_cast<std::size_t>(surface.width);
     QRgb* row = surface.pixels.data() + clipped.top * stride + clipped.left;
     if (clipped.top == rect.top) {
-        std::memcpy(row, rows.edge.data(), rowBytes);
+        std::memcpy(row, rows.edge, rowBytes);
         row += stride;
     }
     const int middleTop = std::max(clipped.top, rect.top + 1);
     const int middleBottom = std::min(clipped.bottom, rect.bottom - 1);
-    row = copyRows(row, stride, middleBottom - middleTop, rows.middle.data(), rowBytes);
-    if (clipped.bottom == rect.bottom && rect.bottom - 1 > rect.top) std::memcpy(row, rows.edge.data(), rowBytes);
+    row = copyRows(row, stride, middleBottom - middleTop, rows.middle, rowBytes);
+    if (clipped.bottom == rect.bottom && rect.bottom - 1 > rect.top) std::memcpy(row, rows.edge, rowBytes);
 }
 
 }  // namespace
@@ -111,6 +121,7 @@ CanvasSurface* createCanvasSurface(DialogWindow*, int width, int height) {
     surface->width = width;
     surface->height = height;
     surface->pixels.assign(std::size_t(width) * height, qRgb(0, 0, 0));
+    surface->edgeRow.assign(width, surface->pen);
     return surface;
 }
 
@@ -126,7 +137,10 @@ CanvasBrush* createSolidBrush(Rgb colour) { return new CanvasBrush{rgbOf(colour)
 
 void selectBrush(CanvasSurface* surface, CanvasBrush* brush) { surface->brush = brush->colour; }
 
-void selectOutlinePen(CanvasSurface* surface, Rgb colour) { surface->pen = rgbOf(colour); }
+void selectOutlinePen(CanvasSurface* surface, Rgb colour) {
+    surface->pen = rgbOf(colour);
+    surface->edgeRow.assign(surface->width, surface->pen);
+}
 
 // As GDI's Rectangle with a 1-pixel pen: the ring just inside the rectangle in the pen's colour,
 // the rest in the brush's; the right and bottom edges are outside. Each pixel is written once, a
@@ -134,12 +148,13 @@ void selectOutlinePen(CanvasSurface* surface, Rgb colour) { surface->pen = rgbOf
 void drawRectangle(CanvasSurface* surface, Rect rect) {
     const Rect clipped = intersect(rect, Rect{0, 0, surface->width, surface->height});
     if (isEmpty(clipped)) return;
-    const RectangleRows& rows = rowsOf(*surface, rect, clipped);
+    const RectangleRows rows = rowsOf(*surface, rect, clipped);
+    const auto width = static_cast<std::size_t>(clipped.right - clipped.left);
     // A glyph's cells are all of one width.
-    if (rows.edge.size() == kCellSize)
+    if (width == kCellSize)
         drawRows(*surface, rect, clipped, rows, std::integral_constant<std::size_t, kCellSize * sizeof(QRgb)>{});
     else
-        drawRows(*surface, rect, clipped, rows, rows.edge.size() * sizeof(QRgb));
+        drawRows(*surface, rect, clipped, rows, width * sizeof(QRgb));
 }
 
 void invalidateWithoutErase(DialogWindow* window, Rect rect) { window->canvasView->update(qRectOf(rect)); }
