@@ -52,8 +52,8 @@ struct FullInkViewer {
             throw std::runtime_error(std::get<StartupFailure>(opened).text);
         }
         fonts = std::get<FontPair>(opened);
-        setUpViewer(state, fonts);
-        canvas = createGlyphCanvas(&dialog);
+        ViewerContext viewer{state, fonts, canvas, &dialog};
+        startViewer(viewer);
         state.kind = FontKind::Chs16;
         state.currentIndex = 0;
     }

@@ -1,15 +1,16 @@
 #include "desktop/main_window.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <variant>
 
 #include "core/user_texts.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // The dialog template's client area and controls, in pixels: its dialog units times two.
-constexpr QSize kClientSize{258, 308};
+constexpr QSize kClientSize{kDialogClientWidth, kDialogClientHeight};
 constexpr QRect kCharFieldRect{2, 2, 20, 24};
 constexpr QRect kScrollRect{24, 2, 232, 24};
 constexpr QRect kIndexLabelRect{88, 286, 74, 20};
@@ -59,14 +60,12 @@ QIcon programIcon() {
     return icon;
 }
 
-// Fills in the fonts' last indices, shows chs16 as the font in force with its range, gives the
-// dialog its icon and makes the canvas. (The field's limit is set when the field is made.)
+// Starts the viewer and gives the dialog its icon. (The field's limit is set when the field is
+// made.)
 void setUpDialog(MainWindow& window) {
-    setUpViewer(window.state, window.fonts);
-    setFontLabelText(&window.controls, kChs16FontLabel);
-    setScrollRange(&window.controls, window.state.currentMax);
+    ViewerContext viewer = viewerOf(window);
+    startViewer(viewer);
     window.dialog.setWindowIcon(programIcon());
-    window.canvas = createGlyphCanvas(&window.controls);
     window.isSetUp = true;
 }
 
@@ -123,39 +122,30 @@ void closeDialog(MainWindow& window) {
     closeFonts(window.fonts);
 }
 
-// The events of the dialog and its canvas that are not signals, one line each: the first show
-// sets up, the canvas paints from the off-screen picture, Escape does nothing (a QDialog would
-// close), the close box closes, and the wheel does not work the scroll bar (the platform's does
-// not either).
-class DialogProcedure : public QObject {
+// The widget the canvas is painted on: it paints the part asked for from the canvas's picture, once
+// the canvas exists and until it is gone.
+class CanvasView : public QWidget {
 public:
-    explicit DialogProcedure(MainWindow& window) : QObject(&window.dialog), window_(window) {}
+    CanvasView(const MainWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
-    bool eventFilter(QObject* target, QEvent* event) override {
-        MainWindow& w = window_;
-        if (target == &w.dialog) {
-            switch (event->type()) {
-                case QEvent::Show:
-                    if (!w.isSetUp) setUpDialog(w);
-                    return false;
-                case QEvent::KeyPress:
-                    return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-                case QEvent::Close:
-                    closeDialog(w);
-                    return false;
-                default:
-                    return false;
-            }
-        }
-        if (target == w.controls.canvasView && event->type() == QEvent::Paint) {
-            if (w.isSetUp && !w.isClosed) paintFromCanvas(w.canvas);
-            return true;
-        }
-        return target == w.controls.indexScroll && event->type() == QEvent::Wheel;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (window_.isSetUp && !window_.isClosed) paintFromCanvas(window_.canvas);
     }
 
 private:
-    MainWindow& window_;
+    const MainWindow& window_;
+};
+
+// The wheel does not work the scroll bar: the platform's does not either.
+class WheellessScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
 };
 
 // The controls in the template's order, which is also their stacking order; the canvas lies
@@ -170,11 +160,10 @@ void makeControls(MainWindow& window) {
     dialog.setFont(font);
 
     controls.dialog = &dialog;
-    controls.canvasView = new QWidget(&dialog);
+    controls.canvasView = new CanvasView(window, &dialog);
     controls.canvasView->setGeometry(0, 0, kCanvasWidth, kCanvasHeight);
-    controls.canvasView->setAttribute(Qt::WA_OpaquePaintEvent);
 
-    controls.indexScroll = new QScrollBar(Qt::Horizontal, &dialog);
+    controls.indexScroll = new WheellessScrollBar(Qt::Horizontal, &dialog);
     controls.indexScroll->setGeometry(kScrollRect);
     controls.indexScroll->setRange(0, 0);
     controls.indexScroll->setPageStep(static_cast<int>(window.state.pageStep));
@@ -207,19 +196,32 @@ std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts) {
     MainWindow& w = *window;
     DialogWindow& controls = w.controls;
 
-    // The signals, routed as the dialog procedure routes WM_COMMAND and WM_HSCROLL.
-    QObject::connect(controls.charField, &QLineEdit::textChanged, &w.dialog, [&w] { routeFieldChange(w); });
+    // The field's changes, typed or set, as the edit control's EN_CHANGE; the signals, routed as
+    // the dialog procedure routes WM_COMMAND and WM_HSCROLL.
+    controls.charFieldChanged = [&w] { routeFieldChange(w); };
+    QObject::connect(controls.charField, &QLineEdit::textEdited, &w.dialog,
+                     [&w] { reportCharFieldChange(w.controls); });
     QObject::connect(controls.exportButton, &QPushButton::clicked, &w.dialog, [&w] { exportGlyph(w); });
     QObject::connect(controls.indexScroll, &QScrollBar::actionTriggered, &w.dialog,
                      [&w](int action) { onScrollAction(w, scrollActionOf(action)); });
     QObject::connect(controls.indexScroll, &QScrollBar::sliderReleased, &w.dialog,
                      [&w] { onScrollAction(w, ScrollAction::ThumbPosition); });
-
-    auto* procedure = new DialogProcedure(w);
-    w.dialog.installEventFilter(procedure);
-    controls.canvasView->installEventFilter(procedure);
-    controls.indexScroll->installEventFilter(procedure);
     return window;
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+    if (!window_.isSetUp) setUpDialog(window_);
+    QDialog::showEvent(event);
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+    closeDialog(window_);
+    QDialog::closeEvent(event);
 }
 
 int runKarunel(FontPaths paths) {

@@ -11,8 +11,25 @@
 #include "platform/qt/qt_dialog.h"
 #include "viewer/viewer_state.h"
 
+struct MainWindow;
+
+// The dialog's own events: the first show starts the viewer, Escape does nothing (a QDialog would
+// close), and a close ends the canvas and the fonts.
+class MainDialog : public QDialog {
+public:
+    explicit MainDialog(MainWindow& window) : window_(window) {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MainWindow& window_;
+};
+
 struct MainWindow {
-    QDialog dialog;
+    MainDialog dialog{*this};
     DialogWindow controls;
     FontPair fonts{};
     ViewerState state;

@@ -1,6 +1,8 @@
 #pragma once
-// The drawing operations the glyph canvas needs, bound to the platform at link time:
-// GDI in shell/win32_drawing_surface.cpp, a 32-bit pixel buffer in memory_surface.cpp.
+// The drawing operations the glyph canvas needs, bound to the platform at link time: GDI in
+// platform/win32/win32_drawing_surface.cpp (karunel.exe), pixels painted on a Qt widget in
+// platform/qt/qt_drawing_surface.cpp (karunel), a 32-bit pixel buffer in
+// platform/memory/memory_surface.cpp (tests and benchmarks).
 
 #include <cstdint>
 

@@ -26,16 +26,13 @@ DialogWindow* dialogWindow(HWND dialog) { return reinterpret_cast<DialogWindow*>
 
 ViewerContext viewerOf(HWND dialog) { return ViewerContext{viewerState, fonts, canvas, dialogWindow(dialog)}; }
 
-// Fills in the fonts' last indices, shows chs16 as the font in force with its range, gives the
-// dialog its icon, holds the field to one character and makes the canvas.
+// Starts the viewer, gives the dialog its icon and holds the field to one character.
 void setUpDialog(HWND dialog) {
-    setUpViewer(viewerState, fonts);
-    setFontLabelText(dialogWindow(dialog), kChs16FontLabel);
-    setScrollRange(dialogWindow(dialog), viewerState.currentMax);
+    ViewerContext viewer = viewerOf(dialog);
+    startViewer(viewer);
     HICON icon = LoadIconA(moduleInstance, MAKEINTRESOURCEA(IDI_MAIN));
     SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendDlgItemMessageA(dialog, IDC_CHAR_EDIT, EM_LIMITTEXT, 2, 0);
-    canvas = createGlyphCanvas(dialogWindow(dialog));
     dialogIsSetUp = true;
 }
 

@@ -143,7 +143,7 @@ TEST_F(GlyphCanvasTest, PaintCopiesTheCanvasToTheWindow) {
     EXPECT_EQ(pixelAt(dialog.client.image, 242, 29), kBlue);
 
     std::fill(dialog.client.image.pixels.begin(), dialog.client.image.pixels.end(), 0u);
-    invalidateWithoutErase(&dialog, Rect{0, 0, 258, 308});
+    invalidateWithoutErase(&dialog, Rect{0, 0, kDialogClientWidth, kDialogClientHeight});
     paintFromCanvas(canvas);
     EXPECT_EQ(pixelAt(dialog.client.image, 242, 29), kBlue);
     EXPECT_EQ(pixelAt(dialog.client.image, 0, 0), kFace);

@@ -1,6 +1,8 @@
 #pragma once
-// The dialog's control operations the viewer uses, bound to the platform at link time:
-// Win32 in shell/win32_dialog_controls.cpp, in memory in memory_dialog.cpp.
+// The dialog's control operations the viewer uses, bound to the platform at link time: Win32
+// controls in platform/win32/win32_dialog_controls.cpp (karunel.exe), Qt widgets in
+// platform/qt/qt_dialog_controls.cpp (karunel), in memory in platform/memory/memory_dialog.cpp
+// (tests and benchmarks).
 
 #include <cstdint>
 

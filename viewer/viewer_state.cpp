@@ -2,10 +2,14 @@
 
 #include "viewer/dialog_controls.h"
 
-void setUpViewer(ViewerState& state, const FontPair& fonts) {
-    state.chs16Max = maxIndex(fonts.chs16);
-    state.asc16Max = maxIndex(fonts.asc16);
+void startViewer(ViewerContext& viewer) {
+    ViewerState& state = viewer.state;
+    state.chs16Max = maxIndex(viewer.fonts.chs16);
+    state.asc16Max = maxIndex(viewer.fonts.asc16);
     state.currentMax = state.chs16Max;
+    setFontLabelText(viewer.dialog, kChs16FontLabel);
+    setScrollRange(viewer.dialog, state.currentMax);
+    viewer.canvas = createGlyphCanvas(viewer.dialog);
 }
 
 void onCharFieldChanged(ViewerContext& viewer) {

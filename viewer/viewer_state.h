@@ -11,12 +11,20 @@
 #include "display/dialog_window.h"
 #include "display/glyph_canvas.h"
 
-// "序号:" in GB2312, then the number right-aligned and at least 4 wide, and a terminator. The
-// number follows the colon with no space of its own, so "序号:1410" (72 pixels in a System font of
-// 8 x 16 pixel cells) just fits the label.
-inline constexpr std::size_t kIndexLabelPrefixLength = 5;
+// The index label's text: kIndexLabelPrefix, then the number right-aligned and at least 4 wide,
+// and a terminator. The number follows the colon with no space of its own, so "序号:1410" (72
+// pixels in a System font of 8 x 16 pixel cells) just fits the label.
+inline constexpr std::size_t kIndexLabelPrefixLength = sizeof kIndexLabelPrefix - 1;
 inline constexpr std::size_t kIndexLabelNumberWidth = 4;
 using IndexLabelText = std::array<std::uint8_t, kIndexLabelPrefixLength + 10 + 1>;
+
+// The index label as the dialog starts, kIndexLabelAtStart.
+constexpr IndexLabelText indexLabelAtStart() {
+    IndexLabelText text{};
+    for (std::size_t i = 0; i + 1 < sizeof kIndexLabelAtStart; ++i)
+        text[i] = static_cast<std::uint8_t>(kIndexLabelAtStart[i]);
+    return text;
+}
 
 struct ViewerState {
     CharBuffer charBuffer{};
@@ -27,7 +35,7 @@ struct ViewerState {
     std::uint32_t pageStep = 16;
     GlyphBuffer glyph{};
     FontKind kind = FontKind::Chs16;
-    IndexLabelText indexLabel{0xD0, 0xF2, 0xBA, 0xC5, ':', ' ', ' ', ' ', '0', 0};
+    IndexLabelText indexLabel = indexLabelAtStart();
 };
 
 // Everything a move of the viewer touches. The shell owns one of each for the whole run.
@@ -40,8 +48,11 @@ struct ViewerContext {
 
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, ThumbPosition, ThumbTrack, Other };
 
-// Fills in the last index of each font and starts on chs16 (no glyph is read yet).
-void setUpViewer(ViewerState& state, const FontPair& fonts);
+// The viewer's start, when the dialog is first shown and its controls exist: fills in the last
+// index of each font, shows chs16 as the font in force with its range, and makes the canvas into
+// `viewer.canvas` (no glyph is read yet). Every front-end starts the viewer this way; what is its
+// own (the icon, the field's limit) it does beside it.
+void startViewer(ViewerContext& viewer);
 
 // The field's text changed (typed, pasted or set by a scroll): reads it and shows its glyph.
 // An emptied field leaves the view as it was.

@@ -1,5 +1,5 @@
 #pragma once
-// The dialog in memory, for tests and tools: its controls behave as the platform's do where the
+// The dialog in memory, for tests, the fuzzer and the benchmarks: its controls behave as the platform's do where the
 // viewer relies on it. Setting the field's text reports the change at once (re-entering the
 // viewer, as the dialog procedure routes it); the field gives back what a code-page-936 edit
 // control gives back; the scroll bar keeps its thumb inside its range.
@@ -13,12 +13,12 @@
 struct DialogWindow {
     std::string charField;  // raw GB2312 bytes, as the edit control would give them back
     // The label starts with the dialog template's text, as the viewer's state does.
-    std::string indexLabel = reinterpret_cast<const char*>(ViewerState{}.indexLabel.data());
+    std::string indexLabel = kIndexLabelAtStart;
     std::string fontLabel;
     std::int32_t scrollMinimum = 0;
     std::int32_t scrollMaximum = 0;
     std::int32_t scrollPosition = 0;
-    MemoryClientArea client = makeClientArea(258, 308, kClassicButtonFace);
+    MemoryClientArea client = makeClientArea(kDialogClientWidth, kDialogClientHeight, kClassicButtonFace);
     // Where a change of the field is reported; nothing is reported while it is null.
     ViewerContext* viewer = nullptr;
     int fieldChangeReports = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The drawing operations on 32-bit pixels in memory (0x00RRGGBB), for tests, tools and
+// The drawing operations on 32-bit pixels in memory (0x00RRGGBB), for tests, the fuzzer and the
 // benchmarks: the canvas draws exactly as on the screen and the result can be saved as a picture.
 
 #include <cstdint>

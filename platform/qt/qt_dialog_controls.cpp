@@ -36,16 +36,14 @@ void readCharField(DialogWindow* dialog, CharBuffer& text) {
     text[count] = 0;
 }
 
+void reportCharFieldChange(DialogWindow& dialog) {
+    if (dialog.charFieldChanged) dialog.charFieldChanged();
+}
+
 void setCharFieldText(DialogWindow* dialog, const CharBuffer& text) {
-    QLineEdit* field = dialog->charField;
-    const QString shown = unicodeFromCodePage936(reinterpret_cast<const char*>(text.data()));
-    // setText reports a change through textChanged before it returns, but only when the text
-    // differs; the edit control reports every set, so an unchanged text is reported here.
-    if (field->text() == shown) {
-        emit field->textChanged(shown);
-    } else {
-        field->setText(shown);
-    }
+    dialog->charField->setText(unicodeFromCodePage936(reinterpret_cast<const char*>(text.data())));
+    // The edit control reports every set, also of the text it already holds.
+    reportCharFieldChange(*dialog);
 }
 
 namespace {

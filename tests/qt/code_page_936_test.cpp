@@ -66,7 +66,7 @@ TEST(CodePage936Text, BothFormsOfATwoFormCodeGiveTheCode) {
 
 // QLineEdit::setText reports the change through textChanged before it returns, with the new text
 // already in place, so a handler that reads the field back sees it; and it says nothing when the
-// text does not change (the control binding reports that case itself).
+// text does not change (which is why the control binding reports every set itself).
 TEST(QLineEditBehaviour, SetTextReportsBeforeItReturns) {
     QLineEdit field;
     QString readInside;

@@ -49,11 +49,9 @@ int main(int argc, char** argv) {
     const FontPair fonts = std::get<FontPair>(opened);
     ViewerState state;
     DialogWindow dialog;
-    setUpViewer(state, fonts);
-    setFontLabelText(&dialog, kChs16FontLabel);
-    setScrollRange(&dialog, state.currentMax);
-    GlyphCanvas canvas = createGlyphCanvas(&dialog);
+    GlyphCanvas canvas{};
     ViewerContext viewer{state, fonts, canvas, &dialog};
+    startViewer(viewer);
     dialog.viewer = &viewer;
 
     int status = 0;

@@ -61,7 +61,11 @@ protected:
         auto opened = openFonts();
         ASSERT_TRUE(std::holds_alternative<FontPair>(opened));
         window = makeMainWindow(std::get<FontPair>(opened));
-        QObject::connect(field(), &QLineEdit::textChanged, [this] { ++fieldChangeReports; });
+        // Counts the field's reports on their way to the window's own routing.
+        window->controls.charFieldChanged = [this, routed = window->controls.charFieldChanged] {
+            ++fieldChangeReports;
+            routed();
+        };
         window->dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->dialog));
     }

@@ -1,7 +1,9 @@
 #pragma once
-// The typing and scrolling cases every binding of the dialog runs: the in-memory dialog, the Qt
-// widgets, and (through the same rows) the real controls under Wine. Fonts: Asc16 of 256 glyphs
-// and chs16 of 8,836, so the last indices are 255 and 8,835.
+// The typing and scrolling cases that the in-memory dialog (viewer_state_test.cpp) and the Qt
+// widgets (qt/main_window_test.cpp) both run. Fonts: Asc16 of 256 glyphs and chs16 of 8,836, so
+// the last indices are 255 and 8,835. The Wine tests do not run these rows: e2e/test_karunel.py
+// keeps tables of its own for the real controls, written by hand in the same spirit (on a chs16
+// of 2,000 glyphs, with some rows these lack), so a row added here is not run there.
 
 #include <array>
 #include <cstdint>

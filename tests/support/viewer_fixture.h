@@ -32,11 +32,8 @@ protected:
         ASSERT_TRUE(std::holds_alternative<FontPair>(result));
         fonts = std::get<FontPair>(result);
         opened = true;
-        setUpViewer(state, fonts);
-        setFontLabelText(&dialog, kChs16FontLabel);
-        setScrollRange(&dialog, state.currentMax);
-        canvas = createGlyphCanvas(&dialog);
         viewer = std::make_unique<ViewerContext>(ViewerContext{state, fonts, canvas, &dialog});
+        startViewer(*viewer);
         dialog.viewer = viewer.get();
     }
 

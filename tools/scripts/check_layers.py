@@ -24,6 +24,7 @@ ALLOWED = {
     "platform/qt": ["core", "display", "viewer", "platform/posix"],
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
+    "resources": ["core"],
     "cli": ["core", "platform/posix"],
     "tools": ["core", "platform/posix"],
 }

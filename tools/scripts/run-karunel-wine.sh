@@ -72,7 +72,8 @@ cd "$root"
 karunel="$build_dir/mingw/shell/karunel.exe"
 driver="$build_dir/mingw/tests/e2e/karunel_driver.exe"
 
-# Recipe B: Chinese text in the controls is drawn (by Unifont) rather than as boxes.
+# The real-fonts setup (144 dpi, System drawn by Unifont): the controls' Chinese text is drawn,
+# not shown as boxes as with --fonts raster (see wine-session.sh).
 session=("$root/tools/scripts/wine-session.sh" --fonts real --prefix "$prefix" --locales "$build_dir/mingw/tests/locales")
 
 headless=1
