@@ -190,10 +190,10 @@ FormatReading readFontFormat(std::string_view text) {
         const auto plus = start.find('+');
         const auto first = number(start.substr(0, plus), 16);
         const auto count = plus == std::string_view::npos ? std::nullopt : number(start.substr(plus + 1), 10);
-        if (!first || !count || *count == 0 || *first + *count > 256)
+        format.firstCode = first.value_or(0);
+        format.count = count.value_or(0);
+        if (!first || format.count == 0 || format.firstCode + format.count > 256)
             return readingError(text, "single-byte codes are ascii@FIRST+COUNT within 00-FF, as in ascii@20+95");
-        format.firstCode = *first;
-        format.count = *count;
     } else {
         return readingError(text, "the characters are gb2312@ROW or ascii@CODE+COUNT");
     }
