@@ -7,12 +7,11 @@
 namespace {
 
 // Writes through a local cursor: stores through a byte pointer may alias the record's length, so
-// keeping the count in the record would make every byte reload and store it.
+// keeping the count anywhere else would make every byte reload and store it.
 class RecordWriter {
 public:
-    explicit RecordWriter(ChrAsmRecord& record) : record_(record), cursor_(record.bytes.data()) {}
-    // Stores the length written so far in the record.
-    void finish() { record_.length = static_cast<std::uint32_t>(cursor_ - record_.bytes.data()); }
+    explicit RecordWriter(std::uint8_t* start) : start_(start), cursor_(start) {}
+    std::size_t length() const { return static_cast<std::size_t>(cursor_ - start_); }
     void put(std::uint8_t byte) { *cursor_++ = byte; }
     template <std::size_t N>
     void put(const char (&text)[N]) {
@@ -21,7 +20,7 @@ public:
     }
 
 private:
-    ChrAsmRecord& record_;
+    std::uint8_t* start_;
     std::uint8_t* cursor_;
 };
 
@@ -43,26 +42,32 @@ std::size_t commentCharacterLength(FontKind kind, const CharBuffer& character) {
     return length;
 }
 
-ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph) {
-    ChrAsmRecord record{};
-    RecordWriter out(record);
-    out.put("\r\n;");
-    const std::size_t characterLength = commentCharacterLength(kind, character);
-    for (std::size_t i = 0; i < characterLength; ++i) out.put(character[i]);
+std::size_t writeChrAsmRecord(std::span<const std::uint8_t> comment, std::span<const std::uint8_t> glyph,
+                              std::span<std::uint8_t> out) {
+    RecordWriter writer(out.data());
+    writer.put("\r\n;");
+    for (const std::uint8_t byte : comment) writer.put(byte);
     // NASM joins a line that ends in a backslash with the next one, which would swallow the first
     // DB line; a space after it keeps the line to itself.
-    if (characterLength != 0 && character[characterLength - 1] == '\\') out.put(' ');
+    if (!comment.empty() && comment.back() == '\\') writer.put(' ');
 
-    const std::uint32_t glyphBytes = glyphSize(kind);
-    for (std::uint32_t i = 0; i < glyphBytes; ++i) {
+    for (std::size_t i = 0; i < glyph.size(); ++i) {
         if (i % 8 == 0)
-            out.put("\r\nDB  ");
+            writer.put("\r\nDB  ");
         else
-            out.put(',');
-        putHexByte(out, glyph[i]);
+            writer.put(',');
+        putHexByte(writer, glyph[i]);
     }
-    out.put("\r\n");
-    out.finish();
+    writer.put("\r\n");
+    return writer.length();
+}
+
+ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph) {
+    static_assert(chrAsmRecordCapacity(32, 2) <= ChrAsmRecord{}.bytes.size());
+    ChrAsmRecord record{};
+    const std::span<const std::uint8_t> comment(character.data(), commentCharacterLength(kind, character));
+    const std::span<const std::uint8_t> bytes(glyph.data(), glyphSize(kind));
+    record.length = static_cast<std::uint32_t>(writeChrAsmRecord(comment, bytes, record.bytes));
     return record;
 }
 

@@ -29,6 +29,20 @@ std::size_t commentCharacterLength(FontKind kind, const CharBuffer& character);
 // the character's bytes up to the terminator: one for Asc16, up to two for Chs16.
 ChrAsmRecord buildChrAsmRecord(FontKind kind, const CharBuffer& character, const GlyphBuffer& glyph);
 
+// The most bytes a record of a glyph of `glyphBytes` bytes takes, with a comment of up to
+// `commentBytes` bytes: the separator and ";", the comment and a space, then per eight glyph bytes a
+// "DB" line of "0XXH" numbers between commas, and the closing CR LF.
+constexpr std::size_t chrAsmRecordCapacity(std::size_t glyphBytes, std::size_t commentBytes) {
+    const std::size_t lines = (glyphBytes + 7) / 8;
+    return 3 + commentBytes + 1 + lines * 6 + glyphBytes * 5 - lines + 2;
+}
+
+// Writes the record of any glyph into `out` (at least chrAsmRecordCapacity bytes): the comment
+// carries `comment` (a space after it when it ends in a backslash), then the glyph's bytes, eight to
+// a "DB" line. Returns the record's length.
+std::size_t writeChrAsmRecord(std::span<const std::uint8_t> comment, std::span<const std::uint8_t> glyph,
+                              std::span<std::uint8_t> out);
+
 // What an append did to the file.
 enum class AppendResult : std::uint8_t {
     Appended,     // every byte landed

@@ -30,6 +30,9 @@ libpng-dev            -
 fonts-wqy-zenhei      -
 xfonts-intl-chinese   -
 xfonts-wqy            -
+xfonts-base           -
+fonts-arphic-gbsn00lp -
+fonts-arphic-uming    -
 unifont               -
 fonts-unifont         -
 pcf2bdf               pcf2bdf
