@@ -4,6 +4,7 @@
 // refused, not waited on.
 
 #include "core/file_access.h"
+#include "platform/posix/posix_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,37 +42,12 @@ OpenProblem problemOfError(int error) {
     }
 }
 
-void pauseMilliseconds(long milliseconds) {
-    timespec pause{0, milliseconds * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-}
-
-using Deadline = std::chrono::steady_clock::time_point;
-
-Deadline deadlineAfter(std::uint32_t milliseconds) {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-}
-
-bool hasPassed(Deadline deadline) { return std::chrono::steady_clock::now() >= deadline; }
-
 // No lock: a reader that everybody may share the file with.
 constexpr int kNoLock = 0;
 
-// Takes the flock, trying again every few milliseconds until `deadline`.
-bool lockBy(int fd, int operation, Deadline deadline) {
-    if (operation == kNoLock) return true;
-    for (;;) {
-        if (flock(fd, operation | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (hasPassed(deadline)) return false;
-        pauseMilliseconds(10);
-    }
-}
-
 // The descriptor as an open regular file in blocking mode, locked as `lockOperation` says, or
 // closed and the reason.
-OpenedFile lockedRegularFile(int fd, int lockOperation, Deadline deadline) {
+OpenedFile lockedRegularFile(int fd, int lockOperation, LockDeadline deadline) {
     if (fd < 0) return OpenedFile{FileHandle{kNoFile}, problemOfError(errno)};
     struct stat info {};
     OpenProblem problem = OpenProblem::None;
@@ -82,7 +58,7 @@ OpenedFile lockedRegularFile(int fd, int lockOperation, Deadline deadline) {
         problem = OpenProblem::Directory;
     else if (!S_ISREG(info.st_mode))
         problem = OpenProblem::NotRegularFile;
-    else if (!lockBy(fd, lockOperation, deadline))
+    else if (lockOperation != kNoLock && !lockBefore(fd, lockOperation, deadline))
         problem = OpenProblem::Held;
     if (problem != OpenProblem::None) {
         close(fd);
@@ -107,12 +83,12 @@ bool isOpen(FileHandle file) { return file.value != kNoFile; }
 
 OpenedFile openExistingForReading(const char* path, ReadSharing sharing, std::uint32_t waitMilliseconds) {
     const int lock = sharing == ReadSharing::Exclusive ? LOCK_EX : kNoLock;
-    return lockedRegularFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), lock, deadlineAfter(waitMilliseconds));
+    return lockedRegularFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), lock, lockDeadlineAfter(waitMilliseconds));
 }
 
 FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMilliseconds, bool& created) {
     created = false;
-    const Deadline deadline = deadlineAfter(waitMilliseconds);
+    const LockDeadline deadline = lockDeadlineAfter(waitMilliseconds);
     // Each pass opens what the path names now: an exporter that finishes while this one waits puts
     // a new file in the old one's place, and may do so again before the deadline.
     for (;;) {
@@ -128,7 +104,7 @@ FileHandle openOrCreateForExclusiveWrite(const char* path, std::uint32_t waitMil
             return opened.handle;
         }
         closeFile(opened.handle);
-        if (hasPassed(deadline)) return FileHandle{kNoFile};
+        if (lockDeadlinePassed(deadline)) return FileHandle{kNoFile};
     }
 }
 

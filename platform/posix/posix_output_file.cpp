@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/output_file.h"
+#include "platform/posix/posix_lock.h"
 
 namespace {
 
@@ -112,21 +113,6 @@ std::string endOfLinks(std::string path) {
         path = next.front() == '/' ? next : folderOf(path) + next;
     }
     return path;  // a loop of links: opening the name says so
-}
-
-void pauseMilliseconds(long milliseconds) {
-    timespec pause{0, milliseconds * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-}
-
-bool lockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        pauseMilliseconds(10);
-    }
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -285,7 +271,7 @@ void takeModeAndOwner(int temporary, const struct stat& replaced) {
 // temporary file).
 enum class Opening : std::uint8_t { Ready, Failed, Replaced };
 
-Opening openExisting(PendingOutput& output, OutputMode mode, std::chrono::steady_clock::time_point deadline) {
+Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadline) {
     const bool append = mode == OutputMode::Append;
     const int fd = open(output.path.c_str(), (append ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     struct stat opened {};
@@ -308,7 +294,7 @@ Opening openExisting(PendingOutput& output, OutputMode mode, std::chrono::steady
         close(fd);
         return Opening::Replaced;
     }
-    if (append && !lockBefore(fd, deadline)) {
+    if (append && !lockBefore(fd, LOCK_EX, deadline)) {
         failQuietly(output, OutputProblem::Held, errno);
         close(fd);
         return Opening::Failed;
@@ -406,7 +392,7 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     ignoreSizeLimitSignal();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    const LockDeadline deadline = lockDeadlineAfter(waitMilliseconds);
     const std::string_view given(path);
     for (int reopen = 0; reopen < kMostReopens; ++reopen) {
         PendingOutput output = unopened();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/output_file.h"
+#include "platform/win32/win32_wide_path.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ FileHandle fileHandleOf(HANDLE handle) { return FileHandle{reinterpret_cast<std:
 
 FileHandle noFile() { return fileHandleOf(INVALID_HANDLE_VALUE); }
 
-std::wstring wideFromUtf8(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
+std::wstring wideFromUtf8(const std::string& text) { return WidePath(text.c_str()).text(); }
 
 std::string utf8FromWide(const std::wstring& wide) {
     if (wide.empty()) return std::string();
