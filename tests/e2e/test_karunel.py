@@ -311,7 +311,6 @@ class Export(KarunelCase):
         self.assertEqual(chr_asm_records(run.folder), record + b"\r\n" + record)
         self.assertIsNone(run.message_box(timeout_ms=0))
 
-
     def test_enter_waits_for_chr_asm_held_by_another_write(self):
         run = self.start()
         run.driver.run("settext 41")
