@@ -18,6 +18,11 @@ ASCII from asc16, GB2312 characters from chs16. Ranges and whole fonts go by ind
 command-line order in one append: when it cannot be completed, the file is left as it was.
 Formats other than asm need -o. C arrays are named glyph_<font>_<index>; a glyph repeated in
 one run gets _2, _3 and so on.
+Fonts of any size: --hanzi and --ascii take the place of chs16 and asc16, each in its format
+(a preset such as hzk24s, or a descriptor such as 24x24,columns,gb2312@B0-F7), known from the
+file's size when not given. Characters in rows before the hanzi file's first row come from
+--symbols. hanzi:, ascii: and symbols: ranges go by index in that file. Records hold the
+glyph's stored bytes unless --layout says otherwise.
 
 Examples:
 )";
@@ -40,7 +45,7 @@ CommandLine badInput(const std::string& message) {
 struct OptionValues {
     ExportRequest request;
     std::vector<std::string> texts, ranges, wholeFonts;
-    std::string formatName = "asm", layoutName = "row";
+    std::string formatName = "asm", layoutName = "stored";
     bool outputGiven = false;
 };
 
@@ -60,12 +65,12 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     CLI::Option* textOption = app.add_option("TEXT", values.texts, "Characters whose glyphs to export")->type_name("");
     CLI::Option* rangeOption =
         app.add_option("--range", values.ranges, "Glyphs FIRST to LAST (decimal or 0x hex) of a font; repeatable")
-            ->type_name("asc16|chs16:FIRST-LAST")
+            ->type_name("FONT:FIRST-LAST")
             ->expected(1)
             ->allow_extra_args(false)
             ->take_all();
     CLI::Option* allOption = app.add_option("--all", values.wholeFonts, "Every glyph of a font; repeatable")
-                                 ->type_name("asc16|chs16")
+                                 ->type_name("FONT")
                                  ->expected(1)
                                  ->allow_extra_args(false)
                                  ->take_all();
@@ -75,6 +80,19 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.add_option("--chs16", request.chs16Path,
                    "The 16x16 font (default: chs16 in the working directory, else the installed one)")
         ->type_name("PATH");
+    app.add_option("--hanzi", request.hanziPath, "GB2312 font of any format (default: the chs16 font)")
+        ->type_name("FILE");
+    app.add_option("--hanzi-format", request.hanziFormat,
+                   "Its format: a preset (hzk24s, hzk48s...) or a descriptor (default: from its size)")
+        ->type_name("F");
+    app.add_option("--ascii", request.asciiPath, "Single-byte font of any format (default: the asc16 font)")
+        ->type_name("FILE");
+    app.add_option("--ascii-format", request.asciiFormat, "Its format (asc12, 8x16,rows,ascii@00+256...)")
+        ->type_name("F");
+    app.add_option("--symbols", request.symbolsPath,
+                   "The symbols of a hanzi font that starts at a later row (such as hzk24t for hzk24s)")
+        ->type_name("FILE");
+    app.add_option("--symbols-format", request.symbolsFormat, "Its format (default: from its size)")->type_name("F");
     app.add_flag("-v,--verbose", request.verbose, "Say which font files were used");
     app.add_option_function<std::string>(
            "-o,--output",
@@ -88,8 +106,9 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
                    "asm: CHR.ASM records (default); c: arrays; gas: .byte lines; bin: raw")
         ->type_name("asm|c|gas|bin");
     app.add_option("--layout", values.layoutName,
-                   "row: the font's own rows (default); col: 8-row pages of columns, LSB on top")
-        ->type_name("row|col");
+                   "stored: the font's own bytes (default); row: rows, MSB on the left; col: 8-row pages of "
+                   "columns, LSB on top")
+        ->type_name("stored|row|col");
     app.add_flag("--lsb-first", request.style.layout.lsbFirst, "Reverse the bits of every byte");
     app.add_flag("--invert", request.style.layout.invert, "Swap ink and paper");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
@@ -118,11 +137,13 @@ std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::
 std::optional<std::string> readStyle(OptionValues& values) {
     const auto format = formatFromName(values.formatName);
     if (!format) return usageError("--format takes asm, c, gas or bin, not \"" + values.formatName + "\"");
-    if (values.layoutName != "row" && values.layoutName != "col") {
-        return usageError("--layout takes row or col, not \"" + values.layoutName + "\"");
+    if (values.layoutName != "stored" && values.layoutName != "row" && values.layoutName != "col") {
+        return usageError("--layout takes row or col, or stored (the default), not \"" + values.layoutName + "\"");
     }
     values.request.style.format = *format;
-    values.request.style.layout.order = values.layoutName == "col" ? ByteOrder::Columns : ByteOrder::Rows;
+    values.request.style.layout.order = values.layoutName == "col"      ? ByteOrder::Columns
+                                        : values.layoutName == "stored" ? ByteOrder::Stored
+                                                                        : ByteOrder::Rows;
     return std::nullopt;
 }
 
@@ -141,11 +162,18 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
             if (!typed.picks.empty()) request.selection.emplace_back(std::move(typed.picks));
         } else if (option == options.range) {
             const ParsedRange range = parseRange(value);
-            if (!range.range) return usageError(range.error);
-            request.selection.emplace_back(*range.range);
+            if (range.fileRange)
+                request.selection.emplace_back(*range.fileRange);
+            else if (range.range)
+                request.selection.emplace_back(*range.range);
+            else
+                return usageError(range.error);
+        } else if (const auto role = roleFromName(value)) {
+            request.selection.emplace_back(FileRange{*role, 0, 0, true});
         } else {
             const auto kind = fontFromName(value);
-            if (!kind) return usageError("--all takes asc16 or chs16, not \"" + value + "\"");
+            if (!kind)
+                return usageError("--all takes asc16 or chs16, not \"" + value + "\", or hanzi, ascii or symbols");
             request.selection.emplace_back(*kind);
         }
     }

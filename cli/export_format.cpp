@@ -23,8 +23,7 @@ std::string characterBytes(const GlyphPick& pick) {
 // The character for a C or GNU as comment: quoted when it can be shown as UTF-8, as \x escapes
 // when it is a control byte, half a code or a position GB2312 leaves empty, and nothing when
 // the field would be empty.
-std::string shownCharacter(const GlyphPick& pick) {
-    const std::string bytes = characterBytes(pick);
+std::string shownCharacter(const std::string& bytes) {
     if (bytes.empty()) return "";
     const bool printableAscii = bytes.size() == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7F;
     if (printableAscii) return "'" + bytes + "' ";
@@ -36,59 +35,70 @@ std::string shownCharacter(const GlyphPick& pick) {
     return escaped + "' ";
 }
 
-// "/* 'A' asc16 65 */", with the picture inside the comment when asked for.
+// "/* 'A' asc16 65 */", with the picture inside the comment when there is one.
+void putBlockComment(const std::string& text, const std::vector<std::string>& picture, std::vector<std::uint8_t>& out) {
+    put(out, "/* " + text);
+    for (const std::string& row : picture) put(out, "\n * " + row);
+    if (!picture.empty()) put(out, "\n");
+    put(out, " */\n");
+}
+
 void putBlockComment(const GlyphPick& pick, const GlyphBuffer& rows, const RecordStyle& style,
                      std::vector<std::uint8_t>& out) {
-    put(out, "/* " + shownCharacter(pick) + fontName(pick.kind) + " " + std::to_string(pick.index));
-    if (style.preview) {
-        for (const std::string& row : previewRows(pick.kind, rows, style.layout.invert)) put(out, "\n * " + row);
-        put(out, "\n");
+    putBlockComment(shownCharacter(characterBytes(pick)) + fontName(pick.kind) + " " + std::to_string(pick.index),
+                    style.preview ? previewRows(pick.kind, rows, style.layout.invert) : std::vector<std::string>{},
+                    out);
+}
+
+// The DB lines of a record after its comment line, with the picture (if any) between them.
+void putAsmRecord(std::string_view record, const std::vector<std::string>& picture, std::vector<std::uint8_t>& out) {
+    // The comment holds at most two character bytes after "\r\n;", so the first "\r\nDB" from
+    // there on is the first DB line.
+    const std::size_t dataLines = record.find("\r\nDB  ", 3);
+    put(out, record.substr(0, dataLines));
+    for (const std::string& row : picture) put(out, "\r\n;" + row);
+    put(out, record.substr(dataLines));
+}
+
+void putCArray(const std::string& name, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
+    put(out, "const unsigned char " + name + "[" + std::to_string(bytes.size()) + "] = {");
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        put(out, i % 8 == 0 ? "\n    " : " ");
+        put(out, hexByte(bytes[i]));
+        if (i + 1 < bytes.size()) put(out, ",");
     }
-    put(out, " */\n");
+    put(out, "\n};\n");
+}
+
+void putByteLines(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        put(out, i % 8 == 0 ? ".byte " : ",");
+        put(out, hexByte(bytes[i]));
+        if (i % 8 == 7 || i + 1 == bytes.size()) put(out, "\n");
+    }
 }
 
 void putAsm(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
             std::vector<std::uint8_t>& out) {
     const ChrAsmRecord record = buildChrAsmRecord(pick.kind, pick.character, bytes);
-    const std::string_view text(reinterpret_cast<const char*>(record.bytes.data()), record.length);
-    if (!style.preview) {
-        put(out, text);
-        return;
-    }
-    // The picture goes between the comment line and the DB lines. The comment holds at most two
-    // character bytes after "\r\n;", so the first "\r\nDB" from there on is the first DB line.
-    const std::size_t dataLines = text.find("\r\nDB  ", 3);
-    put(out, text.substr(0, dataLines));
-    for (const std::string& row : previewRows(pick.kind, rows, style.layout.invert)) put(out, "\r\n;" + row);
-    put(out, text.substr(dataLines));
+    putAsmRecord(std::string_view(reinterpret_cast<const char*>(record.bytes.data()), record.length),
+                 style.preview ? previewRows(pick.kind, rows, style.layout.invert) : std::vector<std::string>{}, out);
 }
 
 void putC(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
           std::uint32_t occurrence, std::vector<std::uint8_t>& out) {
-    const std::uint32_t size = glyphSize(pick.kind);
     put(out, "\n");
     putBlockComment(pick, rows, style, out);
     std::string name = "glyph_" + std::string(fontName(pick.kind)) + "_" + std::to_string(pick.index);
     if (occurrence > 1) name += "_" + std::to_string(occurrence);
-    put(out, "const unsigned char " + name + "[" + std::to_string(size) + "] = {");
-    for (std::uint32_t i = 0; i < size; ++i) {
-        put(out, i % 8 == 0 ? "\n    " : " ");
-        put(out, hexByte(bytes[i]));
-        if (i + 1 < size) put(out, ",");
-    }
-    put(out, "\n};\n");
+    putCArray(name, std::span(bytes.data(), glyphSize(pick.kind)), out);
 }
 
 void putGas(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
             std::vector<std::uint8_t>& out) {
     put(out, "\n");
     putBlockComment(pick, rows, style, out);
-    const std::uint32_t size = glyphSize(pick.kind);
-    for (std::uint32_t i = 0; i < size; ++i) {
-        put(out, i % 8 == 0 ? ".byte " : ",");
-        put(out, hexByte(bytes[i]));
-        if (i % 8 == 7) put(out, "\n");
-    }
+    putByteLines(std::span(bytes.data(), glyphSize(pick.kind)), out);
 }
 
 }  // namespace
@@ -129,6 +139,39 @@ void appendRecord(const GlyphPick& pick, const GlyphBuffer& rows, const RecordSt
             break;
         case OutputFormat::Bin:
             out.insert(out.end(), bytes.begin(), bytes.begin() + glyphSize(pick.kind));
+            break;
+    }
+}
+
+void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
+                      const RecordStyle& style, std::vector<std::uint8_t>& out, std::uint32_t occurrence) {
+    const std::vector<std::uint8_t> bytes = arrangeDots(format, glyph, style.layout);
+    const std::vector<std::string> picture =
+        style.preview ? previewDots(format, glyph, style.layout.invert) : std::vector<std::string>{};
+    const std::string label = std::string(roleName(pick.role)) + " " + std::to_string(pick.index);
+    switch (style.format) {
+        case OutputFormat::Asm: {
+            const auto* comment = reinterpret_cast<const std::uint8_t*>(pick.character.data());
+            std::vector<std::uint8_t> record(chrAsmRecordCapacity(bytes.size(), pick.character.size()));
+            record.resize(writeChrAsmRecord({comment, pick.character.size()}, bytes, record));
+            putAsmRecord({reinterpret_cast<const char*>(record.data()), record.size()}, picture, out);
+            break;
+        }
+        case OutputFormat::C: {
+            put(out, "\n");
+            putBlockComment(shownCharacter(pick.character) + label, picture, out);
+            std::string name = "glyph_" + std::string(roleName(pick.role)) + "_" + std::to_string(pick.index);
+            if (occurrence > 1) name += "_" + std::to_string(occurrence);
+            putCArray(name, bytes, out);
+            break;
+        }
+        case OutputFormat::Gas:
+            put(out, "\n");
+            putBlockComment(shownCharacter(pick.character) + label, picture, out);
+            putByteLines(bytes, out);
+            break;
+        case OutputFormat::Bin:
+            out.insert(out.end(), bytes.begin(), bytes.end());
             break;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,3 +33,17 @@ std::size_t separatorLength(OutputFormat format);
 // its number in its name, so the file still compiles.
 void appendRecord(const GlyphPick& pick, const GlyphBuffer& rows, const RecordStyle& style,
                   std::vector<std::uint8_t>& out, std::uint32_t occurrence = 1);
+
+// One glyph of a font of any format: which file, its index there, and the character's bytes the
+// comment carries (GB2312's two, a single byte, or none where the position names no character).
+struct FilePick {
+    FontRole role;
+    std::uint32_t index;
+    std::string character;
+};
+
+// Appends the record of `glyph`, a glyph of `format` as its file stores it. With the default style
+// the record's bytes are the stored ones, 8 to a DB line, and in bin they are the file's own bytes.
+// `occurrence` numbers repeats, as appendRecord does.
+void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
+                      const RecordStyle& style, std::vector<std::uint8_t>& out, std::uint32_t occurrence = 1);

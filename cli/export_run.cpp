@@ -58,31 +58,6 @@ std::string rangeText(const IndexRange& range) {
     return text;
 }
 
-// "(waited 3 seconds)", from the wait itself.
-std::string waitedText() { return "(waited " + std::to_string(kLockWaitMilliseconds / 1000) + " seconds)"; }
-
-std::string fontProblemText(FontProblem problem) {
-    switch (problem) {
-        case FontProblem::Missing:
-            return "is missing";
-        case FontProblem::Directory:
-            return "is a directory";
-        case FontProblem::NotRegularFile:
-            return "is not a regular file";
-        case FontProblem::NoPermission:
-            return "cannot be read (no permission)";
-        case FontProblem::Held:
-            return "is held by another program " + waitedText();
-        case FontProblem::ShorterThanOneGlyph:
-            return "is shorter than one glyph";
-        case FontProblem::TooManyGlyphs:
-            return "is too large: it holds more than 4294967295 glyphs";
-        case FontProblem::Unreadable:
-            break;
-    }
-    return "cannot be read";
-}
-
 // The dialog's message, then which file it was and why; for a font found nowhere, the places that
 // were looked at.
 std::string fontFailureMessage(const StartupFailure& failure, const ExportRequest& request,
@@ -241,6 +216,7 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
             continue;
         }
         IndexRange range{};
+        if (std::holds_alternative<FileRange>(part)) continue;  // never in a run without formats
         if (const auto* whole = std::get_if<FontKind>(&part))
             range = IndexRange{*whole, 0, fontOf(*whole).lastIndex};
         else
@@ -260,18 +236,43 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
     return parts;
 }
 
-// Writes the records to the output, whole or not at all. Another program may create or change
-// the output while this run writes its new content; then the run starts over from the file as
-// that program left it.
-void writeToOutput(const std::vector<CheckedPart>& parts, FontReader& asc16, FontReader& chs16,
-                   const ExportRequest& request, ExportResult& result) {
+}  // namespace
+
+std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
+
+// "(waited 3 seconds)", from the wait itself.
+std::string waitedText() { return "(waited " + std::to_string(kLockWaitMilliseconds / 1000) + " seconds)"; }
+
+std::string fontProblemText(FontProblem problem) {
+    switch (problem) {
+        case FontProblem::Missing:
+            return "is missing";
+        case FontProblem::Directory:
+            return "is a directory";
+        case FontProblem::NotRegularFile:
+            return "is not a regular file";
+        case FontProblem::NoPermission:
+            return "cannot be read (no permission)";
+        case FontProblem::Held:
+            return "is held by another program " + waitedText();
+        case FontProblem::ShorterThanOneGlyph:
+            return "is shorter than one glyph";
+        case FontProblem::TooManyGlyphs:
+            return "is too large: it holds more than 4294967295 glyphs";
+        case FontProblem::Unreadable:
+            break;
+    }
+    return "cannot be read";
+}
+
+void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
+                      ExportResult& result) {
     for (int attempt = 1;; ++attempt) {
         PendingOutput output = request.output == kStandardOutput
                                    ? standardOutputStream()
                                    : beginOutput(request.output.c_str(), OutputMode::Append, kLockWaitMilliseconds);
         try {
-            if (output.problem == OutputProblem::None && !writeRecords(parts, asc16, chs16, request.style, output))
-                abandonOutput(output);
+            if (output.problem == OutputProblem::None && !write(output)) abandonOutput(output);
         } catch (const std::bad_alloc&) {
             // No temporary file outlives the run, whatever ends it.
             abandonOutput(output);
@@ -294,11 +295,15 @@ void writeToOutput(const std::vector<CheckedPart>& parts, FontReader& asc16, Fon
     }
 }
 
-}  // namespace
-
-std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
+bool usesFontFormats(const ExportRequest& request) {
+    const bool named = !request.hanziPath.empty() || !request.asciiPath.empty() || !request.symbolsPath.empty() ||
+                       !request.hanziFormat.empty() || !request.asciiFormat.empty() || !request.symbolsFormat.empty();
+    return named || std::any_of(request.selection.begin(), request.selection.end(),
+                                [](const SelectionPart& part) { return std::holds_alternative<FileRange>(part); });
+}
 
 ExportResult runExport(const ExportRequest& given) {
+    if (usesFontFormats(given)) return runFileExport(given);
     ExportResult result;
     ExportRequest request = given;
     const auto fonts = openRequestedFonts(request, result);
@@ -316,6 +321,8 @@ ExportResult runExport(const ExportRequest& given) {
     FontReader chs16{open.fonts.chs16, maxIndex(open.fonts.chs16)};
     const auto parts = checkSelection(request, asc16, chs16, result);
     if (!parts) return result;
-    writeToOutput(*parts, asc16, chs16, request, result);
+    writeWholeOutput(
+        request, [&](PendingOutput& output) { return writeRecords(*parts, asc16, chs16, request.style, output); },
+        result);
     return result;
 }

@@ -3,6 +3,7 @@
 // a time into the output, which shows all of them or none.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,8 +17,9 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;    // a font or the output could not be used
 inline constexpr int kExitBadInput = 2;  // options, ranges or text the exporter cannot take
 
-// One item of the selection, in command-line order: glyphs of typed text, a range, a whole font.
-using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind>;
+// One item of the selection, in command-line order: glyphs of typed text, a range, a whole font,
+// or a range (or the whole) of the hanzi, ascii or symbols file.
+using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind, FileRange>;
 
 inline constexpr const char* kStandardOutput = kStandardOutputPath;
 
@@ -27,6 +29,11 @@ struct ExportRequest {
     std::string asc16Path;
     std::string chs16Path;
     std::vector<std::string> fontFolders{"."};
+    // Fonts of any format (--hanzi, --ascii, --symbols) and their formats, a preset's name or a
+    // descriptor; an empty format is found from the file's size. A hanzi or ascii file not given
+    // is the chs16 or asc16 font.
+    std::string hanziPath, asciiPath, symbolsPath;
+    std::string hanziFormat, asciiFormat, symbolsFormat;
     bool verbose = false;  // say which font files were used
     std::vector<SelectionPart> selection;
     std::string output = kChrAsmPath;  // kStandardOutput for standard output
@@ -38,10 +45,29 @@ struct ExportResult {
     std::string messages;  // for standard error, in the terminal's encoding
 };
 
+// True when the request names a font of any format or selects from one: such a run reads every
+// font through its format (runFileExport); any other is the asc16 and chs16 run of old.
+bool usesFontFormats(const ExportRequest& request);
+
 // Does the export, writing the records to the output (standard output included). When the status
 // is not kExitDone an output file is as it was before, and a file the run would have made is not
 // there.
 ExportResult runExport(const ExportRequest& request);
+
+// Hands the output to `write`, which builds the records into it a piece at a time and returns
+// false when the output refused one; the output then shows all of them or none. Another program
+// that changes the output meanwhile makes the run start over. Failures go into `result`.
+void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
+                      ExportResult& result);
+
+// The export of a request that usesFontFormats (runExport passes it on).
+ExportResult runFileExport(const ExportRequest& request);
+
+// How a message says what is wrong with a font, after its name: "is missing", "is a directory".
+std::string fontProblemText(FontProblem problem);
+
+// "(waited 3 seconds)", from the wait itself.
+std::string waitedText();
 
 // `gb2312` as messages hold it: in the command line's charset, escaped where that lacks a
 // character.

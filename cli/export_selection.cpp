@@ -76,6 +76,25 @@ std::optional<FontKind> fontFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<FontRole> roleFromName(std::string_view name) {
+    if (sameLetters(name, "hanzi")) return FontRole::Hanzi;
+    if (sameLetters(name, "ascii")) return FontRole::Ascii;
+    if (sameLetters(name, "symbols")) return FontRole::Symbols;
+    return std::nullopt;
+}
+
+const char* roleName(FontRole role) {
+    switch (role) {
+        case FontRole::Hanzi:
+            return "hanzi";
+        case FontRole::Ascii:
+            return "ascii";
+        case FontRole::Symbols:
+            break;
+    }
+    return "symbols";
+}
+
 const char* fontName(FontKind kind) { return kind == FontKind::Chs16 ? "chs16" : "asc16"; }
 
 TextPicks picksFromText(std::string_view text, std::string_view charset) {
@@ -118,7 +137,9 @@ ParsedRange parseRange(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return fail("expected asc16:FIRST-LAST or chs16:FIRST-LAST");
     const auto kind = fontFromName(text.substr(0, colon));
-    if (!kind) return fail(quoted(text.substr(0, colon)) + " is not a font; use asc16 or chs16");
+    const auto role = roleFromName(text.substr(0, colon));
+    if (!kind && !role)
+        return fail(quoted(text.substr(0, colon)) + " is not a font; use asc16, chs16, hanzi, ascii or symbols");
     const std::string_view bounds = text.substr(colon + 1);
     // A dash that opens FIRST or LAST is a minus sign, not the separator.
     const std::size_t dash = bounds.find('-', 1);
@@ -132,7 +153,10 @@ ParsedRange parseRange(std::string_view text) {
         if (!parsed) return fail(quoted(number) + " is not an index (decimal, or hex with 0x, below 2^32)");
     }
     if (*first > *last) return fail("FIRST is above LAST");
-    result.range = IndexRange{*kind, *first, *last};
+    if (role)
+        result.fileRange = FileRange{*role, *first, *last};
+    else
+        result.range = IndexRange{*kind, *first, *last};
     return result;
 }
 

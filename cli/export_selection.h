@@ -24,6 +24,18 @@ struct IndexRange {
     std::uint32_t last;
 };
 
+// The files of a font of any format: the GB2312 hanzi (and the symbols, for a family that keeps
+// the rows before its first hanzi row in a file of their own) and the single-byte characters.
+enum class FontRole : std::uint8_t { Hanzi, Ascii, Symbols };
+
+// Indices first to last of the file in `role`, both included; with `whole`, every glyph it has.
+struct FileRange {
+    FontRole role;
+    std::uint32_t first;
+    std::uint32_t last;
+    bool whole = false;
+};
+
 // The glyphs of typed text, or the message that says why there are none.
 struct TextPicks {
     std::vector<GlyphPick> picks;
@@ -33,8 +45,15 @@ struct TextPicks {
 // A range as given on the command line, or the message that says what is wrong with it.
 struct ParsedRange {
     std::optional<IndexRange> range;
+    std::optional<FileRange> fileRange;  // a range of hanzi, ascii or symbols
     std::string error;
 };
+
+// "hanzi", "ascii" or "symbols", in any case; nothing for any other name.
+std::optional<FontRole> roleFromName(std::string_view name);
+
+// The name the command line uses for the file in `role`.
+const char* roleName(FontRole role);
 
 // "asc16" or "chs16", in any case; nothing for any other name.
 std::optional<FontKind> fontFromName(std::string_view name);
@@ -48,8 +67,8 @@ const char* fontName(FontKind kind);
 // giving its position and the text around it: the whole text when it is short.
 TextPicks picksFromText(std::string_view text, std::string_view charset = "UTF-8");
 
-// Parses "asc16:FIRST-LAST", "chs16:FIRST-LAST" or a single "font:INDEX"; indices are decimal
-// or hex with 0x. Checks the form only, not the font's length; says so when an index is negative.
+// Parses "asc16:FIRST-LAST", "chs16:FIRST-LAST" (or hanzi, ascii, symbols) or a single "font:INDEX"; indices are
+// decimal or hex with 0x. Checks the form only, not the font's length; says so when an index is negative.
 ParsedRange parseRange(std::string_view text);
 
 // The glyphs of a range, each named by the text the field shows for it after a scroll.

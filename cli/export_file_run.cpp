@@ -1,0 +1,377 @@
+// The export from fonts of any format: the hanzi, ascii and symbols files, each read through its
+// format (given, or known from the file's size), every glyph exported from its own bytes.
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "cli/export_run.h"
+#include "cli/export_text.h"
+#include "core/file_access.h"
+#include "core/font_files.h"
+#include "core/font_format.h"
+#include "core/font_search.h"
+#include "core/output_file.h"
+
+namespace {
+
+// As the asc16 and chs16 run reads them: a window of glyphs a read, never a whole large font.
+constexpr std::uint32_t kGlyphsPerWindow = 4096;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// One open font file of the run and where in it the last read was.
+struct FormatFont {
+    std::string path;
+    FontFormat format{};
+    FileHandle handle{-1};
+    std::uint32_t glyphCount = 0;
+    std::uint64_t windowFirst = 0;
+    std::vector<std::uint8_t> window{};
+    bool windowRead = false;
+};
+
+// The three files of a run, by role; a file the run does not use stays closed.
+struct FormatFonts {
+    std::array<FormatFont, 3> files;
+    FormatFont& operator[](FontRole role) { return files[static_cast<std::size_t>(role)]; }
+    ~FormatFonts() {
+        for (FormatFont& font : files)
+            if (isOpen(font.handle)) closeFile(font.handle);
+    }
+};
+
+// The glyph's bytes as the file stores them; zero where the file ends.
+std::span<const std::uint8_t> glyphAt(FormatFont& font, std::uint32_t index) {
+    const std::uint32_t size = glyphBytes(font.format);
+    const std::uint64_t first = index - index % kGlyphsPerWindow;
+    if (!font.windowRead || font.windowFirst != first) {
+        font.window.assign(std::size_t{kGlyphsPerWindow} * size, 0);
+        seekTo(font.handle, first * size);
+        const std::size_t got = readBytes(font.handle, font.window.data(), font.window.size());
+        std::fill(font.window.begin() + static_cast<std::ptrdiff_t>(got), font.window.end(), std::uint8_t{0});
+        font.windowFirst = first;
+        font.windowRead = true;
+    }
+    return std::span(font.window).subspan(std::size_t{index - first} * size, size);
+}
+
+// What a run says ends it, with its exit status.
+struct Refusal {
+    int status;
+    std::string message;
+};
+
+std::string fontLabel(FontRole role, const std::string& path) {
+    return "the " + std::string(roleName(role)) + " font \"" + path + "\"";
+}
+
+FontProblem problemOf(OpenProblem problem) {
+    switch (problem) {
+        case OpenProblem::Missing:
+            return FontProblem::Missing;
+        case OpenProblem::Directory:
+            return FontProblem::Directory;
+        case OpenProblem::NotRegularFile:
+            return FontProblem::NotRegularFile;
+        case OpenProblem::NoPermission:
+            return FontProblem::NoPermission;
+        case OpenProblem::Held:
+            return FontProblem::Held;
+        case OpenProblem::None:
+        case OpenProblem::Other:
+            break;
+    }
+    return FontProblem::Unreadable;
+}
+
+const char* formatOption(FontRole role) {
+    switch (role) {
+        case FontRole::Hanzi:
+            return "--hanzi-format";
+        case FontRole::Ascii:
+            return "--ascii-format";
+        case FontRole::Symbols:
+            break;
+    }
+    return "--symbols-format";
+}
+
+CharacterSet characterSetOf(FontRole role) {
+    return role == FontRole::Ascii ? CharacterSet::SingleByte : CharacterSet::Gb2312;
+}
+
+// The path and format text the request gives a role. A hanzi or ascii file not named is the chs16
+// or asc16 font, found as the run of old finds it, in that font's format unless one is given.
+struct RoleSource {
+    std::string path;
+    std::string formatText;
+    std::optional<FontFormat> fallbackFormat;
+};
+
+RoleSource sourceOf(FontRole role, const ExportRequest& request) {
+    switch (role) {
+        case FontRole::Hanzi:
+            if (!request.hanziPath.empty()) return {request.hanziPath, request.hanziFormat, std::nullopt};
+            return {request.chs16Path.empty() ? findFont(kDefaultFontPaths.chs16, request.fontFolders).path
+                                              : request.chs16Path,
+                    request.hanziFormat, kChs16Format};
+        case FontRole::Ascii:
+            if (!request.asciiPath.empty()) return {request.asciiPath, request.asciiFormat, std::nullopt};
+            return {request.asc16Path.empty() ? findFont(kDefaultFontPaths.asc16, request.fontFolders).path
+                                              : request.asc16Path,
+                    request.asciiFormat, kAsc16Format};
+        case FontRole::Symbols:
+            break;
+    }
+    return {request.symbolsPath, request.symbolsFormat, std::nullopt};
+}
+
+// The format of `font` (`size` bytes): the one given, or the one its size is known for. Warns of
+// bytes past the last whole glyph.
+std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std::uint64_t size, FormatFont& font,
+                                    const ExportRequest& request, std::string& messages) {
+    const std::string label = fontLabel(role, font.path);
+    std::string presetName;
+    if (!source.formatText.empty()) {
+        const FormatReading reading = readFontFormat(source.formatText);
+        if (!reading.format) return Refusal{kExitBadInput, std::string(formatOption(role)) + ": " + reading.error};
+        if (reading.format->characters != characterSetOf(role)) {
+            return Refusal{kExitBadInput,
+                           std::string(formatOption(role)) + " \"" + source.formatText + "\" is " +
+                               (role == FontRole::Ascii
+                                    ? "a GB2312 format; the ascii font is "
+                                      "single-byte"
+                                    : "a single-byte format; the " + std::string(roleName(role)) + " font is GB2312")};
+        }
+        font.format = *reading.format;
+    } else if (source.fallbackFormat) {
+        font.format = *source.fallbackFormat;
+    } else {
+        const FormatDetection detection = detectFontFormat(size, characterSetOf(role));
+        if (!detection.format) {
+            std::string candidates;
+            for (const std::string& name : detection.candidates) candidates += (candidates.empty() ? "" : ", ") + name;
+            return Refusal{
+                kExitFailed,
+                label + " holds " + std::to_string(size) + " bytes, a size no preset is known by" +
+                    (candidates.empty() ? "; it holds whole glyphs of no preset" : "; it could be " + candidates) +
+                    ". Say which with " + formatOption(role) + " PRESET, or describe it (" +
+                    (role == FontRole::Ascii ? "8x16,rows,ascii@00+256" : "24x24,columns,gb2312@B0-F7") + ")"};
+        }
+        font.format = *detection.format;
+        presetName = detection.presetName;
+    }
+    const std::uint32_t glyph = glyphBytes(font.format);
+    if (size < glyph) return Refusal{kExitFailed, label + " " + fontProblemText(FontProblem::ShorterThanOneGlyph)};
+    font.glyphCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(size / glyph, UINT32_MAX));
+    if (size % glyph != 0) {
+        messages += "karunel-export: warning: " + label + " holds " + std::to_string(size) +
+                    " bytes, not a whole number of " + std::to_string(glyph) + "-byte glyphs; its last " +
+                    std::to_string(size % glyph) + " bytes belong to no glyph\n";
+    }
+    if (request.verbose) {
+        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" +
+                    (presetName.empty() ? "" : presetName + ", from its size: ") + describeFontFormat(font.format) +
+                    ")\n";
+    }
+    return std::nullopt;
+}
+
+// Opens the file of `role` and settles its format.
+std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, FormatFonts& fonts,
+                                std::string& messages) {
+    FormatFont& font = fonts[role];
+    if (isOpen(font.handle)) return std::nullopt;
+    const RoleSource source = sourceOf(role, request);
+    if (source.path.empty() && role == FontRole::Symbols) {
+        return Refusal{kExitBadInput, "the selection needs the symbols: give their file with --symbols FILE"};
+    }
+    font.path = source.path.empty() ? (role == FontRole::Hanzi ? kDefaultFontPaths.chs16 : kDefaultFontPaths.asc16)
+                                    : source.path;
+    const OpenedFile opened = openExistingForReading(font.path.c_str(), ReadSharing::Readers, kLockWaitMilliseconds);
+    if (opened.problem != OpenProblem::None || !isOpen(opened.handle)) {
+        return Refusal{kExitFailed, fontLabel(role, font.path) + " " + fontProblemText(problemOf(opened.problem))};
+    }
+    font.handle = opened.handle;
+    return settleFormat(role, source, fileSize(font.handle), font, request, messages);
+}
+
+FontRole roleOfKind(FontKind kind) { return kind == FontKind::Chs16 ? FontRole::Hanzi : FontRole::Ascii; }
+
+// The bytes the comment carries for glyph `index` of `format`: its character's code, or nothing
+// where the position names none (or the code is 0, which the assembler would refuse).
+std::string characterOf(const FontFormat& format, std::uint32_t index) {
+    if (format.characters == CharacterSet::Gb2312) {
+        const auto code = gb2312CodeOf(format, index);
+        if (!code) return "";
+        return {static_cast<char>(code->row), static_cast<char>(code->cell)};
+    }
+    const std::uint64_t code = std::uint64_t{format.firstCode} + index;
+    if (code == 0 || code > 0xFF) return "";
+    return std::string(1, static_cast<char>(code));
+}
+
+// One item of the selection once checked: typed glyphs, or a range within its file.
+using CheckedPart = std::variant<std::vector<FilePick>, FileRange>;
+
+std::string rangeText(const FileRange& range) {
+    std::string text = std::string(roleName(range.role)) + ":" + std::to_string(range.first);
+    if (range.last != range.first) text += "-" + std::to_string(range.last);
+    return text;
+}
+
+// The glyph of a typed character: ASCII in the ascii file; GB2312 in the hanzi file, or in the
+// symbols file when its row comes before the hanzi file's first row.
+std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& request, FormatFonts& fonts,
+                                 std::vector<FilePick>& picks, std::string& messages) {
+    const auto* field = reinterpret_cast<const char*>(typed.character.data());
+    if (typed.kind == FontKind::Asc16) {
+        if (auto refused = openRole(FontRole::Ascii, request, fonts, messages)) return refused;
+        const std::uint8_t code = typed.character[0];
+        const auto index = indexOfByte(fonts[FontRole::Ascii].format, code);
+        if (!index) {
+            return Refusal{kExitBadInput, "\"" + messageTextFromGb2312(std::string(1, field[0])) +
+                                              "\" has no glyph in the ascii font (" +
+                                              describeFontFormat(fonts[FontRole::Ascii].format) + ")"};
+        }
+        picks.push_back(FilePick{FontRole::Ascii, *index, std::string(field, code == 0 ? 0 : 1)});
+        return std::nullopt;
+    }
+    if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+    const std::uint8_t row = typed.character[0];
+    const std::uint8_t cell = typed.character[1];
+    FontRole role = FontRole::Hanzi;
+    if (row < fonts[FontRole::Hanzi].format.firstRow) {
+        role = FontRole::Symbols;
+        if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    }
+    const std::string character(field, 2);
+    const auto index = indexOfGb2312(fonts[role].format, row, cell);
+    if (!index) {
+        return Refusal{kExitBadInput, "\"" + messageTextFromGb2312(character) + "\" has no place in the " +
+                                          roleName(role) + " font (" + describeFontFormat(fonts[role].format) + ")"};
+    }
+    picks.push_back(FilePick{role, *index, character});
+    return std::nullopt;
+}
+
+// The selection checked against the files, opening each file it needs; warns of typed glyphs that
+// lie past their file's end (blank, as in the run of old).
+std::optional<Refusal> checkSelection(const ExportRequest& request, FormatFonts& fonts, std::vector<CheckedPart>& parts,
+                                      std::string& messages) {
+    for (const SelectionPart& part : request.selection) {
+        if (const auto* typed = std::get_if<std::vector<GlyphPick>>(&part)) {
+            std::vector<FilePick> picks;
+            for (const GlyphPick& pick : *typed)
+                if (auto refused = pickTyped(pick, request, fonts, picks, messages)) return refused;
+            for (const FilePick& pick : picks) {
+                if (pick.index >= fonts[pick.role].glyphCount) {
+                    messages += "karunel-export: warning: " + std::string(roleName(pick.role)) + " " +
+                                std::to_string(pick.index) + " lies past the end of the font; its glyph is blank\n";
+                }
+            }
+            parts.emplace_back(std::move(picks));
+            continue;
+        }
+        FileRange range{};
+        if (const auto* fileRange = std::get_if<FileRange>(&part))
+            range = *fileRange;
+        else if (const auto* whole = std::get_if<FontKind>(&part))
+            range = FileRange{roleOfKind(*whole), 0, 0, true};
+        else
+            range = FileRange{roleOfKind(std::get<IndexRange>(part).kind), std::get<IndexRange>(part).first,
+                              std::get<IndexRange>(part).last};
+        if (auto refused = openRole(range.role, request, fonts, messages)) return refused;
+        const std::uint32_t lastIndex = fonts[range.role].glyphCount - 1;
+        if (range.whole) range = FileRange{range.role, 0, lastIndex};
+        if (range.last > lastIndex) {
+            return Refusal{kExitBadInput, "bad range " + rangeText(range) + ": the " + roleName(range.role) +
+                                              " font ends at index " + std::to_string(lastIndex)};
+        }
+        parts.emplace_back(range);
+    }
+    return std::nullopt;
+}
+
+// The role whose file the output would overwrite, if any (by identity, so another spelling of the
+// path is caught too).
+std::optional<FontRole> fontAtOutput(FormatFonts& fonts, const std::string& output) {
+    if (output == kStandardOutput) return std::nullopt;
+    const auto target = identityOfPath(output.c_str());
+    if (!target) return std::nullopt;
+    for (FontRole role : {FontRole::Hanzi, FontRole::Ascii, FontRole::Symbols}) {
+        if (isOpen(fonts[role].handle) && identityOf(fonts[role].handle) == target) return role;
+    }
+    return std::nullopt;
+}
+
+// Builds the records of every checked part in order and hands them to the output a piece at a
+// time. Returns false when the output refused a piece.
+bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const RecordStyle& style,
+                  PendingOutput& output) {
+    std::vector<std::uint8_t> piece;
+    piece.reserve(kPieceBytes + 4096);
+    std::size_t skip = output.startsEmpty ? separatorLength(style.format) : 0;
+    const bool countRepeats = style.format == OutputFormat::C;
+    std::map<std::pair<FontRole, std::uint32_t>, std::uint32_t> exported;
+    const auto add = [&](const FilePick& pick) {
+        const std::uint32_t occurrence = countRepeats ? ++exported[{pick.role, pick.index}] : 1;
+        FormatFont& font = fonts[pick.role];
+        appendFileRecord(pick, font.format, glyphAt(font, pick.index), style, piece, occurrence);
+        if (skip != 0) {
+            piece.erase(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(std::min(skip, piece.size())));
+            skip = 0;
+        }
+        if (piece.size() < kPieceBytes) return true;
+        const bool landed = writeOutput(output, piece.data(), piece.size());
+        piece.clear();
+        return landed;
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
+            for (const FilePick& pick : *typed)
+                if (!add(pick)) return false;
+            continue;
+        }
+        const FileRange range = std::get<FileRange>(part);
+        const FontFormat& format = fonts[range.role].format;
+        // Counted so that a range ending at 2^32 - 1 still stops.
+        for (std::uint32_t index = range.first;; ++index) {
+            if (!add(FilePick{range.role, index, characterOf(format, index)})) return false;
+            if (index == range.last) break;
+        }
+    }
+    return piece.empty() || writeOutput(output, piece.data(), piece.size());
+}
+
+}  // namespace
+
+ExportResult runFileExport(const ExportRequest& request) {
+    ExportResult result;
+    FormatFonts fonts;
+    std::vector<CheckedPart> parts;
+    std::optional<Refusal> refused;
+    // A file named on the command line is opened (and its format settled) even when the selection
+    // takes nothing from it, so a wrong one is never passed over in silence.
+    if (!request.hanziPath.empty()) refused = openRole(FontRole::Hanzi, request, fonts, result.messages);
+    if (!refused && !request.symbolsPath.empty())
+        refused = openRole(FontRole::Symbols, request, fonts, result.messages);
+    if (!refused && !request.asciiPath.empty()) refused = openRole(FontRole::Ascii, request, fonts, result.messages);
+    if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
+    if (!refused) {
+        if (const auto role = fontAtOutput(fonts, request.output)) {
+            refused = Refusal{kExitBadInput,
+                              "the output \"" + request.output + "\" is " + fontLabel(*role, fonts[*role].path)};
+        }
+    }
+    if (refused) {
+        result.status = refused->status;
+        result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
+        return result;
+    }
+    writeWholeOutput(
+        request, [&](PendingOutput& output) { return writeRecords(parts, fonts, request.style, output); }, result);
+    return result;
+}
