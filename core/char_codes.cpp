@@ -1,27 +1,40 @@
 #include "core/char_codes.h"
 
-std::optional<GlyphCode> codeFromText(const CharBuffer& text) {
+std::optional<GlyphCode> codeFromText(const CharBuffer& text) { return codeFromText(text, kClassicFormats); }
+
+std::optional<GlyphCode> codeFromText(const CharBuffer& text, const FontFormats& formats) {
     const std::uint32_t b0 = text[0];
     const std::uint32_t b1 = text[1];
     if (b0 == 0) return std::nullopt;
-    if (b0 >= kGb2312FirstByte && b1 >= kGb2312FirstByte) return GlyphCode{FontKind::Chs16, chs16IndexOf(b0, b1)};
-    return GlyphCode{FontKind::Asc16, b0};
+    if (b0 >= kGb2312FirstByte && b1 >= kGb2312FirstByte) {
+        if (b0 < formats.chs16.firstRow) return std::nullopt;
+        return GlyphCode{FontKind::Chs16, gb2312IndexFrom(formats.chs16.firstRow, b0, b1)};
+    }
+    if (b0 < formats.asc16.firstCode) return std::nullopt;
+    return GlyphCode{FontKind::Asc16, b0 - formats.asc16.firstCode};
 }
 
 void textFromIndex(FontKind kind, std::uint32_t index, CharBuffer& text) {
+    textFromIndex(kind, kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16, index, text);
+}
+
+void textFromIndex(FontKind kind, const FontFormat& format, std::uint32_t index, CharBuffer& text) {
     if (kind == FontKind::Chs16) {
-        if (index >= kChs16CodeCount) {
+        // Divided first: the row is then small, and the sum cannot wrap.
+        const std::uint32_t row = index / kGb2312CellsPerRow + format.firstRow;
+        if (row > kGb2312LastByte) {
             text = CharBuffer{};
             return;
         }
-        text[0] = chs16RowOf(index);
-        text[1] = chs16CellOf(index);
+        text[0] = static_cast<std::uint8_t>(row);
+        text[1] = static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow);
         text[2] = 0;
         return;
     }
-    if (index > 0xFF) {
+    const std::uint32_t code = index + format.firstCode;
+    if (index > 0xFF || code > 0xFF) {
         text = CharBuffer{};
         return;
     }
-    text = CharBuffer{static_cast<std::uint8_t>(index), ' ', 0};
+    text = CharBuffer{static_cast<std::uint8_t>(code), ' ', 0};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The two bare bitmap fonts: "Asc16" (8x16, one byte per row) and "chs16" (16x16, two bytes per
-// row, GB2312 row/cell order). No header, no index: glyph i starts at i times the glyph size.
+// row, GB2312 row/cell order), or a single-byte font and a GB2312 one of any other format
+// (core/font_format.h). No header, no index: glyph i starts at i times the glyph size.
 
 #include <array>
 #include <cstdint>
@@ -8,16 +9,31 @@
 #include <variant>
 
 #include "core/file_access.h"
+#include "core/font_format.h"
 
+// Which of the two fonts: the single-byte one (Asc16) or the GB2312 one (chs16), whatever their format.
 enum class FontKind : std::uint8_t { Asc16 = 0, Chs16 = 1 };
 
-// The glyph read last. An Asc16 read touches bytes 0-15 only.
+// A 16-dot glyph. An Asc16 read touches bytes 0-15 only.
 using GlyphBuffer = std::array<std::uint8_t, 32>;
+
+// A glyph of any format.
+using AnyGlyphBuffer = std::array<std::uint8_t, kLargestGlyphBytes>;
 
 struct FontFile {
     FontKind kind;
     FileHandle handle;
+    FontFormat format;  // how its glyphs are laid out; the open fills it in
 };
+
+// The formats the two files are read in.
+struct FontFormats {
+    FontFormat asc16;
+    FontFormat chs16;
+};
+
+// Today's two files.
+inline constexpr FontFormats kClassicFormats{kAsc16Format, kChs16Format};
 
 struct FontPair {
     FontFile asc16;
@@ -83,15 +99,18 @@ constexpr std::uint32_t glyphSize(FontKind kind) { return glyphWidth(kind) / 8 *
 // second is then not tried).
 std::variant<FontPair, StartupFailure> openFonts();
 
-// openFonts with other paths and sharing; the failure texts still name the font, not the path.
-std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths, FontAccess access = kExclusiveFontAccess);
+// openFonts with other paths, sharing and formats; the failure texts still name the font, not the
+// path. A font counts as shorter than one glyph, or as of too many glyphs, by its own format's glyph.
+std::variant<FontPair, StartupFailure> openFontsFrom(FontPaths paths, FontAccess access = kExclusiveFontAccess,
+                                                     FontFormats formats = kClassicFormats);
 
-// The index of the last whole glyph in the file (the font was opened with at least one).
+// The index of the last whole glyph in the file, by its format (it was opened with at least one).
 std::uint32_t maxIndex(const FontFile& font);
 
-// Reads glyph `index` into the start of `glyph`. Bytes of the glyph the file cannot fill become 0;
-// for Asc16, bytes 16-31 are left as they were.
-void readGlyph(const FontFile& font, std::uint32_t index, GlyphBuffer& glyph);
+// Reads glyph `index` (glyphBytes(font.format) bytes) into the start of `glyph`, which has room
+// for them. Bytes of the glyph the file cannot fill become 0; the bytes after the glyph are left as
+// they were (for Asc16, bytes 16-31 of a GlyphBuffer).
+void readGlyph(const FontFile& font, std::uint32_t index, std::span<std::uint8_t> glyph);
 
 // Glyph `index` of a font whose bytes are all in memory, into the start of `glyph`, as readGlyph
 // reads it from the file: bytes past the font's end become 0; for Asc16, bytes 16-31 are left as

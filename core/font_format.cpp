@@ -56,18 +56,6 @@ std::optional<std::uint32_t> number(std::string_view text, int base) {
     return value;
 }
 
-// The bit of dot (x, y): its byte's offset and the mask within it.
-struct DotBit {
-    std::uint32_t byte;
-    std::uint8_t mask;
-};
-
-DotBit dotBit(const FontFormat& format, std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t line = format.storage == GlyphStorage::Rows ? y : x;
-    const std::uint32_t along = format.storage == GlyphStorage::Rows ? x : y;
-    return {line * bytesPerLine(format) + along / 8, static_cast<std::uint8_t>(0x80u >> (along % 8))};
-}
-
 FormatReading readingError(std::string_view text, const std::string& why) {
     return {std::nullopt, "\"" + std::string(text) + "\" is no font format: " + why};
 }
@@ -101,11 +89,6 @@ std::vector<std::pair<std::uint64_t, FontFormat>> knownLengths(const FontPreset&
 }
 
 }  // namespace
-
-bool dotAt(const FontFormat& format, std::span<const std::uint8_t> glyph, std::uint32_t x, std::uint32_t y) {
-    const DotBit bit = dotBit(format, x, y);
-    return (glyph[bit.byte] & bit.mask) != 0;
-}
 
 void setDot(const FontFormat& format, std::span<std::uint8_t> glyph, std::uint32_t x, std::uint32_t y, bool ink) {
     const DotBit bit = dotBit(format, x, y);

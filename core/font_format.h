@@ -38,6 +38,9 @@ struct FontFormat {
 // The widest and tallest cell a format may have: the classic files stop at 48; room for twice that.
 inline constexpr std::uint32_t kLargestCellSide = 96;
 
+// The bytes of the largest glyph any format may have: a buffer of them holds a glyph of every format.
+inline constexpr std::uint32_t kLargestGlyphBytes = kLargestCellSide * ((kLargestCellSide + 7) / 8);
+
 // Today's two files.
 inline constexpr FontFormat kAsc16Format{8, 16, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, 0x00, 256};
 inline constexpr FontFormat kChs16Format{
@@ -60,8 +63,23 @@ constexpr std::uint32_t positionCount(const FontFormat& format) {
                : format.count;
 }
 
-// Whether the dot in column `x`, row `y` is ink in `glyph` (glyphBytes(format) bytes).
-bool dotAt(const FontFormat& format, std::span<const std::uint8_t> glyph, std::uint32_t x, std::uint32_t y);
+// The bit of the dot in column `x`, row `y`: its byte's offset in the glyph and the mask within it.
+struct DotBit {
+    std::uint32_t byte;
+    std::uint8_t mask;
+};
+constexpr DotBit dotBit(const FontFormat& format, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t line = format.storage == GlyphStorage::Rows ? y : x;
+    const std::uint32_t along = format.storage == GlyphStorage::Rows ? x : y;
+    return {line * bytesPerLine(format) + along / 8, static_cast<std::uint8_t>(0x80u >> (along % 8))};
+}
+
+// Whether the dot in column `x`, row `y` is ink in `glyph` (glyphBytes(format) bytes). Inline, so
+// that karunel.exe's canvas reads dots without the presets' tables coming along.
+constexpr bool dotAt(const FontFormat& format, std::span<const std::uint8_t> glyph, std::uint32_t x, std::uint32_t y) {
+    const DotBit bit = dotBit(format, x, y);
+    return (glyph[bit.byte] & bit.mask) != 0;
+}
 
 // Makes the dot in column `x`, row `y` ink or paper in `glyph`.
 void setDot(const FontFormat& format, std::span<std::uint8_t> glyph, std::uint32_t x, std::uint32_t y, bool ink);

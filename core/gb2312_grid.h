@@ -19,18 +19,14 @@ inline constexpr std::uint32_t kChs16CodeCount = kGb2312Rows * kGb2312CellsPerRo
 // True for a byte that can be a GB2312 row or cell (0xA1-0xFE).
 constexpr bool isGb2312Byte(std::uint8_t byte) { return byte >= kGb2312FirstByte && byte <= kGb2312LastByte; }
 
-// The chs16 index of the code `row`, `cell` (its two bytes). Bytes up to 0xFF are taken as they
-// come: a cell of 0xFF reaches the next row's first glyph, a row of 0xFF one past the last row.
+// The index of the code `row`, `cell` (its two bytes) in a font whose glyph 0 is row `firstRow`
+// (row not below it). Bytes up to 0xFF are taken as they come: a cell of 0xFF reaches the next
+// row's first glyph, a row of 0xFF one past the last row.
+constexpr std::uint32_t gb2312IndexFrom(std::uint32_t firstRow, std::uint32_t row, std::uint32_t cell) {
+    return (row - firstRow) * kGb2312CellsPerRow + (cell - kGb2312FirstByte);
+}
+
+// The chs16 index of the code `row`, `cell`, as gb2312IndexFrom reads it.
 constexpr std::uint32_t chs16IndexOf(std::uint32_t row, std::uint32_t cell) {
-    return (row - kChs16FirstRow) * kGb2312CellsPerRow + (cell - kGb2312FirstByte);
-}
-
-// The row byte (the code's first byte) of chs16 index `index`, below kChs16CodeCount.
-constexpr std::uint8_t chs16RowOf(std::uint32_t index) {
-    return static_cast<std::uint8_t>(kChs16FirstRow + index / kGb2312CellsPerRow);
-}
-
-// The cell byte (the code's second byte) of chs16 index `index`.
-constexpr std::uint8_t chs16CellOf(std::uint32_t index) {
-    return static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow);
+    return gb2312IndexFrom(kChs16FirstRow, row, cell);
 }

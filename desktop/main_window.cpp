@@ -224,9 +224,9 @@ void MainDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-int runKarunel(FontPaths paths) {
+int runKarunel(FontPaths paths, FontFormats formats) {
     // A reader: other windows and exporters read the same fonts meanwhile (core/file_access.h).
-    const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths, kReaderFontAccess);
+    const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths, kReaderFontAccess, formats);
     if (const StartupFailure* failure = std::get_if<StartupFailure>(&opened)) {
         QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
         box.exec();

@@ -44,7 +44,7 @@ struct MainWindow {
 // the routing of their events; set-up runs when the dialog is first shown. Needs a QApplication.
 std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts);
 
-// The program: opens the fonts at `paths` (CHR.ASM stays in the working directory) and runs the
-// dialog until it is closed. Returns the exit status: 0 after a close, 1 when a font could not be
-// opened (after a message box that says which). Needs a QApplication.
-int runKarunel(FontPaths paths = kDefaultFontPaths);
+// The program: opens the fonts at `paths`, read in `formats` (CHR.ASM stays in the working
+// directory), and runs the dialog until it is closed. Returns the exit status: 0 after a close, 1 when a font could not
+// be opened (after a message box that says which). Needs a QApplication.
+int runKarunel(FontPaths paths = kDefaultFontPaths, FontFormats formats = kClassicFormats);

@@ -13,27 +13,33 @@ GlyphCanvas createGlyphCanvas(DialogWindow* window) {
     return canvas;
 }
 
-Rect glyphCell(int column, int row) {
-    const int left = kGlyphArea.left + kCellSize * column;
-    const int top = kGlyphArea.top + kCellSize * row;
-    return Rect{left, top, left + kCellSize, top + kCellSize};
+int cellSizeFor(const FontFormat& format) {
+    const int glyphSide = kGlyphArea.right - kGlyphArea.left;
+    return glyphSide / static_cast<int>(format.width > format.height ? format.width : format.height);
+}
+
+Rect glyphCell(int column, int row) { return glyphCell(column, row, kCellSize); }
+
+Rect glyphCell(int column, int row, int cellSize) {
+    const int left = kGlyphArea.left + cellSize * column;
+    const int top = kGlyphArea.top + cellSize * row;
+    return Rect{left, top, left + cellSize, top + cellSize};
 }
 
 void drawGlyph(GlyphCanvas& canvas, FontKind kind, const GlyphBuffer& glyph) {
+    drawGlyph(canvas, kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16, glyph);
+}
+
+void drawGlyph(GlyphCanvas& canvas, const FontFormat& format, std::span<const std::uint8_t> glyph) {
     selectBrush(canvas.surface, canvas.background);
     drawRectangle(canvas.surface, kGlyphArea);
     selectBrush(canvas.surface, canvas.foreground);
 
-    // Asc16: byte r is row r. Chs16: byte k is row k/2, its left half when k is even.
-    const int bytesPerRow = kind == FontKind::Chs16 ? 2 : 1;
-    const int byteCount = 16 * bytesPerRow;
-    for (int k = 0; k < byteCount; ++k) {
-        const int row = k / bytesPerRow;
-        const int firstColumn = 8 * (k % bytesPerRow);
-        for (int bit = 0; bit < 8; ++bit) {
-            if (glyph[k] & (0x80 >> bit)) drawRectangle(canvas.surface, glyphCell(firstColumn + bit, row));
-        }
-    }
+    const int cellSize = cellSizeFor(format);
+    for (std::uint32_t y = 0; y < format.height; ++y)
+        for (std::uint32_t x = 0; x < format.width; ++x)
+            if (dotAt(format, glyph, x, y))
+                drawRectangle(canvas.surface, glyphCell(static_cast<int>(x), static_cast<int>(y), cellSize));
     invalidateWithoutErase(canvas.window, kGlyphArea);
 }
 

@@ -117,7 +117,7 @@ TEST_F(AppendToChrAsm, FirstRecordThenOthers) {
     start();
     state.kind = FontKind::Asc16;
     state.charBuffer = {'A', ' ', 0};
-    state.glyph = kLetterA;
+    std::copy(kLetterA.begin(), kLetterA.end(), state.glyph.begin());
     ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
     EXPECT_EQ(asString(readFile("CHR.ASM")), kLetterARecord.substr(2));
     ASSERT_EQ(appendGlyphToChrAsm(state), AppendResult::Appended);
@@ -158,7 +158,7 @@ TEST_F(AppendToChrAsm, WaitsForTheFileTheNameLeadsToLast) {
     start();
     state.kind = FontKind::Asc16;
     state.charBuffer = {'A', ' ', 0};
-    state.glyph = kLetterA;
+    std::copy(kLetterA.begin(), kLetterA.end(), state.glyph.begin());
     const auto heldFile = [](const char* name, const Bytes& content) {
         writeFile(name, content);
         const int fd = open(name, O_RDONLY);
@@ -229,7 +229,7 @@ TEST_P(AppendLimits, LandsWholeOrNotAtAll) {
     start();
     state.kind = FontKind::Asc16;
     state.charBuffer = {'A', ' ', 0};
-    state.glyph = kLetterA;
+    std::copy(kLetterA.begin(), kLetterA.end(), state.glyph.begin());
     if (c.sizeBefore) {
         writeSparseFile("CHR.ASM", *c.sizeBefore, "end\r\n");
         std::fstream("CHR.ASM", std::ios::binary | std::ios::in | std::ios::out) << "head";

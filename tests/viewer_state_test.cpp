@@ -24,7 +24,7 @@ TEST_F(ViewerFixture, StartState) {
     EXPECT_EQ(dialog.scrollPosition, 0);
     EXPECT_EQ(state.kind, FontKind::Chs16);
     EXPECT_EQ(state.asc16Max, 255u);
-    EXPECT_EQ(state.glyph, GlyphBuffer{});
+    EXPECT_EQ(state.glyph, AnyGlyphBuffer{});
     EXPECT_FALSE(dialog.client.needsPaint);
 }
 
@@ -50,7 +50,7 @@ TEST_F(ViewerFixture, TypingChineseShowsChs16Glyph) {
     EXPECT_EQ(state.currentIndex, 1410u);
     EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "1410");
     EXPECT_EQ(dialog.fontLabel, kChs16Label);
-    for (std::uint8_t b : state.glyph) EXPECT_EQ(b, patternByte(1410));
+    for (std::uint8_t b : std::span(state.glyph).first(32)) EXPECT_EQ(b, patternByte(1410));
 }
 
 // After a switch of font the thumb stands at the new index, not at the end of the old range.
@@ -66,7 +66,7 @@ TEST_F(ViewerFixture, FontSwitchPutsThumbAtNewIndex) {
 TEST_F(ViewerFixture, ClearingFieldKeepsView) {
     start();
     type("\xB0\xA1");
-    const GlyphBuffer shown = state.glyph;
+    const AnyGlyphBuffer shown = state.glyph;
     type("");
     EXPECT_EQ(state.currentIndex, 1410u);
     EXPECT_EQ(state.kind, FontKind::Chs16);
@@ -190,7 +190,7 @@ TEST_F(ViewerFixture, CodePastShortFontEnd) {
     type("\xFB\xC9");
     EXPECT_EQ(state.currentIndex, 8500u);
     EXPECT_EQ(dialog.indexLabel, kIndexPrefix + "8500");
-    EXPECT_EQ(state.glyph, GlyphBuffer{});
+    EXPECT_EQ(state.glyph, AnyGlyphBuffer{});
     EXPECT_EQ(dialog.scrollPosition, 7999);
 
     state.currentIndex = 8835;

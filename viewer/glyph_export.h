@@ -4,6 +4,6 @@
 #include "core/chr_asm_record.h"
 #include "viewer/viewer_state.h"
 
-// Appends the glyph on show to CHR.ASM in the working directory. Returns what the append did: a
-// failed one leaves the file as it was, unless the cut-back failed too (PartLeft).
+// Appends the glyph on show, in its font's own storage, to CHR.ASM in the working directory. Returns what the append
+// did: a failed one leaves the file as it was, unless the cut-back failed too (PartLeft).
 AppendResult appendGlyphToChrAsm(const ViewerState& state);

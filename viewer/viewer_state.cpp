@@ -4,6 +4,7 @@
 
 void startViewer(ViewerContext& viewer) {
     ViewerState& state = viewer.state;
+    state.formats = FontFormats{viewer.fonts.asc16.format, viewer.fonts.chs16.format};
     state.chs16Max = maxIndex(viewer.fonts.chs16);
     state.asc16Max = maxIndex(viewer.fonts.asc16);
     state.currentMax = state.chs16Max;
@@ -15,7 +16,7 @@ void startViewer(ViewerContext& viewer) {
 void onCharFieldChanged(ViewerContext& viewer) {
     ViewerState& state = viewer.state;
     readCharField(viewer.dialog, state.charBuffer);
-    const std::optional<GlyphCode> code = codeFromText(state.charBuffer);
+    const std::optional<GlyphCode> code = codeFromText(state.charBuffer, state.formats);
     if (!code) return;
     state.kind = code->kind;
     state.currentIndex = code->index;
@@ -74,7 +75,7 @@ void onScroll(ViewerContext& viewer, ScrollAction action, std::uint16_t position
     const FontKind kind = state.kind;
     const std::uint32_t index = scrolledIndex(state, action, position);
     state.currentIndex = index;
-    textFromIndex(kind, index, state.charBuffer);
+    textFromIndex(kind, formatInForce(state), index, state.charBuffer);
     const CharBuffer shown = state.charBuffer;
     // Setting the text re-enters onCharFieldChanged before it returns. The field may give back
     // other bytes than were set (a lone lead byte and a space come back as "?"), so the scroll's
@@ -101,8 +102,9 @@ void updateView(ViewerContext& viewer) {
     setIndexLabelText(viewer.dialog, state.indexLabel.data());
 
     setFontLabelText(viewer.dialog, chs16 ? kChs16FontLabel : kAsc16FontLabel);
-    readGlyph(chs16 ? viewer.fonts.chs16 : viewer.fonts.asc16, state.currentIndex, state.glyph);
-    drawGlyph(viewer.canvas, state.kind, state.glyph);
+    const FontFile& font = chs16 ? viewer.fonts.chs16 : viewer.fonts.asc16;
+    readGlyph(font, state.currentIndex, state.glyph);
+    drawGlyph(viewer.canvas, font.format, std::span(state.glyph.data(), glyphBytes(font.format)));
 }
 
 std::size_t formatIndexField(std::uint32_t value, std::uint8_t* field, std::size_t width) {

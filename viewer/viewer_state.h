@@ -33,7 +33,8 @@ struct ViewerState {
     std::uint32_t asc16Max = 0;
     std::uint32_t chs16Max = 0;
     std::uint32_t pageStep = 16;
-    GlyphBuffer glyph{};
+    FontFormats formats = kClassicFormats;  // the fonts', from startViewer on
+    AnyGlyphBuffer glyph{};                 // the glyph on show, in the first glyphBytes of its format
     FontKind kind = FontKind::Chs16;
     IndexLabelText indexLabel = indexLabelAtStart();
 };
@@ -48,8 +49,13 @@ struct ViewerContext {
 
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, ThumbPosition, ThumbTrack, Other };
 
-// The viewer's start, when the dialog is first shown and its controls exist: fills in the last
-// index of each font, shows chs16 as the font in force with its range, and makes the canvas into
+// The format of the font in force.
+inline const FontFormat& formatInForce(const ViewerState& state) {
+    return state.kind == FontKind::Chs16 ? state.formats.chs16 : state.formats.asc16;
+}
+
+// The viewer's start, when the dialog is first shown and its controls exist: takes the fonts'
+// formats and the last index of each font, shows chs16 as the font in force with its range, and makes the canvas into
 // `viewer.canvas` (no glyph is read yet). Every front-end starts the viewer this way; what is its
 // own (the icon, the field's limit) it does beside it.
 void startViewer(ViewerContext& viewer);

@@ -326,7 +326,7 @@ TEST_F(QtWindow, RepaintComesFromTheCanvas) {
     start();
     type("\xB0\xA1");
     const QImage before = canvasPicture();
-    const GlyphBuffer shown = window->state.glyph;
+    const AnyGlyphBuffer shown = window->state.glyph;
     window->dialog.hide();
     window->dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->dialog));

@@ -238,7 +238,9 @@ TEST_F(HeldChrAsm, EnterWaitsAndTheRecordLandsWhole) {
     QTest::qWait(50);
     EXPECT_EQ(seen.text, "");
     EXPECT_GE(waited, std::chrono::milliseconds(900));
-    const ChrAsmRecord record = buildChrAsmRecord(window->state.kind, window->state.charBuffer, window->state.glyph);
+    GlyphBuffer shown{};
+    std::copy_n(window->state.glyph.begin(), shown.size(), shown.begin());
+    const ChrAsmRecord record = buildChrAsmRecord(window->state.kind, window->state.charBuffer, shown);
     Bytes expected{';', 'x', '\r', '\n'};
     expected.insert(expected.end(), record.bytes.begin(), record.bytes.begin() + record.length);
     EXPECT_EQ(readFile("CHR.ASM"), expected);
