@@ -14,8 +14,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
+#include "core/font_format.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
 #include "tools/font_builder.h"
@@ -93,8 +95,19 @@ struct FontRequest {
     std::optional<int> baseline;
 };
 
+// A font of any format: --hanzi-* or --ascii-*.
+struct FormatRequest {
+    std::string source;
+    std::string format;  // a preset's name or a descriptor
+    std::string out;     // the file's name in --out; a preset's own name in upper case by default
+    long face = 0;
+    std::optional<int> baseline;
+};
+
 struct BuildRequest {
     FontRequest asc16, chs16;
+    FormatRequest hanzi, ascii;
+    std::string symbolsSource;  // the symbols file's font, when not the hanzi's
     bool hinting = false;
     std::string asciiCharset = "cp437";
     std::string only;
@@ -144,9 +157,114 @@ std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request
     return built;
 }
 
-FontsRun runBuild(const BuildRequest& request) {
+// One font of a format to build: what it is, from which font, named how.
+struct FormatJob {
+    FontFormat format;
+    std::string name;  // the file's name, also the font's in the report
+    std::string source;
+    long face = 0;
+    std::optional<int> baseline;
+    std::string baselineOption;
+};
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The jobs --hanzi-format and --ascii-format ask for, a symbols file after the hanzi one whose
+// preset keeps its symbols apart; a bad run when the options do not say a whole job.
+std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& request) {
+    std::vector<FormatJob> jobs;
+    struct Kind {
+        const FormatRequest& font;
+        const char* option;  // hanzi, ascii
+        CharacterSet characters;
+    };
+    for (const Kind kind :
+         {Kind{request.hanzi, "hanzi", CharacterSet::Gb2312}, Kind{request.ascii, "ascii", CharacterSet::SingleByte}}) {
+        const std::string option = std::string("--") + kind.option;
+        if (kind.font.format.empty()) {
+            if (!kind.font.source.empty() || !kind.font.out.empty())
+                return badUsage(option + "-from and " + option + "-out need " + option + "-format");
+            continue;
+        }
+        if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
+        const FormatReading reading = readFontFormat(kind.font.format);
+        if (!reading.format) return badUsage(option + "-format: " + reading.error);
+        if (reading.format->characters != kind.characters)
+            return badUsage(option + "-format takes a " +
+                            (kind.characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte") + " format, not " +
+                            kind.font.format);
+        const FontPreset* preset = findPreset(kind.font.format);
+        if (!preset && kind.font.out.empty())
+            return badUsage(option + "-format " + kind.font.format + " is no preset: name its file with " + option +
+                            "-out NAME");
+        const std::string baselineOption = option + "-baseline";
+        jobs.push_back({*reading.format, kind.font.out.empty() ? upperCase(preset->name) : kind.font.out,
+                        kind.font.source, kind.font.face, kind.font.baseline, baselineOption});
+        if (kind.characters != CharacterSet::Gb2312) continue;
+        const FontPreset* symbols = preset && preset->symbolsPreset ? findPreset(preset->symbolsPreset) : nullptr;
+        if (!symbols) {
+            if (!request.symbolsSource.empty())
+                return badUsage("--symbols-from: " + kind.font.format + " keeps its symbols in its own rows");
+            continue;
+        }
+        const bool ownFont = !request.symbolsSource.empty();
+        jobs.push_back({symbols->format, upperCase(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
+                        ownFont ? 0 : kind.font.face, kind.font.baseline, baselineOption});
+    }
+    return jobs;
+}
+
+// Builds every job, each source opened once at each size; nullopt when any cannot be built.
+std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>& jobs, const BuildRequest& request,
+                                                   std::string& messages) {
+    std::vector<BuiltFont> built;
+    bool ok = true;
+    std::map<std::tuple<std::string, long, int>, SourceOpening> opened;
+    for (const FormatJob& job : jobs) {
+        const int pixels = static_cast<int>(job.format.height);
+        const auto [at, fresh] = opened.try_emplace({job.source, job.face, pixels});
+        SourceOpening& opening = at->second;
+        if (fresh) {
+            opening = openGlyphSource(job.source, {job.face, request.hinting, pixels, true});
+            if (!opening.source) messages += withProgram(opening.error);
+        }
+        if (!opening.source) {
+            ok = false;
+            continue;
+        }
+        FormatBuildOptions options;
+        options.format = job.format;
+        options.name = job.name;
+        options.baselineOption = job.baselineOption;
+        options.baseline = job.baseline;
+        options.asciiCharset = request.asciiCharset == "latin1" ? "ISO-8859-1" : "CP437";
+        const BuildResult result = buildFormatFont(*opening.source, options);
+        messages += formatBuildReport(*opening.source, options, result);
+        if (result.found + result.extra == 0) {
+            messages += withProgram(job.source + ": has no glyph for any character of " + job.name + " at " +
+                                    std::to_string(pixels) + " px");
+            ok = false;
+            continue;
+        }
+        built.push_back({request.out / job.name, result.bytes});
+    }
+    if (!ok) return std::nullopt;
+    return built;
+}
+
+// The fonts a run builds: the format jobs when there are any, else Asc16 and chs16.
+std::optional<std::vector<BuiltFont>> buildAll(const BuildRequest& request, const std::vector<FormatJob>& jobs,
+                                               std::string& messages) {
+    return jobs.empty() ? buildRequested(request, messages) : buildFormats(jobs, request, messages);
+}
+
+FontsRun runBuild(const BuildRequest& request, const std::vector<FormatJob>& jobs) {
     std::string messages;
-    const auto built = buildRequested(request, messages);
+    const auto built = buildAll(request, jobs, messages);
     if (!built) return failed(messages + withProgram("nothing written"));
     const FontsWritten written = writeBuiltFonts(*built, request.out, kProgram);
     messages += written.messages;
@@ -392,6 +510,25 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
     command->add_option("--asc16-baseline", request.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
         ->type_name("ROW")
         ->check(wholeNumber(0, kCellHeight));
+    for (auto [font, name, what] : {std::tuple{&request.hanzi, "hanzi", "GB2312 font"},
+                                    std::tuple{&request.ascii, "ascii", "single-byte font"}}) {
+        const std::string option = std::string("--") + name;
+        command->add_option(option + "-from", font->source, std::string("Font for the ") + what)->type_name("FONT");
+        command->add_option(option + "-format", font->format, std::string("The ") + what + "'s preset or descriptor")
+            ->type_name("F");
+        command->add_option(option + "-out", font->out, "Its file's name (default: the preset's, in upper case)")
+            ->type_name("NAME");
+        command->add_option(option + "-face", font->face, "Face of a font collection (0-65535, default 0)")
+            ->type_name("N")
+            ->check(wholeNumber(0, kMaxFaceIndex));
+        command->add_option(option + "-baseline", font->baseline, "Cell row for its baseline")
+            ->type_name("ROW")
+            ->check(wholeNumber(0, static_cast<long>(kLargestCellSide)));
+    }
+    command
+        ->add_option("--symbols-from", request.symbolsSource,
+                     "Font for the symbols file of hzk24s, hzk40s, hzk48s (default: the hanzi's)")
+        ->type_name("FONT");
     command->add_flag("--hinting", request.hinting, "Hint outlines before drawing them (default: unhinted)");
     command->add_option("--ascii-charset", request.asciiCharset, "Characters of Asc16's byte values (default cp437)")
         ->type_name("cp437|latin1")
@@ -454,7 +591,16 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         for (const std::string* source : {&build.chs16.source, &build.asc16.source})
             if (source->empty()) return badUsage("a font path cannot be empty");
         if (build.out.empty()) return badUsage("--out needs a folder");
-        return runBuild(build);
+        auto jobs = formatJobs(build);
+        if (auto* refusal = std::get_if<FontsRun>(&jobs)) return std::move(*refusal);
+        const auto& formatted = std::get<std::vector<FormatJob>>(jobs);
+        if (!formatted.empty())
+            for (const char* old : {"--chs16-from", "--asc16-from", "--only"})
+                if (buildCommand->count(old) > 0)
+                    return badUsage(std::string(old) +
+                                    " builds Asc16 and chs16; give it apart from --hanzi-format "
+                                    "and --ascii-format");
+        return runBuild(build, formatted);
     }
     if (sheet.file.empty()) return badUsage("sheet needs a FILE");
     sheet.rowsGiven = rowsOption->count() > 0;
