@@ -279,6 +279,7 @@ struct SheetRequest {
     std::string file;
     std::string output;
     std::string font;
+    std::string fontFormat;  // a preset or descriptor, for files of any format
     std::string asc16;
     std::string rows = "A1-FE";
     bool rowsGiven = false;
@@ -331,6 +332,11 @@ std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, s
     return bytes;
 }
 
+std::string hexDigitsOf(unsigned byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
+}
+
 std::optional<unsigned> hexRow(const std::string& text) {
     if (text.size() != 2) return std::nullopt;
     unsigned value = 0;
@@ -348,49 +354,76 @@ std::optional<unsigned> hexRow(const std::string& text) {
     return value;
 }
 
-// The font a sheet draws: its bytes (cut to a whole file of its kind) and what it is. A size that
-// fits neither kind is bad usage unless --font says which; a wrong size for the kind is a warning.
+// The font a sheet draws: its bytes (cut to a whole file of its format) and what it is. A size that
+// fits no known file is bad usage, naming the formats it could be, unless --font or --font-format
+// says which; a wrong size for the format is a warning.
 struct SheetFont {
-    FontKind kind = FontKind::Chs16;
+    FontFormat format = kChs16Format;
     std::vector<std::uint8_t> bytes;
 };
+
+// The largest file a sheet reads: a whole GB2312 font of the largest cell.
+constexpr std::size_t kLargestSheetFile =
+    std::size_t{kGb2312Rows} * kGb2312CellsPerRow * (kLargestCellSide * kLargestCellSide / 8);
+
+// The format a file of `size` bytes has by the options, or by its size; a refusal when neither says.
+std::variant<FontFormat, FontsRun> sheetFormat(const SheetRequest& request, std::uintmax_t size) {
+    if (!request.fontFormat.empty()) {
+        const FormatReading reading = readFontFormat(request.fontFormat);
+        if (!reading.format) return badUsage("--font-format: " + reading.error);
+        return *reading.format;
+    }
+    if (!request.font.empty()) return request.font == "asc16" ? kAsc16Format : kChs16Format;
+    if (size == fg::kAsc16FileBytes) return kAsc16Format;
+    if (size == fg::kChs16FileBytes) return kChs16Format;
+    std::vector<std::string> candidates;
+    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        const FormatDetection detected = detectFontFormat(size, characters);
+        // Stray bytes past the last glyph are warned of with any other wrong size.
+        if (detected.format) return *detected.format;
+        candidates.insert(candidates.end(), detected.candidates.begin(), detected.candidates.end());
+    }
+    std::string could;
+    for (const std::string& name : candidates) could += (could.empty() ? "" : ", ") + name;
+    return badUsage(request.file + " has " + std::to_string(size) +
+                    " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file nor a size seen for a preset" +
+                    (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
+                    ": say which with --font or --font-format (a preset or a descriptor)");
+}
 
 std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std::string& messages) {
     std::string error;
     std::uintmax_t size = 0;
-    auto font = readFontFile(request.file, fg::kChs16FileBytes, error, &size);
+    auto font = readFontFile(request.file, kLargestSheetFile, error, &size);
     if (!font) return failed(withProgram(error));
 
-    FontKind kind = FontKind::Chs16;
-    if (!request.font.empty()) {
-        kind = request.font == "asc16" ? FontKind::Asc16 : FontKind::Chs16;
-    } else if (size == fg::kAsc16FileBytes) {
-        kind = FontKind::Asc16;
-    } else if (size != fg::kChs16FileBytes) {
-        return badUsage(request.file + " has " + std::to_string(size) +
-                        " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file: say which with --font");
-    }
-    const std::size_t wholeSize = kind == FontKind::Asc16 ? fg::kAsc16FileBytes : fg::kChs16FileBytes;
+    auto chosen = sheetFormat(request, size);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    const FontFormat format = std::get<FontFormat>(chosen);
+    const std::size_t wholeSize = std::size_t{positionCount(format)} * glyphBytes(format);
     if (size != wholeSize)
         messages += withProgram(
             "warning: " + request.file + " has " + std::to_string(size) + " bytes, not " + std::to_string(wholeSize) +
             (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
     font->resize(std::min<std::size_t>(font->size(), wholeSize));
-    return SheetFont{kind, std::move(*font)};
+    return SheetFont{format, std::move(*font)};
 }
 
-// The scale and, for chs16, the rows --rows names; a bad --rows is bad usage.
-std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, FontKind kind) {
+// The scale and, for a GB2312 font, the rows --rows names; a bad --rows is bad usage.
+std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, const FontFormat& format) {
     SheetOptions options;
     options.scale = request.scale;
-    if (kind == FontKind::Asc16 && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
-    if (kind == FontKind::Chs16) {
-        const auto dash = request.rows.find('-');
-        const auto first = hexRow(request.rows.substr(0, dash));
-        const auto last = dash == std::string::npos ? first : hexRow(request.rows.substr(dash + 1));
-        if (!first || !last || *first < kChs16FirstRow || *last > kGb2312LastByte || *first > *last)
-            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between A1 and FE, not \"" + request.rows +
-                            "\"");
+    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
+    if (hanzi) {
+        const std::string rows =
+            request.rowsGiven ? request.rows : hexDigitsOf(format.firstRow) + "-" + hexDigitsOf(format.lastRow);
+        const auto dash = rows.find('-');
+        const auto first = hexRow(rows.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : hexRow(rows.substr(dash + 1));
+        if (!first || !last || *first < format.firstRow || *last > format.lastRow || *first > *last)
+            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between " + hexDigitsOf(format.firstRow) +
+                            " and " + hexDigitsOf(format.lastRow) + ", not \"" + rows + "\"");
         options.firstRow = *first;
         options.lastRow = *last;
     }
@@ -422,7 +455,7 @@ int blankDigits(const std::vector<std::uint8_t>& asc16) {
 std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request, const SheetFont& font,
                                                     std::string& messages) {
     SheetLabels labels{request.file, font.bytes};
-    if (!request.asc16.empty() || font.kind == FontKind::Chs16) {
+    if (!request.asc16.empty() || font.format != kAsc16Format) {
         const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
         std::error_code missing;
         labels.file = !request.asc16.empty()        ? locateFont(request.asc16)
@@ -460,10 +493,10 @@ FontsRun runSheet(SheetRequest request) {
     if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
     const SheetFont font = std::get<SheetFont>(std::move(opened));
 
-    auto chosen = sheetOptionsFor(request, font.kind);
+    auto chosen = sheetOptionsFor(request, font.format);
     if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
     const SheetOptions options = std::get<SheetOptions>(chosen);
-    const SheetLayout layout = sheetLayout(font.kind, options);
+    const SheetLayout layout = sheetLayout(font.format, options);
     if (static_cast<long long>(layout.width) * layout.height > kMaxSheetPixels)
         return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                         " pixels; draw fewer --rows or use a smaller --scale");
@@ -482,7 +515,7 @@ FontsRun runSheet(SheetRequest request) {
         messages += withProgram("drawing " + request.file);
         messages += withProgram("numbers drawn with " + labels.file);
     }
-    const GrayImage image = drawSheet(font.kind, font.bytes, labels.glyphs, options);
+    const GrayImage image = drawSheet(font.format, font.bytes, labels.glyphs, options);
     std::string error;
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
@@ -550,6 +583,8 @@ CLI::App* addSheetCommand(CLI::App& app, SheetRequest& request, CLI::Option*& ro
     command->add_option("--font", request.font, "What FILE is (default: told by its size)")
         ->type_name("asc16|chs16")
         ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    command->add_option("--font-format", request.fontFormat, "What FILE is, any format (default: told by its size)")
+        ->type_name("F");
     command->add_option("--asc16", request.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
     command->add_flag("-v,--verbose", request.verbose, "Say which font files were used");
     command->add_option("--scale", request.scale, "Pixels per dot (1-16, default 1)")
