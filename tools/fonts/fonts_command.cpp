@@ -47,12 +47,17 @@ Examples:
       chs16 from the 16-dot GB2312 Song of xfonts-intl-chinese
   karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf --out fonts
       chs16 from WenQuanYi Bitmap Song, 16 px
+  karunel-fonts build --hanzi-from /usr/share/fonts/X11/misc/gb24st.pcf.gz --hanzi-format hzk24s --out fonts
+      HZK24S and HZK24T, 24 dots by column, from the 24-px GB2312 font of xfonts-base
+
+--hanzi-format and --ascii-format take a preset (hzk12, hzk24s, asc48, ...) or a descriptor
+(24x24,columns,gb2312@B0-F7; 8x16,rows,ascii@00+256) and draw the font at the cell's height.
 
 Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad options.)";
 
 constexpr char kSheetExamples[] =
-    R"(FILE is an Asc16 file (4,096 bytes) or a chs16 file (282,752 bytes); give --font for
-other sizes. The numbers along the edges are drawn with Asc16's glyphs: FILE's own for Asc16,
+    R"(FILE is an Asc16 file (4,096 bytes), a chs16 file (282,752 bytes), or a file of any font
+format told by its size or named by --font-format (a preset or a descriptor). The numbers along the edges are drawn with Asc16's glyphs: FILE's own for Asc16,
 the Asc16 beside FILE (or --asc16) for chs16.
 
 Examples:
