@@ -3,7 +3,6 @@
 // names, the storage, the symbols file and the sheet.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <map>
@@ -297,26 +296,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoStrikeOfThatSize", "--hanzi-from gb24.bdf --hanzi-format hzk48s", 1, "no glyphs at 48 px"}),
     CaseName{});
 
-// The sheet read back with libpng.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Picture readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_GRAY;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) picture = {};
-    return picture;
-}
-
 // A column-stored symbols file, told by its size, is drawn 94 a row from A1 with each dot where
 // its column puts it.
 TEST(FormatFonts, SheetOfAColumnStoredFont) {
@@ -329,7 +308,7 @@ TEST(FormatFonts, SheetOfAColumnStoredFont) {
     const auto run = runFonts("sheet HZK24T --asc16 " + fonts_test::quoted(fonts_test::kUnifontHex) + " -o s.png");
     // The numbers' Asc16 is any file; its size only draws a warning.
     ASSERT_EQ(run.status, 0) << run.err;
-    const Picture picture = readPng("s.png");
+    const fonts_test::Picture picture = fonts_test::readPng("s.png");
     // 16 px of numbers, then cells of 24 + 1 grid line: 94 across, rows A1-AF down.
     ASSERT_EQ(picture.width, 16 + 94 * 25 + 1);
     ASSERT_EQ(picture.height, 16 + 15 * 25 + 1);
