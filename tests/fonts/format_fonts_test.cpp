@@ -293,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MixedWithChs16", "--hanzi-from gb24.bdf --hanzi-format hzk24s --chs16-from gb24.bdf", 2,
                     "--chs16-from"},
         // A bitmap font of one size has nothing at another.
-        RefusalCase{"NoStrikeOfThatSize", "--hanzi-from gb24.bdf --hanzi-format hzk48s", 1, "no glyphs at 48 px"}),
+        RefusalCase{"NoStrikeOfThatSize", "--hanzi-from gb24.bdf --hanzi-format hzk48s", 1, "no glyphs at 48 px"},
+        RefusalCase{"UnifontHexAt24", "--hanzi-from any.hex --hanzi-format hzk24s", 1,
+                    "any.hex: Unifont .hex glyphs are 16 px; this font is drawn at 24 px"}),
     CaseName{});
 
 // A column-stored symbols file, told by its size, is drawn 94 a row from A1 with each dot where

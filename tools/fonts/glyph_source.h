@@ -48,7 +48,11 @@ struct SourceOptions {
     bool strikeOnly = false;
 };
 
-// Opens `path`: a name ending in .hex as Unifont .hex, anything else through FreeType.
+// The one size Unifont's .hex draws.
+inline constexpr int kUnifontPixels = 16;
+
+// Opens `path`: a name ending in .hex as Unifont .hex (16 px only; another size fails), anything
+// else through FreeType.
 SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options);
 
 // Opens a font through FreeType at `options.pixels`: its strike of that size when the font has one
