@@ -51,6 +51,71 @@ Built builtFrom(const std::string& path, const FontFormat& format) {
     return {std::move(*opening.source), std::move(result)};
 }
 
+// The baseline at other heights: a line box that fits is centred, a taller one keeps its ascent
+// but leaves an eighth of the cell below the baseline.
+TEST(FormatFonts, BaselineRowAtEveryHeight) {
+    struct Case {
+        double ascent, descent;
+        int height, row;
+    };
+    for (const Case c : {Case{12, 3, 12, 11}, Case{10, 1, 12, 10}, Case{22, 2, 24, 22}, Case{20, 2, 24, 21},
+                         Case{22, 3, 24, 21}, Case{43, 6, 48, 42}, Case{40, 4, 48, 42}})
+        EXPECT_EQ(baselineRow(c.ascent, c.descent, c.height), c.row)
+            << c.ascent << " + " << c.descent << " in " << c.height;
+}
+
+struct CellCase {
+    std::string name;
+    const char* format;
+    fonts_test::Art art;
+    int left, top, advance, baseline;
+    fonts_test::Dots dots;  // read back by the format's storage
+    bool cut;
+};
+
+class PlaceInCell : public testing::TestWithParam<CellCase> {};
+
+// The rule at every cell: the dots land where the baseline and centring put them, in the format's
+// storage, ink outside the cell cut, and what is cut agrees with what the builder counts beforehand.
+TEST_P(PlaceInCell, PutsTheInkWhereTheRuleSays) {
+    const CellCase& c = GetParam();
+    const FontFormat format = readFontFormat(c.format).format.value();
+    const SourceGlyph glyph = fonts_test::glyphOf(c.art, c.left, c.top, c.advance);
+    Bytes cell(glyphBytes(format), 0);
+    EXPECT_EQ(placeGlyphInCell(glyph, format, c.baseline, cell), c.cut);
+    fonts_test::Dots dots;
+    for (std::uint32_t y = 0; y < format.height; ++y)
+        for (std::uint32_t x = 0; x < format.width; ++x)
+            if (dotAt(format, cell, x, y)) dots.insert({static_cast<int>(x), static_cast<int>(y)});
+    EXPECT_EQ(dots, c.dots);
+    EXPECT_EQ(
+        !inkFits(glyph, inkBox(glyph), static_cast<int>(format.width), c.baseline, static_cast<int>(format.height)),
+        c.cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, PlaceInCell,
+    testing::Values(
+        CellCase{"BottomRowsOf24ByColumn", "hzk24s", {"#", "#", "#"}, 0, 0, 24, 21, {{0, 21}, {0, 22}, {0, 23}}, false},
+        CellCase{"CutBelow24", "hzk24s", {"#", "#", "#", "#"}, 5, 0, 24, 21, {{5, 21}, {5, 22}, {5, 23}}, true},
+        CellCase{"NarrowCentredIn12", "hzk12", {"#"}, 0, 1, 6, 11, {{3, 10}}, false},
+        CellCase{"RightEdgeOf48", "hzk48s", {"#"}, 47, 1, 48, 42, {{47, 41}}, false},
+        CellCase{"CutRightOf48", "hzk48s", {"##"}, 47, 1, 48, 42, {{47, 41}}, true},
+        CellCase{"TwelveWideOf24High", "asc24", {"#..........#"}, 0, 20, 12, 20, {{0, 0}, {11, 0}}, false}),
+    CaseName{});
+
+// Padding bits of a 12-dot row stay zero whatever ink the glyph has.
+TEST(FormatFonts, PaddingBitsStayZero) {
+    const FontFormat format = preset("hzk12");
+    const SourceGlyph glyph = fonts_test::glyphOf(fonts_test::Art(12, std::string(14, '#')), -1, 11, 12);
+    Bytes cell(glyphBytes(format), 0);
+    EXPECT_TRUE(placeGlyphInCell(glyph, format, 11, cell));
+    for (std::size_t row = 0; row < 12; ++row) {
+        EXPECT_EQ(cell[row * 2], 0xFF);
+        EXPECT_EQ(cell[row * 2 + 1], 0xF0);
+    }
+}
+
 // A glyph as pcf2bdf writes it, and the font's line.
 struct BdfChar {
     int advance = 0, width = 0, height = 0, xOffset = 0, yOffset = 0;
