@@ -355,6 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FormatWithoutFont", "--hanzi-format hzk24s", 2, "--hanzi-format needs --hanzi-from"},
         RefusalCase{"SymbolsOfAOneFileFamily", "--hanzi-from gb24.bdf --hanzi-format hzk12 --symbols-from gb24.bdf", 2,
                     "keeps its symbols in its own rows"},
+        RefusalCase{"TwoFontsOfOneName",
+                    "--hanzi-from gb24.bdf --hanzi-format 24x24,columns,gb2312@A1-AF --hanzi-out X "
+                    "--ascii-from gb24.bdf --ascii-format 12x24,rows,ascii@20+95 --ascii-out X",
+                    2, "two fonts would be written as X"},
         RefusalCase{"MixedWithChs16", "--hanzi-from gb24.bdf --hanzi-format hzk24s --chs16-from gb24.bdf", 2,
                     "--chs16-from"},
         // A bitmap font of one size has nothing at another.

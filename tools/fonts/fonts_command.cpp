@@ -56,9 +56,11 @@ Examples:
 Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad options.)";
 
 constexpr char kSheetExamples[] =
-    R"(FILE is an Asc16 file (4,096 bytes), a chs16 file (282,752 bytes), or a file of any font
-format told by its size or named by --font-format (a preset or a descriptor). The numbers along the edges are drawn with Asc16's glyphs: FILE's own for Asc16,
-the Asc16 beside FILE (or --asc16) for chs16.
+    R"(FILE is an Asc16 file (4,096 bytes), a chs16 file (282,752 bytes), or a font file of any
+format told by its size or named by --font-format (a preset or a descriptor): GB2312 fonts are
+drawn 94 a row from their first row, single-byte fonts 16 x 16 by code. The numbers along the
+edges are drawn with Asc16's glyphs: FILE's own for Asc16, the Asc16 beside FILE (or --asc16)
+for the others.
 
 Examples:
   karunel-fonts sheet fonts/chs16 -o chs16.png
@@ -220,6 +222,11 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
         jobs.push_back({symbols->format, upperCase(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
                         ownFont ? 0 : kind.font.face, kind.font.baseline, baselineOption});
     }
+    // Two fonts of one name would leave only the last written.
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        for (std::size_t j = i + 1; j < jobs.size(); ++j)
+            if (jobs[i].name == jobs[j].name)
+                return badUsage("two fonts would be written as " + jobs[i].name + ": give them other names");
     return jobs;
 }
 
