@@ -400,4 +400,33 @@ TEST(FormatFonts, SheetOfAnUnknownSizeListsTheCandidates) {
     EXPECT_FALSE(fs::exists("s.png"));
 }
 
+// Every preset built from SungtiL GB's outlines at its own size, then drawn by a sheet that tells
+// its format from the file's size alone.
+TEST(FormatFonts, EveryPresetBuildsAndSheets) {
+    REQUIRE_FONT(kSungtiL);
+    TempWorkingDir dir;
+    ASSERT_EQ(runFonts("build --ascii-from " + std::string(kSungtiL) + " --ascii-format asc16 --out out").status, 0);
+    for (const FontPreset& preset : fontPresets()) {
+        SCOPED_TRACE(preset.name);
+        const bool hanzi = preset.format.characters == CharacterSet::Gb2312;
+        const std::string kind = hanzi ? "--hanzi" : "--ascii";
+        const auto built =
+            runFonts("build " + kind + "-from " + kSungtiL + " " + kind + "-format " + preset.name + " --out out");
+        ASSERT_EQ(built.status, 0) << built.err;
+        std::string name = preset.name;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string file = "out/" + name;
+        EXPECT_EQ(fs::file_size(file), std::size_t{positionCount(preset.format)} * glyphBytes(preset.format));
+        std::string rows;
+        if (hanzi) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const unsigned row = preset.format.firstRow;
+            rows = std::string(" --rows ") + kHex[row >> 4] + kHex[row & 0xF];
+        }
+        const auto sheet = runFonts("sheet " + file + " --asc16 out/ASC16" + rows + " -o sheet.png");
+        EXPECT_EQ(sheet.status, 0) << sheet.err;
+        EXPECT_EQ(sheet.err.find("warning"), std::string::npos) << sheet.err;
+    }
+}
+
 }  // namespace
