@@ -210,31 +210,8 @@ TEST(FontsBuild, ReplacesTheFileALinkPointsTo) {
     EXPECT_EQ(namesIn("shared"), std::vector<std::string>{"chs16"});
 }
 
-// The sheet read back with libpng.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Picture readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return picture;
-    }
-    image.format = PNG_FORMAT_GRAY;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
-        ADD_FAILURE() << path << ": " << image.message;
-        png_image_free(&image);
-    }
-    return picture;
-}
+using fonts_test::Picture;
+using fonts_test::readPng;
 
 // Glyph byte b of glyph i: different across a glyph and between glyphs, with glyph 5 empty.
 Bytes variedFont(FontKind kind, std::uint32_t glyphs) {

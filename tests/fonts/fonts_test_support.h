@@ -2,6 +2,8 @@
 // What the karunel-fonts tests share: glyphs drawn as text, BDF fonts written by the test, the
 // programs run as a user runs them, and the real Debian fonts they read.
 
+#include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -141,5 +143,31 @@ inline ProgramRun runProgram(const std::string& program, const std::string& argu
 }
 
 inline ProgramRun runFonts(const std::string& arguments) { return runProgram(KARUNEL_FONTS_EXE, arguments); }
+
+// The sheet read back with libpng.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline Picture readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return picture;
+    }
+    image.format = PNG_FORMAT_GRAY;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
+        ADD_FAILURE() << path << ": " << image.message;
+        png_image_free(&image);
+    }
+    return picture;
+}
 
 }  // namespace fonts_test

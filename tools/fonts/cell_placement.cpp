@@ -14,41 +14,50 @@ bool inkAt(const SourceGlyph& glyph, int row, int column) {
 
 }  // namespace
 
-int baselineRow(double ascent, double descent) {
+int baselineRow(double ascent, double descent, int cellHeight) {
     const int above = static_cast<int>(std::lround(ascent));
     const int below = static_cast<int>(std::lround(descent));
     int row = 0;
-    if (above + below <= kCellHeight) {
+    if (above + below <= cellHeight) {
         // A short line box is centred; an odd spare row goes below the descent.
-        row = above + (kCellHeight - above - below) / 2;
+        row = above + (cellHeight - above - below) / 2;
     } else {
         // A line box taller than the cell cannot be kept whole. The ideographs stand on the
-        // baseline and reach up to the ascent, so the ascent is kept; but 16-dot Chinese fonts
-        // keep 2 rows below the baseline for the bottom strokes, so no fewer are left there.
-        row = std::min(above, kCellHeight - 2);
+        // baseline and reach up to the ascent, so the ascent is kept; but dot-matrix Chinese fonts
+        // keep an eighth of the cell below the baseline (2 rows of 16) for the bottom strokes, so
+        // no fewer are left there.
+        row = std::min(above, cellHeight - cellHeight / 8);
     }
-    return std::clamp(row, 0, kCellHeight);
+    return std::clamp(row, 0, cellHeight);
 }
 
 PlacedGlyph placeGlyph(const SourceGlyph& glyph, int cellWidth, int baseline) {
     PlacedGlyph placed;
+    const FontFormat cell{static_cast<std::uint32_t>(cellWidth), kCellHeight, GlyphStorage::Rows,
+                          CharacterSet::SingleByte};
+    placed.cut = placeGlyphInCell(glyph, cell, baseline, std::span(placed.bytes).first(glyphBytes(cell)));
+    return placed;
+}
+
+bool placeGlyphInCell(const SourceGlyph& glyph, const FontFormat& format, int baseline, std::span<std::uint8_t> cell) {
+    bool cut = false;
+    const int cellWidth = static_cast<int>(format.width);
+    const int cellHeight = static_cast<int>(format.height);
     const int x0 = centringShift(glyph, cellWidth) + glyph.left;
     const int y0 = baseline - glyph.top;
-    const int bytesPerRow = cellWidth / 8;
     for (int r = 0; r < glyph.height; ++r) {
         for (int c = 0; c < glyph.width; ++c) {
             if (!inkAt(glyph, r, c)) continue;
             const int x = x0 + c;
             const int y = y0 + r;
-            if (x < 0 || x >= cellWidth || y < 0 || y >= kCellHeight) {
-                placed.cut = true;
+            if (x < 0 || x >= cellWidth || y < 0 || y >= cellHeight) {
+                cut = true;
                 continue;
             }
-            placed.bytes[static_cast<std::size_t>(y * bytesPerRow + x / 8)] |=
-                static_cast<std::uint8_t>(0x80 >> (x % 8));
+            setDot(format, cell, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), true);
         }
     }
-    return placed;
+    return cut;
 }
 
 bool isDoubleWidth(const SourceGlyph& glyph, int cellWidth) { return glyph.advance >= 2 * cellWidth; }
@@ -76,10 +85,10 @@ InkBox inkBox(const SourceGlyph& glyph) {
     return box;
 }
 
-bool inkFits(const SourceGlyph& glyph, const InkBox& ink, int cellWidth, int baseline) {
+bool inkFits(const SourceGlyph& glyph, const InkBox& ink, int cellWidth, int baseline, int cellHeight) {
     if (ink.empty) return true;
     const int shift = centringShift(glyph, cellWidth);
-    return baseline + ink.top >= 0 && baseline + ink.bottom < kCellHeight && shift + ink.left >= 0 &&
+    return baseline + ink.top >= 0 && baseline + ink.bottom < cellHeight && shift + ink.left >= 0 &&
            shift + ink.right < cellWidth;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
@@ -92,12 +93,13 @@ constexpr std::size_t kSummaryParts = 10;
 
 // Missing chs16 characters by GB2312 row: runs of rows that lack every character, and the
 // number missing from each row that lacks only some.
-std::string chs16Missing(const BuildResult& result) {
+std::string chs16Missing(const BuildResult& result, const FontFormat& format) {
     std::array<std::size_t, kGb2312Rows> inRow{}, missingInRow{};
     const auto codePoints = fg::gb2312CodePoints();
-    for (std::size_t i = 0; i < codePoints.size(); ++i)
+    const std::size_t skipped = static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow;
+    for (std::size_t i = skipped; i < skipped + positionCount(format) && i < codePoints.size(); ++i)
         if (codePoints[i]) ++inRow[i / kGb2312CellsPerRow];
-    for (std::uint32_t i : result.missing) ++missingInRow[i / kGb2312CellsPerRow];
+    for (std::uint32_t i : result.missing) ++missingInRow[(skipped + i) / kGb2312CellsPerRow];
 
     std::vector<std::string> parts;
     for (std::size_t r = 0; r < kGb2312Rows; ++r) {
@@ -118,14 +120,15 @@ std::string chs16Missing(const BuildResult& result) {
     return "rows " + joinSome(parts, kSummaryParts, "rows");
 }
 
-// Missing Asc16 codes as ranges of byte values.
-std::string asc16Missing(const BuildResult& result) {
+// Missing single-byte codes as ranges of byte values.
+std::string asc16Missing(const BuildResult& result, const FontFormat& format) {
     std::vector<std::string> parts;
+    const std::uint32_t first = format.firstCode;
     for (std::size_t i = 0; i < result.missing.size();) {
         std::size_t j = i;
         while (j + 1 < result.missing.size() && result.missing[j + 1] == result.missing[j] + 1) ++j;
-        parts.push_back(i == j ? hexByte(result.missing[i])
-                               : hexByte(result.missing[i]) + "-" + hexByte(result.missing[j]));
+        parts.push_back(i == j ? hexByte(first + result.missing[i])
+                               : hexByte(first + result.missing[i]) + "-" + hexByte(first + result.missing[j]));
         i = j + 1;
     }
     return joinSome(parts, kSummaryParts, "ranges");
@@ -133,14 +136,31 @@ std::string asc16Missing(const BuildResult& result) {
 
 }  // namespace
 
-BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
+FormatBuildOptions formatBuildOf(const BuildOptions& options) {
     const bool chs16 = options.kind == FontKind::Chs16;
-    const int cellWidth = static_cast<int>(glyphWidth(options.kind));
-    const std::size_t glyphBytes = glyphSize(options.kind);
-    const auto table = chs16 ? chs16Candidates(source.codes) : asc16Candidates(source.codes, options.asciiCharset);
+    return {chs16 ? kChs16Format : kAsc16Format, options.asciiCharset, options.baseline, chs16 ? "chs16" : "Asc16",
+            chs16 ? "--chs16-baseline" : "--asc16-baseline"};
+}
+
+BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
+    return buildFormatFont(source, formatBuildOf(options));
+}
+
+BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions& options) {
+    const FontFormat format = options.format;
+    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    const int cellWidth = static_cast<int>(format.width);
+    const int cellHeight = static_cast<int>(format.height);
+    const std::size_t bytesPerGlyph = glyphBytes(format);
+    // The tables cover every GB2312 row from A1, or every byte value; the format takes a slice.
+    const auto all = hanzi ? chs16Candidates(source.codes) : asc16Candidates(source.codes, options.asciiCharset);
+    const std::size_t skipped =
+        hanzi ? static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow : format.firstCode;
+    std::vector<Candidates> table(positionCount(format));
+    for (std::size_t i = 0; i < table.size() && skipped + i < all.size(); ++i) table[i] = all[skipped + i];
 
     BuildResult result;
-    result.bytes.assign(table.size() * glyphBytes, 0);
+    result.bytes.assign(table.size() * bytesPerGlyph, 0);
 
     // Every glyph is fetched before any is placed: the baseline that would cut the fewest can
     // only be told from all of them.
@@ -156,15 +176,15 @@ BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
         if (c.isCharacter && !glyphs[i]) result.missing.push_back(static_cast<std::uint32_t>(i));
     }
 
-    std::array<std::size_t, kCellHeight + 1> cutAt{};
+    std::vector<std::size_t> cutAt(static_cast<std::size_t>(cellHeight) + 1, 0);
     for (const auto& glyph : glyphs) {
         if (!glyph) continue;
         const InkBox ink = inkBox(*glyph);
-        for (int b = 0; b <= kCellHeight; ++b)
-            if (!inkFits(*glyph, ink, cellWidth, b)) ++cutAt[static_cast<std::size_t>(b)];
+        for (int b = 0; b <= cellHeight; ++b)
+            if (!inkFits(*glyph, ink, cellWidth, b, cellHeight)) ++cutAt[static_cast<std::size_t>(b)];
     }
-    result.baseline = options.baseline ? *options.baseline : baselineRow(source.ascent, source.descent);
-    for (int b = 0; b <= kCellHeight; ++b) {
+    result.baseline = options.baseline ? *options.baseline : baselineRow(source.ascent, source.descent, cellHeight);
+    for (int b = 0; b <= cellHeight; ++b) {
         const std::size_t cuts = cutAt[static_cast<std::size_t>(b)];
         if (cuts < cutAt[static_cast<std::size_t>(result.baseline)] &&
             (!result.betterBaseline || cuts < result.cutAtBetterBaseline)) {
@@ -175,17 +195,22 @@ BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
 
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         if (!glyphs[i]) continue;
-        const PlacedGlyph placed = placeGlyph(*glyphs[i], cellWidth, result.baseline);
-        std::memcpy(result.bytes.data() + i * glyphBytes, placed.bytes.data(), glyphBytes);
-        if (placed.cut) ++result.cut;
+        const auto cell = std::span(result.bytes).subspan(i * bytesPerGlyph, bytesPerGlyph);
+        if (placeGlyphInCell(*glyphs[i], format, result.baseline, cell)) ++result.cut;
         ++(table[i].isCharacter ? result.found : result.extra);
     }
     return result;
 }
 
 std::string buildReport(const GlyphSource& source, const BuildOptions& options, const BuildResult& result) {
-    const bool chs16 = options.kind == FontKind::Chs16;
-    const std::string name = chs16 ? "chs16" : "Asc16";
+    return formatBuildReport(source, formatBuildOf(options), result);
+}
+
+std::string formatBuildReport(const GlyphSource& source, const FormatBuildOptions& options, const BuildResult& result) {
+    const FontFormat& format = options.format;
+    const bool chs16 = format.characters == CharacterSet::Gb2312;
+    const std::string& name = options.name;
+    const std::string& baselineOption = options.baselineOption;
     std::string report = name + " from " + source.path + ": " + source.drawnAs + "\n";
     for (const std::string& warning : source.warnings) report += "  warning: " + warning + "\n";
 
@@ -203,12 +228,13 @@ std::string buildReport(const GlyphSource& source, const BuildOptions& options, 
     if (result.doubleWidth > 0) report += "; " + withCommas(result.doubleWidth) + " double-width glyphs left out";
     report += "\n";
 
-    if (!result.missing.empty()) report += "  missing: " + (chs16 ? chs16Missing(result) : asc16Missing(result)) + "\n";
+    if (!result.missing.empty())
+        report += "  missing: " + (chs16 ? chs16Missing(result, format) : asc16Missing(result, format)) + "\n";
 
     report += "  cut to fit: " + withCommas(result.cut);
     if (result.betterBaseline)
         report += " (baseline row " + std::to_string(*result.betterBaseline) + " would cut " +
-                  withCommas(result.cutAtBetterBaseline) + ": --" + (chs16 ? "chs16" : "asc16") + "-baseline " +
+                  withCommas(result.cutAtBetterBaseline) + ": " + baselineOption + " " +
                   std::to_string(*result.betterBaseline) + ")";
     report += "\n";
     return report;

@@ -1,7 +1,8 @@
 #pragma once
-// A picture of a whole Asc16 or chs16 file: every glyph on a grid (Asc16 16 x 16 by byte value,
-// chs16 94 x 94 by GB2312 row and cell), the row and cell numbers in hex along the edges drawn with
-// Asc16's own glyphs, positions whose glyph is empty shaded. Written as a greyscale PNG by libpng.
+// A picture of a whole font file: every glyph on a grid (single-byte fonts such as Asc16 16 x 16 by
+// byte value, GB2312 fonts such as chs16 94 a row by GB2312 row and cell, from their first row), the row and cell
+// numbers in hex along the edges drawn with Asc16's own glyphs, positions whose glyph is empty shaded. Written as a
+// greyscale PNG by libpng.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/font_files.h"
+#include "core/font_format.h"
 #include "core/gb2312_grid.h"
 
 namespace karunel::fonts {
@@ -46,6 +48,7 @@ struct SheetLayout {
 };
 
 SheetLayout sheetLayout(FontKind kind, const SheetOptions& options);
+SheetLayout sheetLayout(const FontFormat& format, const SheetOptions& options);
 
 // The image position of the top-left dot of glyph `index` (its index in the font file), or
 // nullopt when the sheet does not show it.
@@ -53,6 +56,7 @@ struct Point {
     int x = 0, y = 0;
 };
 std::optional<Point> glyphOrigin(FontKind kind, const SheetOptions& options, std::uint32_t index);
+std::optional<Point> glyphOrigin(const FontFormat& format, const SheetOptions& options, std::uint32_t index);
 
 // 8-bit grey pixels, rows top to bottom.
 struct GrayImage {
@@ -64,6 +68,11 @@ struct GrayImage {
 // numbers drawn by the glyphs of `asc16Labels` (an Asc16 file's bytes).
 GrayImage drawSheet(FontKind kind, std::span<const std::uint8_t> font, std::span<const std::uint8_t> asc16Labels,
                     const SheetOptions& options);
+
+// The same for a file of `format`: its glyphs read in its storage, a cell of the grid at least as
+// large as a number's glyphs. `options`' rows lie within the format's rows.
+GrayImage drawSheet(const FontFormat& format, std::span<const std::uint8_t> font,
+                    std::span<const std::uint8_t> asc16Labels, const SheetOptions& options);
 
 // The bytes of a PNG file holding `image`; nullopt with `error` filled when libpng refuses.
 std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image, std::string& error);

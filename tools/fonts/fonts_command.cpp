@@ -14,8 +14,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
+#include "core/font_format.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
 #include "tools/font_builder.h"
@@ -45,13 +47,20 @@ Examples:
       chs16 from the 16-dot GB2312 Song of xfonts-intl-chinese
   karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf --out fonts
       chs16 from WenQuanYi Bitmap Song, 16 px
+  karunel-fonts build --hanzi-from /usr/share/fonts/X11/misc/gb24st.pcf.gz --hanzi-format hzk24s --out fonts
+      HZK24S and HZK24T, 24 dots by column, from the 24-px GB2312 font of xfonts-base
+
+--hanzi-format and --ascii-format take a preset (hzk12, hzk24s, asc48, ...) or a descriptor
+(24x24,columns,gb2312@B0-F7; 8x16,rows,ascii@00+256) and draw the font at the cell's height.
 
 Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad options.)";
 
 constexpr char kSheetExamples[] =
-    R"(FILE is an Asc16 file (4,096 bytes) or a chs16 file (282,752 bytes); give --font for
-other sizes. The numbers along the edges are drawn with Asc16's glyphs: FILE's own for Asc16,
-the Asc16 beside FILE (or --asc16) for chs16.
+    R"(FILE is an Asc16 file (4,096 bytes), a chs16 file (282,752 bytes), or a font file of any
+format told by its size or named by --font-format (a preset or a descriptor): GB2312 fonts are
+drawn 94 a row from their first row, single-byte fonts 16 x 16 by code. The numbers along the
+edges are drawn with Asc16's glyphs: FILE's own for Asc16, the Asc16 beside FILE (or --asc16)
+for the others.
 
 Examples:
   karunel-fonts sheet fonts/chs16 -o chs16.png
@@ -93,8 +102,19 @@ struct FontRequest {
     std::optional<int> baseline;
 };
 
+// A font of any format: --hanzi-* or --ascii-*.
+struct FormatRequest {
+    std::string source;
+    std::string format;  // a preset's name or a descriptor
+    std::string out;     // the file's name in --out; a preset's own name in upper case by default
+    long face = 0;
+    std::optional<int> baseline;
+};
+
 struct BuildRequest {
     FontRequest asc16, chs16;
+    FormatRequest hanzi, ascii;
+    std::string symbolsSource;  // the symbols file's font, when not the hanzi's
     bool hinting = false;
     std::string asciiCharset = "cp437";
     std::string only;
@@ -144,9 +164,119 @@ std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request
     return built;
 }
 
-FontsRun runBuild(const BuildRequest& request) {
+// One font of a format to build: what it is, from which font, named how.
+struct FormatJob {
+    FontFormat format;
+    std::string name;  // the file's name, also the font's in the report
+    std::string source;
+    long face = 0;
+    std::optional<int> baseline;
+    std::string baselineOption;
+};
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The jobs --hanzi-format and --ascii-format ask for, a symbols file after the hanzi one whose
+// preset keeps its symbols apart; a bad run when the options do not say a whole job.
+std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& request) {
+    std::vector<FormatJob> jobs;
+    struct Kind {
+        const FormatRequest& font;
+        const char* option;  // hanzi, ascii
+        CharacterSet characters;
+    };
+    for (const Kind kind :
+         {Kind{request.hanzi, "hanzi", CharacterSet::Gb2312}, Kind{request.ascii, "ascii", CharacterSet::SingleByte}}) {
+        const std::string option = std::string("--") + kind.option;
+        if (kind.font.format.empty()) {
+            if (!kind.font.source.empty() || !kind.font.out.empty())
+                return badUsage(option + "-from and " + option + "-out need " + option + "-format");
+            continue;
+        }
+        if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
+        const FormatReading reading = readFontFormat(kind.font.format);
+        if (!reading.format) return badUsage(option + "-format: " + reading.error);
+        if (reading.format->characters != kind.characters)
+            return badUsage(option + "-format takes a " +
+                            (kind.characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte") + " format, not " +
+                            kind.font.format);
+        const FontPreset* preset = findPreset(kind.font.format);
+        if (!preset && kind.font.out.empty())
+            return badUsage(option + "-format " + kind.font.format + " is no preset: name its file with " + option +
+                            "-out NAME");
+        const std::string baselineOption = option + "-baseline";
+        jobs.push_back({*reading.format, kind.font.out.empty() ? upperCase(preset->name) : kind.font.out,
+                        kind.font.source, kind.font.face, kind.font.baseline, baselineOption});
+        if (kind.characters != CharacterSet::Gb2312) continue;
+        const FontPreset* symbols = preset && preset->symbolsPreset ? findPreset(preset->symbolsPreset) : nullptr;
+        if (!symbols) {
+            if (!request.symbolsSource.empty())
+                return badUsage("--symbols-from: " + kind.font.format + " keeps its symbols in its own rows");
+            continue;
+        }
+        const bool ownFont = !request.symbolsSource.empty();
+        jobs.push_back({symbols->format, upperCase(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
+                        ownFont ? 0 : kind.font.face, kind.font.baseline, baselineOption});
+    }
+    // Two fonts of one name would leave only the last written.
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        for (std::size_t j = i + 1; j < jobs.size(); ++j)
+            if (jobs[i].name == jobs[j].name)
+                return badUsage("two fonts would be written as " + jobs[i].name + ": give them other names");
+    return jobs;
+}
+
+// Builds every job, each source opened once at each size; nullopt when any cannot be built.
+std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>& jobs, const BuildRequest& request,
+                                                   std::string& messages) {
+    std::vector<BuiltFont> built;
+    bool ok = true;
+    std::map<std::tuple<std::string, long, int>, SourceOpening> opened;
+    for (const FormatJob& job : jobs) {
+        const int pixels = static_cast<int>(job.format.height);
+        const auto [at, fresh] = opened.try_emplace({job.source, job.face, pixels});
+        SourceOpening& opening = at->second;
+        if (fresh) {
+            opening = openGlyphSource(job.source, {job.face, request.hinting, pixels, true});
+            if (!opening.source) messages += withProgram(opening.error);
+        }
+        if (!opening.source) {
+            ok = false;
+            continue;
+        }
+        FormatBuildOptions options;
+        options.format = job.format;
+        options.name = job.name;
+        options.baselineOption = job.baselineOption;
+        options.baseline = job.baseline;
+        options.asciiCharset = request.asciiCharset == "latin1" ? "ISO-8859-1" : "CP437";
+        const BuildResult result = buildFormatFont(*opening.source, options);
+        messages += formatBuildReport(*opening.source, options, result);
+        if (result.found + result.extra == 0) {
+            messages += withProgram(job.source + ": has no glyph for any character of " + job.name + " at " +
+                                    std::to_string(pixels) + " px");
+            ok = false;
+            continue;
+        }
+        built.push_back({request.out / job.name, result.bytes});
+    }
+    if (!ok) return std::nullopt;
+    return built;
+}
+
+// The fonts a run builds: the format jobs when there are any, else Asc16 and chs16.
+std::optional<std::vector<BuiltFont>> buildAll(const BuildRequest& request, const std::vector<FormatJob>& jobs,
+                                               std::string& messages) {
+    return jobs.empty() ? buildRequested(request, messages) : buildFormats(jobs, request, messages);
+}
+
+FontsRun runBuild(const BuildRequest& request, const std::vector<FormatJob>& jobs) {
     std::string messages;
-    const auto built = buildRequested(request, messages);
+    const auto built = buildAll(request, jobs, messages);
     if (!built) return failed(messages + withProgram("nothing written"));
     const FontsWritten written = writeBuiltFonts(*built, request.out, kProgram);
     messages += written.messages;
@@ -161,6 +291,7 @@ struct SheetRequest {
     std::string file;
     std::string output;
     std::string font;
+    std::string fontFormat;  // a preset or descriptor, for files of any format
     std::string asc16;
     std::string rows = "A1-FE";
     bool rowsGiven = false;
@@ -213,6 +344,11 @@ std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, s
     return bytes;
 }
 
+std::string hexDigitsOf(unsigned byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
+}
+
 std::optional<unsigned> hexRow(const std::string& text) {
     if (text.size() != 2) return std::nullopt;
     unsigned value = 0;
@@ -230,49 +366,76 @@ std::optional<unsigned> hexRow(const std::string& text) {
     return value;
 }
 
-// The font a sheet draws: its bytes (cut to a whole file of its kind) and what it is. A size that
-// fits neither kind is bad usage unless --font says which; a wrong size for the kind is a warning.
+// The font a sheet draws: its bytes (cut to a whole file of its format) and what it is. A size that
+// fits no known file is bad usage, naming the formats it could be, unless --font or --font-format
+// says which; a wrong size for the format is a warning.
 struct SheetFont {
-    FontKind kind = FontKind::Chs16;
+    FontFormat format = kChs16Format;
     std::vector<std::uint8_t> bytes;
 };
+
+// The largest file a sheet reads: a whole GB2312 font of the largest cell.
+constexpr std::size_t kLargestSheetFile =
+    std::size_t{kGb2312Rows} * kGb2312CellsPerRow * (kLargestCellSide * kLargestCellSide / 8);
+
+// The format a file of `size` bytes has by the options, or by its size; a refusal when neither says.
+std::variant<FontFormat, FontsRun> sheetFormat(const SheetRequest& request, std::uintmax_t size) {
+    if (!request.fontFormat.empty()) {
+        const FormatReading reading = readFontFormat(request.fontFormat);
+        if (!reading.format) return badUsage("--font-format: " + reading.error);
+        return *reading.format;
+    }
+    if (!request.font.empty()) return request.font == "asc16" ? kAsc16Format : kChs16Format;
+    if (size == fg::kAsc16FileBytes) return kAsc16Format;
+    if (size == fg::kChs16FileBytes) return kChs16Format;
+    std::vector<std::string> candidates;
+    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        const FormatDetection detected = detectFontFormat(size, characters);
+        // Stray bytes past the last glyph are warned of with any other wrong size.
+        if (detected.format) return *detected.format;
+        candidates.insert(candidates.end(), detected.candidates.begin(), detected.candidates.end());
+    }
+    std::string could;
+    for (const std::string& name : candidates) could += (could.empty() ? "" : ", ") + name;
+    return badUsage(request.file + " has " + std::to_string(size) +
+                    " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file nor a size seen for a preset" +
+                    (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
+                    ": say which with --font or --font-format (a preset or a descriptor)");
+}
 
 std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std::string& messages) {
     std::string error;
     std::uintmax_t size = 0;
-    auto font = readFontFile(request.file, fg::kChs16FileBytes, error, &size);
+    auto font = readFontFile(request.file, kLargestSheetFile, error, &size);
     if (!font) return failed(withProgram(error));
 
-    FontKind kind = FontKind::Chs16;
-    if (!request.font.empty()) {
-        kind = request.font == "asc16" ? FontKind::Asc16 : FontKind::Chs16;
-    } else if (size == fg::kAsc16FileBytes) {
-        kind = FontKind::Asc16;
-    } else if (size != fg::kChs16FileBytes) {
-        return badUsage(request.file + " has " + std::to_string(size) +
-                        " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file: say which with --font");
-    }
-    const std::size_t wholeSize = kind == FontKind::Asc16 ? fg::kAsc16FileBytes : fg::kChs16FileBytes;
+    auto chosen = sheetFormat(request, size);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    const FontFormat format = std::get<FontFormat>(chosen);
+    const std::size_t wholeSize = std::size_t{positionCount(format)} * glyphBytes(format);
     if (size != wholeSize)
         messages += withProgram(
             "warning: " + request.file + " has " + std::to_string(size) + " bytes, not " + std::to_string(wholeSize) +
             (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
     font->resize(std::min<std::size_t>(font->size(), wholeSize));
-    return SheetFont{kind, std::move(*font)};
+    return SheetFont{format, std::move(*font)};
 }
 
-// The scale and, for chs16, the rows --rows names; a bad --rows is bad usage.
-std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, FontKind kind) {
+// The scale and, for a GB2312 font, the rows --rows names; a bad --rows is bad usage.
+std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, const FontFormat& format) {
     SheetOptions options;
     options.scale = request.scale;
-    if (kind == FontKind::Asc16 && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
-    if (kind == FontKind::Chs16) {
-        const auto dash = request.rows.find('-');
-        const auto first = hexRow(request.rows.substr(0, dash));
-        const auto last = dash == std::string::npos ? first : hexRow(request.rows.substr(dash + 1));
-        if (!first || !last || *first < kChs16FirstRow || *last > kGb2312LastByte || *first > *last)
-            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between A1 and FE, not \"" + request.rows +
-                            "\"");
+    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
+    if (hanzi) {
+        const std::string rows =
+            request.rowsGiven ? request.rows : hexDigitsOf(format.firstRow) + "-" + hexDigitsOf(format.lastRow);
+        const auto dash = rows.find('-');
+        const auto first = hexRow(rows.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : hexRow(rows.substr(dash + 1));
+        if (!first || !last || *first < format.firstRow || *last > format.lastRow || *first > *last)
+            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between " + hexDigitsOf(format.firstRow) +
+                            " and " + hexDigitsOf(format.lastRow) + ", not \"" + rows + "\"");
         options.firstRow = *first;
         options.lastRow = *last;
     }
@@ -304,7 +467,7 @@ int blankDigits(const std::vector<std::uint8_t>& asc16) {
 std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request, const SheetFont& font,
                                                     std::string& messages) {
     SheetLabels labels{request.file, font.bytes};
-    if (!request.asc16.empty() || font.kind == FontKind::Chs16) {
+    if (!request.asc16.empty() || font.format != kAsc16Format) {
         const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
         std::error_code missing;
         labels.file = !request.asc16.empty()        ? locateFont(request.asc16)
@@ -342,10 +505,10 @@ FontsRun runSheet(SheetRequest request) {
     if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
     const SheetFont font = std::get<SheetFont>(std::move(opened));
 
-    auto chosen = sheetOptionsFor(request, font.kind);
+    auto chosen = sheetOptionsFor(request, font.format);
     if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
     const SheetOptions options = std::get<SheetOptions>(chosen);
-    const SheetLayout layout = sheetLayout(font.kind, options);
+    const SheetLayout layout = sheetLayout(font.format, options);
     if (static_cast<long long>(layout.width) * layout.height > kMaxSheetPixels)
         return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                         " pixels; draw fewer --rows or use a smaller --scale");
@@ -364,7 +527,7 @@ FontsRun runSheet(SheetRequest request) {
         messages += withProgram("drawing " + request.file);
         messages += withProgram("numbers drawn with " + labels.file);
     }
-    const GrayImage image = drawSheet(font.kind, font.bytes, labels.glyphs, options);
+    const GrayImage image = drawSheet(font.format, font.bytes, labels.glyphs, options);
     std::string error;
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
@@ -392,6 +555,25 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
     command->add_option("--asc16-baseline", request.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
         ->type_name("ROW")
         ->check(wholeNumber(0, kCellHeight));
+    for (auto [font, name, what] : {std::tuple{&request.hanzi, "hanzi", "GB2312 font"},
+                                    std::tuple{&request.ascii, "ascii", "single-byte font"}}) {
+        const std::string option = std::string("--") + name;
+        command->add_option(option + "-from", font->source, std::string("Font for the ") + what)->type_name("FONT");
+        command->add_option(option + "-format", font->format, std::string("The ") + what + "'s preset or descriptor")
+            ->type_name("F");
+        command->add_option(option + "-out", font->out, "Its file's name (default: the preset's, in upper case)")
+            ->type_name("NAME");
+        command->add_option(option + "-face", font->face, "Face of a font collection (0-65535, default 0)")
+            ->type_name("N")
+            ->check(wholeNumber(0, kMaxFaceIndex));
+        command->add_option(option + "-baseline", font->baseline, "Cell row for its baseline")
+            ->type_name("ROW")
+            ->check(wholeNumber(0, static_cast<long>(kLargestCellSide)));
+    }
+    command
+        ->add_option("--symbols-from", request.symbolsSource,
+                     "Font for the symbols file of hzk24s, hzk40s, hzk48s (default: the hanzi's)")
+        ->type_name("FONT");
     command->add_flag("--hinting", request.hinting, "Hint outlines before drawing them (default: unhinted)");
     command->add_option("--ascii-charset", request.asciiCharset, "Characters of Asc16's byte values (default cp437)")
         ->type_name("cp437|latin1")
@@ -413,6 +595,8 @@ CLI::App* addSheetCommand(CLI::App& app, SheetRequest& request, CLI::Option*& ro
     command->add_option("--font", request.font, "What FILE is (default: told by its size)")
         ->type_name("asc16|chs16")
         ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    command->add_option("--font-format", request.fontFormat, "What FILE is, any format (default: told by its size)")
+        ->type_name("F");
     command->add_option("--asc16", request.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
     command->add_flag("-v,--verbose", request.verbose, "Say which font files were used");
     command->add_option("--scale", request.scale, "Pixels per dot (1-16, default 1)")
@@ -454,7 +638,16 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         for (const std::string* source : {&build.chs16.source, &build.asc16.source})
             if (source->empty()) return badUsage("a font path cannot be empty");
         if (build.out.empty()) return badUsage("--out needs a folder");
-        return runBuild(build);
+        auto jobs = formatJobs(build);
+        if (auto* refusal = std::get_if<FontsRun>(&jobs)) return std::move(*refusal);
+        const auto& formatted = std::get<std::vector<FormatJob>>(jobs);
+        if (!formatted.empty())
+            for (const char* old : {"--chs16-from", "--asc16-from", "--only"})
+                if (buildCommand->count(old) > 0)
+                    return badUsage(std::string(old) +
+                                    " builds Asc16 and chs16; give it apart from --hanzi-format "
+                                    "and --ascii-format");
+        return runBuild(build, formatted);
     }
     if (sheet.file.empty()) return badUsage("sheet needs a FILE");
     sheet.rowsGiven = rowsOption->count() > 0;

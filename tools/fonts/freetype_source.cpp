@@ -15,8 +15,6 @@
 namespace karunel::fonts {
 namespace {
 
-constexpr int kPixels = 16;
-
 // The library and the face live as long as the source's glyph function.
 struct FreeTypeFace {
     FT_Library library = nullptr;
@@ -42,12 +40,12 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-// The strike drawn for 16 pixels a line: by its pixel size first, its height second.
-std::optional<int> strikeFor16Pixels(FT_Face face) {
+// The strike drawn for `pixels` pixels a line: by its pixel size first, its height second.
+std::optional<int> strikeForPixels(FT_Face face, int pixels) {
     for (int i = 0; i < face->num_fixed_sizes; ++i)
-        if ((face->available_sizes[i].y_ppem + 32) / 64 == kPixels) return i;
+        if ((face->available_sizes[i].y_ppem + 32) / 64 == pixels) return i;
     for (int i = 0; i < face->num_fixed_sizes; ++i)
-        if (face->available_sizes[i].height == kPixels) return i;
+        if (face->available_sizes[i].height == pixels) return i;
     return std::nullopt;
 }
 
@@ -131,19 +129,22 @@ std::string openFace(const std::string& path, long faceIndex, FreeTypeFace& ft) 
     return {};
 }
 
-// Sets the face to 16 pixels a line: its 16-px strike when it has one, else its outlines scaled.
-// Says how the glyphs come out, or why they cannot.
-std::string chooseStrike(FT_Face face, bool hinting, std::string& drawnAs) {
-    if (const auto strike = strikeFor16Pixels(face)) {
-        if (const FT_Error error = FT_Select_Size(face, *strike))
-            return freeTypeError("FreeType cannot select its 16-px strike", error);
-        drawnAs = "its 16-px bitmap strike";
+// Sets the face to `pixels` pixels a line: its strike of that size when it has one, else its
+// outlines scaled. Says how the glyphs come out, or why they cannot; `strike` tells which it was.
+std::string chooseStrike(FT_Face face, int pixels, bool hinting, std::string& drawnAs, bool& strike) {
+    const std::string px = std::to_string(pixels) + " px";
+    strike = false;
+    if (const auto chosen = strikeForPixels(face, pixels)) {
+        if (const FT_Error error = FT_Select_Size(face, *chosen))
+            return freeTypeError("FreeType cannot select its " + std::to_string(pixels) + "-px strike", error);
+        drawnAs = "its " + std::to_string(pixels) + "-px bitmap strike";
+        strike = true;
         return {};
     }
-    if (!FT_IS_SCALABLE(face)) return "has no glyphs at 16 px (its bitmap sizes: " + strikeList(face) + ")";
-    if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, kPixels))
-        return freeTypeError("FreeType cannot scale it to 16 px", error);
-    drawnAs = hinting ? "outlines at 16 px, hinted" : "outlines at 16 px, unhinted";
+    if (!FT_IS_SCALABLE(face)) return "has no glyphs at " + px + " (its bitmap sizes: " + strikeList(face) + ")";
+    if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)))
+        return freeTypeError("FreeType cannot scale it to " + px, error);
+    drawnAs = hinting ? "outlines at " + px + ", hinted" : "outlines at " + px + ", unhinted";
     return {};
 }
 
@@ -173,6 +174,7 @@ std::string chooseCharmap(FT_Face face, GlyphSource& source) {
 
 SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& options) {
     assert(options.faceIndex >= 0 && options.faceIndex <= kMaxFaceIndex);
+    assert(options.pixels > 0 && options.pixels <= static_cast<int>(kLargestCellSide));
     // FreeType would open a FIFO and wait on it for ever, and names a missing file only by an
     // error number: look first.
     struct stat info {};
@@ -188,13 +190,17 @@ SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& o
 
     GlyphSource source;
     source.path = path;
-    if (std::string why = chooseStrike(face, options.hinting, source.drawnAs); !why.empty()) return failure(path, why);
+    bool strike = false;
+    if (std::string why = chooseStrike(face, options.pixels, options.hinting, source.drawnAs, strike); !why.empty())
+        return failure(path, why);
     source.ascent = static_cast<double>(face->size->metrics.ascender) / 64.0;
     source.descent = -static_cast<double>(face->size->metrics.descender) / 64.0;
     if (std::string why = chooseCharmap(face, source); !why.empty()) return failure(path, why);
 
     FT_Int32 loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
     if (!options.hinting) loadFlags |= FT_LOAD_NO_HINTING;
+    // A character the strike lacks would otherwise be drawn from the outlines, in another hand.
+    if (strike && options.strikeOnly) loadFlags |= FT_LOAD_SBITS_ONLY;
     source.glyphFor = [ft, loadFlags](std::uint32_t code) -> std::optional<SourceGlyph> {
         const FT_UInt index = FT_Get_Char_Index(ft->face, code);
         if (index == 0) return std::nullopt;

@@ -10,7 +10,12 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options) {
-    return endsWith(path, ".hex") ? openHexSource(path) : openFreeTypeSource(path, options);
+    if (!endsWith(path, ".hex")) return openFreeTypeSource(path, options);
+    // Unifont's glyphs are 16 rows; put in a cell of another height they would stand wrong.
+    if (options.pixels != kUnifontPixels)
+        return {std::nullopt, path + ": Unifont .hex glyphs are " + std::to_string(kUnifontPixels) +
+                                  " px; this font is drawn at " + std::to_string(options.pixels) + " px"};
+    return openHexSource(path);
 }
 
 }  // namespace karunel::fonts

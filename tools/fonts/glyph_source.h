@@ -1,7 +1,7 @@
 #pragma once
-// A source font opened for building Asc16 or chs16: how it numbers its characters, its ascent
-// and descent at 16 px, and its glyphs by code. FreeType reads every format it knows (PCF, also
-// gzip-compressed, BDF, TrueType, OpenType and their collections); Unifont's .hex is read here.
+// A source font opened for building a font: how it numbers its characters, its ascent and descent
+// at the pixel size asked for (16 for Asc16 and chs16), and its glyphs by code. FreeType reads every format it knows
+// (PCF, also gzip-compressed, BDF, TrueType, OpenType and their collections); Unifont's .hex is read here.
 
 #include <cstdint>
 #include <functional>
@@ -20,9 +20,9 @@ enum class CodeSpace : std::uint8_t { Unicode, Gb2312 };
 
 struct GlyphSource {
     std::string path;
-    std::string drawnAs;  // how its glyphs come out at 16 px, for the report
+    std::string drawnAs;  // how its glyphs come out at that size, for the report
     CodeSpace codes = CodeSpace::Unicode;
-    double ascent = 0;   // pixels above the baseline at 16 px
+    double ascent = 0;   // pixels above the baseline at that size
     double descent = 0;  // pixels below it
     // The glyph for `code`; nullopt when the font has none.
     std::function<std::optional<SourceGlyph>(std::uint32_t code)> glyphFor;
@@ -42,15 +42,24 @@ inline constexpr long kMaxFaceIndex = 0xFFFF;
 struct SourceOptions {
     long faceIndex = 0;    // which face of a collection, 0 to kMaxFaceIndex
     bool hinting = false;  // hint outlines before rendering them
+    int pixels = 16;       // the size drawn: the cell's height, 1 to kLargestCellSide
+    // A strike's missing characters stay missing instead of coming from the outlines. Asc16 and
+    // chs16 have always been filled from both; the fonts of any format are drawn in one hand.
+    bool strikeOnly = false;
 };
 
-// Opens `path`: a name ending in .hex as Unifont .hex, anything else through FreeType.
+// The one size Unifont's .hex draws.
+inline constexpr int kUnifontPixels = 16;
+
+// Opens `path`: a name ending in .hex as Unifont .hex (16 px only; another size fails), anything
+// else through FreeType.
 SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options);
 
-// Opens a font through FreeType at 16 px: a 16-pixel strike when the font has one, else its
-// outlines rendered in black and white. Fails for a file FreeType cannot open (saying what FreeType's
-// error means), a face at or past the font's face count (saying the count), a font with neither a
-// 16-px strike nor outlines, and one whose characters are neither Unicode nor GB2312.
+// Opens a font through FreeType at `options.pixels`: its strike of that size when the font has one
+// (with `strikeOnly`, every glyph from the strike, none from the outlines), else its outlines rendered in black and
+// white. Fails for a file FreeType cannot open (saying what FreeType's error means), a face at or
+// past the font's face count (saying the count), a font with neither a strike of that size nor outlines, and one whose
+// characters are neither Unicode nor GB2312.
 SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& options);
 
 // Reads a Unifont .hex file. Fails when it cannot be read or holds no glyph.

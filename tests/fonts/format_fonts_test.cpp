@@ -1,0 +1,432 @@
+// Fonts of any format: real Debian fonts built at 12 and 24 dots against pcf2bdf's reading of
+// their strikes and against FreeType's own glyphs, and the program with fixture fonts for the
+// names, the storage, the symbols file and the sheet.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "core/font_format.h"
+#include "fonts/fonts_test_support.h"
+#include "support/case_name.h"
+#include "tools/fonts/font_build.h"
+#include "tools/fonts/glyph_source.h"
+
+namespace {
+
+template <class Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+using namespace karunel::fonts;
+namespace fs = std::filesystem;
+
+#define REQUIRE_FONT(path) \
+    ASSERT_TRUE(fs::exists(path)) << path << " is missing: run tools/scripts/install-deps.sh as root"
+
+constexpr char kWenQuanYi12[] = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf";  // its 12-px strike
+constexpr char kGb24st[] = "/usr/share/fonts/X11/misc/gb24st.pcf.gz";
+constexpr char kSungtiL[] = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+
+FontFormat preset(const char* name) { return findPreset(name)->format; }
+
+struct Built {
+    GlyphSource source;
+    BuildResult result;
+};
+
+// `path` drawn at the format's height, every glyph from a strike when it has one, as the program does.
+Built builtFrom(const std::string& path, const FontFormat& format) {
+    SourceOptions options;
+    options.pixels = static_cast<int>(format.height);
+    options.strikeOnly = true;
+    SourceOpening opening = openGlyphSource(path, options);
+    EXPECT_TRUE(opening.source) << opening.error;
+    if (!opening.source) return {};
+    FormatBuildOptions build;
+    build.format = format;
+    BuildResult result = buildFormatFont(*opening.source, build);
+    return {std::move(*opening.source), std::move(result)};
+}
+
+// The baseline at other heights: a line box that fits is centred, a taller one keeps its ascent
+// but leaves an eighth of the cell below the baseline.
+TEST(FormatFonts, BaselineRowAtEveryHeight) {
+    struct Case {
+        double ascent, descent;
+        int height, row;
+    };
+    for (const Case c : {Case{12, 3, 12, 11}, Case{10, 1, 12, 10}, Case{22, 2, 24, 22}, Case{20, 2, 24, 21},
+                         Case{22, 3, 24, 21}, Case{43, 6, 48, 42}, Case{40, 4, 48, 42}})
+        EXPECT_EQ(baselineRow(c.ascent, c.descent, c.height), c.row)
+            << c.ascent << " + " << c.descent << " in " << c.height;
+}
+
+struct CellCase {
+    std::string name;
+    const char* format;
+    fonts_test::Art art;
+    int left, top, advance, baseline;
+    fonts_test::Dots dots;  // read back by the format's storage
+    bool cut;
+};
+
+class PlaceInCell : public testing::TestWithParam<CellCase> {};
+
+// The rule at every cell: the dots land where the baseline and centring put them, in the format's
+// storage, ink outside the cell cut, and what is cut agrees with what the builder counts beforehand.
+TEST_P(PlaceInCell, PutsTheInkWhereTheRuleSays) {
+    const CellCase& c = GetParam();
+    const FontFormat format = readFontFormat(c.format).format.value();
+    const SourceGlyph glyph = fonts_test::glyphOf(c.art, c.left, c.top, c.advance);
+    Bytes cell(glyphBytes(format), 0);
+    EXPECT_EQ(placeGlyphInCell(glyph, format, c.baseline, cell), c.cut);
+    fonts_test::Dots dots;
+    for (std::uint32_t y = 0; y < format.height; ++y)
+        for (std::uint32_t x = 0; x < format.width; ++x)
+            if (dotAt(format, cell, x, y)) dots.insert({static_cast<int>(x), static_cast<int>(y)});
+    EXPECT_EQ(dots, c.dots);
+    EXPECT_EQ(
+        !inkFits(glyph, inkBox(glyph), static_cast<int>(format.width), c.baseline, static_cast<int>(format.height)),
+        c.cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, PlaceInCell,
+    testing::Values(
+        CellCase{"BottomRowsOf24ByColumn", "hzk24s", {"#", "#", "#"}, 0, 0, 24, 21, {{0, 21}, {0, 22}, {0, 23}}, false},
+        CellCase{"CutBelow24", "hzk24s", {"#", "#", "#", "#"}, 5, 0, 24, 21, {{5, 21}, {5, 22}, {5, 23}}, true},
+        CellCase{"NarrowCentredIn12", "hzk12", {"#"}, 0, 1, 6, 11, {{3, 10}}, false},
+        CellCase{"RightEdgeOf48", "hzk48s", {"#"}, 47, 1, 48, 42, {{47, 41}}, false},
+        CellCase{"CutRightOf48", "hzk48s", {"##"}, 47, 1, 48, 42, {{47, 41}}, true},
+        CellCase{"TwelveWideOf24High", "asc24", {"#..........#"}, 0, 20, 12, 20, {{0, 0}, {11, 0}}, false}),
+    CaseName{});
+
+// Padding bits of a 12-dot row stay zero whatever ink the glyph has.
+TEST(FormatFonts, PaddingBitsStayZero) {
+    const FontFormat format = preset("hzk12");
+    const SourceGlyph glyph = fonts_test::glyphOf(fonts_test::Art(12, std::string(14, '#')), -1, 11, 12);
+    Bytes cell(glyphBytes(format), 0);
+    EXPECT_TRUE(placeGlyphInCell(glyph, format, 11, cell));
+    for (std::size_t row = 0; row < 12; ++row) {
+        EXPECT_EQ(cell[row * 2], 0xFF);
+        EXPECT_EQ(cell[row * 2 + 1], 0xF0);
+    }
+}
+
+// A glyph as pcf2bdf writes it, and the font's line.
+struct BdfChar {
+    int advance = 0, width = 0, height = 0, xOffset = 0, yOffset = 0;
+    std::vector<std::string> rows;  // hex
+};
+struct BdfFile {
+    int ascent = 0, descent = 0;
+    std::map<std::uint32_t, BdfChar> chars;
+};
+
+BdfFile pcf2bdf(const std::string& font) {
+    const auto run = fonts_test::runProgram(KARUNEL_PCF2BDF, fonts_test::quoted(font));
+    EXPECT_EQ(run.status, 0) << run.err;
+    BdfFile bdf;
+    std::istringstream in(run.out);
+    std::string line, word;
+    std::uint32_t code = 0;
+    BdfChar glyph;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        fields >> word;
+        if (word == "FONT_ASCENT") fields >> bdf.ascent;
+        if (word == "FONT_DESCENT") fields >> bdf.descent;
+        if (word == "ENCODING") fields >> code, glyph = {};
+        if (word == "DWIDTH") fields >> glyph.advance;
+        if (word == "BBX") fields >> glyph.width >> glyph.height >> glyph.xOffset >> glyph.yOffset;
+        if (word == "BITMAP") {
+            for (int r = 0; r < glyph.height && std::getline(in, line); ++r) glyph.rows.push_back(line);
+            bdf.chars[code] = glyph;
+        }
+    }
+    return bdf;
+}
+
+// The cell of `format` holding a BDF glyph with the baseline on `baseline`: moved right by half
+// of what its advance leaves free, its box where its offsets put it, ink outside the cell dropped.
+Bytes cellOf(const BdfChar& glyph, const FontFormat& format, int baseline) {
+    Bytes cell(glyphBytes(format), 0);
+    const int width = static_cast<int>(format.width), height = static_cast<int>(format.height);
+    const int x0 = (glyph.advance < width ? (width - glyph.advance) / 2 : 0) + glyph.xOffset;
+    const int y0 = baseline - (glyph.yOffset + glyph.height);
+    for (int r = 0; r < glyph.height; ++r) {
+        const std::string& hex = glyph.rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < glyph.width; ++c) {
+            const unsigned digit =
+                static_cast<unsigned>(std::stoul(hex.substr(static_cast<std::size_t>(c / 4), 1), nullptr, 16));
+            if (!((digit >> (3 - c % 4)) & 1)) continue;
+            const int x = x0 + c, y = y0 + r;
+            if (x >= 0 && x < width && y >= 0 && y < height)
+                setDot(format, cell, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), true);
+        }
+    }
+    return cell;
+}
+
+struct StrikeCase {
+    std::string name;
+    std::string font;
+    const char* preset;
+    int ascent, descent;
+    int baseline;                                                 // where the rule puts it
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> glyphs;  // index in the file, code in the font
+};
+
+class Strike : public testing::TestWithParam<StrikeCase> {};
+
+TEST_P(Strike, GlyphsEqualPcf2bdfsPlacedByTheRule) {
+    const StrikeCase& c = GetParam();
+    REQUIRE_FONT(c.font);
+    TempWorkingDir dir;
+    const BdfFile bdf = pcf2bdf(c.font);
+    ASSERT_EQ(bdf.ascent, c.ascent);
+    ASSERT_EQ(bdf.descent, c.descent);
+    const FontFormat format = preset(c.preset);
+    const Built built = builtFrom(c.font, format);
+    EXPECT_EQ(built.result.baseline, c.baseline);
+    EXPECT_EQ(built.result.bytes.size(), std::size_t{positionCount(format)} * glyphBytes(format));
+    for (const auto& [index, code] : c.glyphs) {
+        SCOPED_TRACE(testing::Message() << "index " << index << ", code 0x" << std::hex << code);
+        ASSERT_TRUE(bdf.chars.contains(code));
+        EXPECT_EQ(fonts_test::glyphAt(built.result.bytes, index, glyphBytes(format)),
+                  cellOf(bdf.chars.at(code), format, c.baseline));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debian, Strike,
+    testing::Values(
+        // 12 + 3 rows do not fit 12: the ascent is kept, less the eighth of the cell (1 row) the
+        // bottom strokes keep below the baseline.
+        StrikeCase{"WenQuanYi12",
+                   kWenQuanYi12,
+                   "hzk12",
+                   12,
+                   3,
+                   11,
+                   {{1410, 0x554A}, {31, 0x00B1}, {220, 0xFF21}, {658, 0x0101}, {8177, 0x9F44}}},
+        // 22 + 2 rows fill 24: the baseline on row 22. Stored by column, from row B0.
+        StrikeCase{"Gb24st", kGb24st, "hzk24s", 22, 2, 22, {{0, 0x3021}, {1, 0x3022}, {6767, 0x777E}}},
+        StrikeCase{"Gb24stSymbols", kGb24st, "hzk24t", 22, 2, 22, {{0, 0x2121}, {220, 0x2341}, {3, 0x2124}}}),
+    CaseName{});
+
+// SungtiL GB has no strikes: at 24 px its outlines are drawn, and the file's dots, read back by
+// column, are FreeType's glyphs where the rule puts them.
+TEST(FormatFonts, SungtiLOutlinesAt24ReadBackByColumn) {
+    REQUIRE_FONT(kSungtiL);
+    const FontFormat format = preset("hzk24s");
+    const Built built = builtFrom(kSungtiL, format);
+    EXPECT_EQ(built.source.drawnAs, "outlines at 24 px, unhinted");
+    EXPECT_EQ(built.result.found, 6'763u);
+    for (const auto& [index, code] : {std::pair{0u, 0x554Au}, std::pair{6767u, 0x9F44u}}) {
+        SCOPED_TRACE(testing::Message() << "index " << index);
+        const SourceGlyph glyph = *built.source.glyphFor(code);
+        const int x0 = centringShift(glyph, 24) + glyph.left, y0 = built.result.baseline - glyph.top;
+        const Bytes cell = fonts_test::glyphAt(built.result.bytes, index, glyphBytes(format));
+        int ink = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const int r = y - y0, c = x - x0;
+                const bool inSource = r >= 0 && r < glyph.height && c >= 0 && c < glyph.width &&
+                                      (glyph.bits[static_cast<std::size_t>(r * ((glyph.width + 7) / 8) + c / 8)] &
+                                       (0x80 >> (c % 8))) != 0;
+                // By column: column x is bytes 3x..3x+2, the top dot in bit 7 of the first.
+                const bool inFile = (cell[static_cast<std::size_t>(x * 3 + y / 8)] & (0x80 >> (y % 8))) != 0;
+                EXPECT_EQ(inFile, inSource) << "dot " << x << "," << y;
+                ink += inFile;
+            }
+        }
+        EXPECT_GT(ink, 40);
+    }
+}
+
+// ---------------------------------------------------------------- the program, with fixtures
+
+void writeText(const std::string& name, const std::string& text) { writeFile(name, Bytes(text.begin(), text.end())); }
+
+fonts_test::ProgramRun runFonts(const std::string& arguments) {
+    return fonts_test::runProgram(KARUNEL_FONTS_EXE, arguments);
+}
+
+// A 24-px GB2312 font whose 啊 (B0A1) is two dots side by side on the top row, and whose fullwidth
+// A (A3C1) is one dot; written as `name`.
+void write24PxFont(const std::string& name, bool withAh = true) {
+    std::vector<fonts_test::BdfGlyph> glyphs = {{0x2341, 24, 1, 1, 3, 21, {"#"}}};
+    if (withAh) glyphs.push_back({0x3021, 24, 2, 1, 0, 21, {"##"}});
+    writeText(name, fonts_test::bdfFont("GB2312.1980", "0", 24, 22, 2, glyphs));
+}
+
+struct NamingCase {
+    std::string name;
+    std::string options;
+    std::map<std::string, std::size_t> files;  // name and size
+    Bytes ahBytes;                             // the first bytes of glyph 0 of the first file
+};
+
+class Naming : public testing::TestWithParam<NamingCase> {};
+
+// The files are named after the preset (in upper case) or --hanzi-out, sized by the format, and
+// hold 啊's two dots in the format's storage; the report names each file.
+TEST_P(Naming, FilesNamedAndStoredByTheFormat) {
+    const NamingCase& c = GetParam();
+    TempWorkingDir dir;
+    write24PxFont("gb24.bdf");
+    const auto run = runFonts("build --hanzi-from gb24.bdf " + c.options + " --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::size_t> files;
+    for (const auto& entry : fs::directory_iterator("out"))
+        files[entry.path().filename().string()] = static_cast<std::size_t>(entry.file_size());
+    EXPECT_EQ(files, c.files);
+    const Bytes first = readFile("out/" + c.files.begin()->first);
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(c.ahBytes.size())), c.ahBytes);
+    for (const auto& [name, size] : c.files) {
+        EXPECT_NE(run.err.find(name + " from gb24.bdf: its 24-px bitmap strike"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("wrote out/" + name), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Naming,
+                         testing::Values(
+                             // By column: column 0, then column 1, 3 bytes each, the top dot in bit 7.
+                             NamingCase{"Hzk24sWithItsSymbols",
+                                        "--hanzi-format hzk24s",
+                                        {{"HZK24S", 487'296}, {"HZK24T", 101'520}},
+                                        {0x80, 0x00, 0x00, 0x80, 0x00, 0x00}},
+                             // By row: both dots in the first byte. A descriptor's file has the name it is given.
+                             NamingCase{"DescriptorByRow",
+                                        "--hanzi-format 24x24,rows,gb2312@B0-F7 --hanzi-out R24",
+                                        {{"R24", 487'296}},
+                                        {0xC0, 0x00, 0x00, 0x00}},
+                             NamingCase{"DescriptorFromA1",
+                                        "--hanzi-format 24x24,columns,gb2312@A1-A9 --hanzi-out SYM",
+                                        {{"SYM", 9 * 94 * 72}},
+                                        {0x00, 0x00, 0x00}}),
+                         CaseName{});
+
+// A symbols file drawn from a font of its own, the hanzi from another.
+TEST(FormatFonts, SymbolsFromTheirOwnFont) {
+    TempWorkingDir dir;
+    write24PxFont("gb24.bdf");
+    writeText("sym.bdf", fonts_test::bdfFont("GB2312.1980", "0", 24, 22, 2, {{0x2341, 24, 2, 1, 0, 21, {"##"}}}));
+    const auto run = runFonts("build --hanzi-from gb24.bdf --hanzi-format hzk24s --symbols-from sym.bdf --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes symbols = readFile("out/HZK24T");
+    // A3C1 is glyph 2 * 94 + 32 of a file from A1: sym.bdf's two dots, not gb24.bdf's one.
+    EXPECT_EQ(fonts_test::glyphAt(symbols, 220, 72)[0], 0x80);
+    EXPECT_EQ(fonts_test::glyphAt(symbols, 220, 72)[3], 0x80);
+    EXPECT_NE(run.err.find("HZK24T from sym.bdf"), std::string::npos) << run.err;
+}
+
+struct RefusalCase {
+    std::string name;
+    std::string options;
+    int status;
+    std::string says;
+};
+
+class FormatRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// A build that cannot be done as asked says why and writes nothing.
+TEST_P(FormatRefusal, SaysWhyAndWritesNothing) {
+    const RefusalCase& c = GetParam();
+    TempWorkingDir dir;
+    write24PxFont("gb24.bdf");
+    const auto run = runFonts("build " + c.options + " --out out");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists("out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FormatRefusal,
+    testing::Values(
+        RefusalCase{"DescriptorWithoutName", "--hanzi-from gb24.bdf --hanzi-format 24x24,columns,gb2312@B0", 2,
+                    "name its file with --hanzi-out"},
+        RefusalCase{"SingleByteForHanzi", "--hanzi-from gb24.bdf --hanzi-format asc12", 2, "takes a GB2312 format"},
+        RefusalCase{"UnknownFormat", "--hanzi-from gb24.bdf --hanzi-format hzk99", 2, "--hanzi-format"},
+        RefusalCase{"FormatWithoutFont", "--hanzi-format hzk24s", 2, "--hanzi-format needs --hanzi-from"},
+        RefusalCase{"SymbolsOfAOneFileFamily", "--hanzi-from gb24.bdf --hanzi-format hzk12 --symbols-from gb24.bdf", 2,
+                    "keeps its symbols in its own rows"},
+        RefusalCase{"TwoFontsOfOneName",
+                    "--hanzi-from gb24.bdf --hanzi-format 24x24,columns,gb2312@A1-AF --hanzi-out X "
+                    "--ascii-from gb24.bdf --ascii-format 12x24,rows,ascii@20+95 --ascii-out X",
+                    2, "two fonts would be written as X"},
+        RefusalCase{"MixedWithChs16", "--hanzi-from gb24.bdf --hanzi-format hzk24s --chs16-from gb24.bdf", 2,
+                    "--chs16-from"},
+        // A bitmap font of one size has nothing at another.
+        RefusalCase{"NoStrikeOfThatSize", "--hanzi-from gb24.bdf --hanzi-format hzk48s", 1, "no glyphs at 48 px"},
+        RefusalCase{"UnifontHexAt24", "--hanzi-from any.hex --hanzi-format hzk24s", 1,
+                    "any.hex: Unifont .hex glyphs are 16 px; this font is drawn at 24 px"}),
+    CaseName{});
+
+// A column-stored symbols file, told by its size, is drawn 94 a row from A1 with each dot where
+// its column puts it.
+TEST(FormatFonts, SheetOfAColumnStoredFont) {
+    TempWorkingDir dir;
+    const FontFormat format = preset("hzk24t");
+    Bytes font(std::size_t{positionCount(format)} * glyphBytes(format), 0);
+    // A3C1: one dot in column 5, row 7 (byte 5 * 3, bit 0).
+    font[220 * 72 + 15] = 0x01;
+    writeFile("HZK24T", font);
+    const auto run = runFonts("sheet HZK24T --asc16 " + fonts_test::quoted(fonts_test::kUnifontHex) + " -o s.png");
+    // The numbers' Asc16 is any file; its size only draws a warning.
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fonts_test::Picture picture = fonts_test::readPng("s.png");
+    // 16 px of numbers, then cells of 24 + 1 grid line: 94 across, rows A1-AF down.
+    ASSERT_EQ(picture.width, 16 + 94 * 25 + 1);
+    ASSERT_EQ(picture.height, 16 + 15 * 25 + 1);
+    const int x = 16 + 32 * 25 + 1, y = 16 + 2 * 25 + 1;  // row A3, cell C1
+    EXPECT_EQ(picture.at(x + 5, y + 7), 0x00);
+    EXPECT_EQ(picture.at(x + 7, y + 5), 0xFF);
+}
+
+// A file of a size no format has is refused, naming the presets it holds whole glyphs of.
+TEST(FormatFonts, SheetOfAnUnknownSizeListsTheCandidates) {
+    TempWorkingDir dir;
+    writeFile("odd", Bytes(200 * 7, 0));
+    const auto run = runFonts("sheet odd -o s.png");
+    EXPECT_EQ(run.status, 2);
+    // 1,400 bytes: 50 glyphs of 28 bytes, or 7 of 200.
+    EXPECT_NE(run.err.find("whole glyphs of hzk14, hzk40s, hzk40t"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--font-format"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists("s.png"));
+}
+
+// Every preset built from SungtiL GB's outlines at its own size, then drawn by a sheet that tells
+// its format from the file's size alone.
+TEST(FormatFonts, EveryPresetBuildsAndSheets) {
+    REQUIRE_FONT(kSungtiL);
+    TempWorkingDir dir;
+    ASSERT_EQ(runFonts("build --ascii-from " + std::string(kSungtiL) + " --ascii-format asc16 --out out").status, 0);
+    for (const FontPreset& preset : fontPresets()) {
+        SCOPED_TRACE(preset.name);
+        const bool hanzi = preset.format.characters == CharacterSet::Gb2312;
+        const std::string kind = hanzi ? "--hanzi" : "--ascii";
+        const auto built =
+            runFonts("build " + kind + "-from " + kSungtiL + " " + kind + "-format " + preset.name + " --out out");
+        ASSERT_EQ(built.status, 0) << built.err;
+        std::string name = preset.name;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string file = "out/" + name;
+        EXPECT_EQ(fs::file_size(file), std::size_t{positionCount(preset.format)} * glyphBytes(preset.format));
+        std::string rows;
+        if (hanzi) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const unsigned row = preset.format.firstRow;
+            rows = std::string(" --rows ") + kHex[row >> 4] + kHex[row & 0xF];
+        }
+        const auto sheet = runFonts("sheet " + file + " --asc16 out/ASC16" + rows + " -o sheet.png");
+        EXPECT_EQ(sheet.status, 0) << sheet.err;
+        EXPECT_EQ(sheet.err.find("warning"), std::string::npos) << sheet.err;
+    }
+}
+
+}  // namespace
