@@ -59,8 +59,10 @@ void fullInkChs16Update(benchmark::State& run) {
         updateView(context);
         benchmark::ClobberMemory();
     }
-    // A read that came back short would draw nothing and make the update look cheap.
-    if (std::any_of(w.state.glyph.begin(), w.state.glyph.end(), [](std::uint8_t b) { return b != 0xFF; })) {
+    // A read that came back short would draw nothing and make the update look cheap. The buffer has
+    // room for the largest glyph; a chs16 glyph fills its first 32 bytes.
+    const auto shown = w.state.glyph.begin();
+    if (std::any_of(shown, shown + glyphSize(FontKind::Chs16), [](std::uint8_t b) { return b != 0xFF; })) {
         run.SkipWithError("the glyph read back is not solid ink");
     }
 }

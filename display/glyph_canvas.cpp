@@ -36,10 +36,21 @@ void drawGlyph(GlyphCanvas& canvas, const FontFormat& format, std::span<const st
     selectBrush(canvas.surface, canvas.foreground);
 
     const int cellSize = cellSizeFor(format);
-    for (std::uint32_t y = 0; y < format.height; ++y)
-        for (std::uint32_t x = 0; x < format.width; ++x)
-            if (dotAt(format, glyph, x, y))
-                drawRectangle(canvas.surface, glyphCell(static_cast<int>(x), static_cast<int>(y), cellSize));
+    if (format.storage == GlyphStorage::Rows) {
+        // A row's dots are its bytes' bits from bit 7 on: read them straight, as every update does.
+        const std::uint32_t rowBytes = bytesPerLine(format);
+        for (std::uint32_t y = 0; y < format.height; ++y) {
+            const std::uint8_t* row = glyph.data() + y * rowBytes;
+            for (std::uint32_t x = 0; x < format.width; ++x)
+                if ((row[x / 8] & (0x80u >> (x % 8))) != 0)
+                    drawRectangle(canvas.surface, glyphCell(static_cast<int>(x), static_cast<int>(y), cellSize));
+        }
+    } else {
+        for (std::uint32_t y = 0; y < format.height; ++y)
+            for (std::uint32_t x = 0; x < format.width; ++x)
+                if (dotAt(format, glyph, x, y))
+                    drawRectangle(canvas.surface, glyphCell(static_cast<int>(x), static_cast<int>(y), cellSize));
+    }
     invalidateWithoutErase(canvas.window, kGlyphArea);
 }
 
