@@ -12,6 +12,7 @@
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_format.h"
+#include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
 
@@ -65,25 +66,6 @@ struct Refusal {
 
 std::string fontLabel(FontRole role, const std::string& path) {
     return "the " + std::string(roleName(role)) + " font \"" + path + "\"";
-}
-
-FontProblem problemOf(OpenProblem problem) {
-    switch (problem) {
-        case OpenProblem::Missing:
-            return FontProblem::Missing;
-        case OpenProblem::Directory:
-            return FontProblem::Directory;
-        case OpenProblem::NotRegularFile:
-            return FontProblem::NotRegularFile;
-        case OpenProblem::NoPermission:
-            return FontProblem::NoPermission;
-        case OpenProblem::Held:
-            return FontProblem::Held;
-        case OpenProblem::None:
-        case OpenProblem::Other:
-            break;
-    }
-    return FontProblem::Unreadable;
 }
 
 const char* formatOption(FontRole role) {
@@ -192,7 +174,7 @@ std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, For
                                     : source.path;
     const OpenedFile opened = openExistingForReading(font.path.c_str(), ReadSharing::Readers, kLockWaitMilliseconds);
     if (opened.problem != OpenProblem::None || !isOpen(opened.handle)) {
-        return Refusal{kExitFailed, fontLabel(role, font.path) + " " + fontProblemText(problemOf(opened.problem))};
+        return Refusal{kExitFailed, fontLabel(role, font.path) + " " + fontProblemText(fontProblemOf(opened.problem))};
     }
     font.handle = opened.handle;
     return settleFormat(role, source, fileSize(font.handle), font, request, messages);

@@ -12,6 +12,7 @@
 #include "core/chr_asm_record.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
+#include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
 
@@ -239,31 +240,6 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
 }  // namespace
 
 std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
-
-// "(waited 3 seconds)", from the wait itself.
-std::string waitedText() { return "(waited " + std::to_string(kLockWaitMilliseconds / 1000) + " seconds)"; }
-
-std::string fontProblemText(FontProblem problem) {
-    switch (problem) {
-        case FontProblem::Missing:
-            return "is missing";
-        case FontProblem::Directory:
-            return "is a directory";
-        case FontProblem::NotRegularFile:
-            return "is not a regular file";
-        case FontProblem::NoPermission:
-            return "cannot be read (no permission)";
-        case FontProblem::Held:
-            return "is held by another program " + waitedText();
-        case FontProblem::ShorterThanOneGlyph:
-            return "is shorter than one glyph";
-        case FontProblem::TooManyGlyphs:
-            return "is too large: it holds more than 4294967295 glyphs";
-        case FontProblem::Unreadable:
-            break;
-    }
-    return "cannot be read";
-}
 
 void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
                       ExportResult& result) {

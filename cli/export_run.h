@@ -63,12 +63,6 @@ void writeWholeOutput(const ExportRequest& request, const std::function<bool(Pen
 // The export of a request that usesFontFormats (runExport passes it on).
 ExportResult runFileExport(const ExportRequest& request);
 
-// How a message says what is wrong with a font, after its name: "is missing", "is a directory".
-std::string fontProblemText(FontProblem problem);
-
-// "(waited 3 seconds)", from the wait itself.
-std::string waitedText();
-
 // `gb2312` as messages hold it: in the command line's charset, escaped where that lacks a
 // character.
 std::string forTerminal(const std::string& gb2312);

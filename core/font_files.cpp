@@ -8,25 +8,6 @@
 
 namespace {
 
-FontProblem fontProblemOf(OpenProblem problem) {
-    switch (problem) {
-        case OpenProblem::Missing:
-            return FontProblem::Missing;
-        case OpenProblem::Directory:
-            return FontProblem::Directory;
-        case OpenProblem::NotRegularFile:
-            return FontProblem::NotRegularFile;
-        case OpenProblem::NoPermission:
-            return FontProblem::NoPermission;
-        case OpenProblem::Held:
-            return FontProblem::Held;
-        case OpenProblem::None:
-        case OpenProblem::Other:
-            break;
-    }
-    return FontProblem::Unreadable;
-}
-
 // A file that cannot hold one glyph would make the last index wrap to 2^32 - 1, and one of more
 // than 2^32 - 1 glyphs has glyphs no index reaches, so both count as unusable, like a missing one.
 std::optional<FontProblem> openWholeFont(const char* path, FontKind kind, const FontFormat& format, FontAccess access,
@@ -50,6 +31,25 @@ std::optional<FontProblem> openWholeFont(const char* path, FontKind kind, const 
 }
 
 }  // namespace
+
+FontProblem fontProblemOf(OpenProblem problem) {
+    switch (problem) {
+        case OpenProblem::Missing:
+            return FontProblem::Missing;
+        case OpenProblem::Directory:
+            return FontProblem::Directory;
+        case OpenProblem::NotRegularFile:
+            return FontProblem::NotRegularFile;
+        case OpenProblem::NoPermission:
+            return FontProblem::NoPermission;
+        case OpenProblem::Held:
+            return FontProblem::Held;
+        case OpenProblem::None:
+        case OpenProblem::Other:
+            break;
+    }
+    return FontProblem::Unreadable;
+}
 
 std::variant<FontPair, StartupFailure> openFonts() { return openFontsFrom(kDefaultFontPaths); }
 

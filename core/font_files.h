@@ -52,6 +52,9 @@ enum class FontProblem : std::uint8_t {
     Unreadable,
 };
 
+// The font problem an open's problem comes to (Unreadable for one that has no name of its own).
+FontProblem fontProblemOf(OpenProblem problem);
+
 // What start-up shows before the program ends: GB2312 text and an ASCII caption, which font
 // could not be opened, and why.
 struct StartupFailure {

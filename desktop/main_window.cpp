@@ -11,8 +11,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <variant>
 
+#include "core/font_messages.h"
 #include "core/user_texts.h"
 #include "platform/qt/code_page_936.h"
 #include "viewer/dialog_controls.h"
@@ -71,7 +75,12 @@ void setUpDialog(MainWindow& window) {
 
 // Appends the glyph on show to CHR.ASM, and tells the user when the file would not take it.
 void exportGlyph(MainWindow& window) {
-    if (appendGlyphToChrAsm(window.state) == AppendResult::Appended) return;
+    const AppendResult appended = appendGlyphToChrAsm(window.state);
+    if (appended == AppendResult::Appended) return;
+    // The box keeps the dialog's own words; the reason goes to standard error.
+    const int error = errno;
+    std::fprintf(stderr, "karunel: %s: the record was not appended (%s); %s\n", kChrAsmPath, std::strerror(error),
+                 appended == AppendResult::PartLeft ? "part of it could not be cut back off" : "the file is as it was");
     QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText), QMessageBox::Ok,
                     &window.dialog);
     box.exec();
@@ -228,6 +237,9 @@ int runKarunel(FontPaths paths, FontFormats formats) {
     // A reader: other windows and exporters read the same fonts meanwhile (core/file_access.h).
     const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths, kReaderFontAccess, formats);
     if (const StartupFailure* failure = std::get_if<StartupFailure>(&opened)) {
+        const bool chs16 = failure->font == FontKind::Chs16;
+        std::fprintf(stderr, "karunel: %s %s\n", chs16 ? paths.chs16 : paths.asc16,
+                     fontProblemText(failure->problem).c_str());
         QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
         box.exec();
         return 1;

@@ -76,6 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupFailure,
                                          StartupCase{"Chs16Missing", true, false, kChs16InvalidText}),
                          CaseName());
 
+// The box keeps the dialog's words; standard error says which file and why.
+TEST(StartupReason, GoesToStandardError) {
+    TempWorkingDir dir;
+    writeFile("Asc16", patternFont(FontKind::Asc16, 256));
+    SeenMessageBox seen;
+    answerNextMessageBox(seen);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runKarunel(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("karunel: chs16 is missing"), std::string::npos);
+    EXPECT_EQ(seen.text, kChs16InvalidText);
+}
+
 // The whole run: Escape leaves the dialog open, Enter exports, the close box ends the program with
 // status 0. The fonts are read without a lock throughout.
 TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
@@ -214,6 +226,24 @@ TEST_F(ExportFailure, SaysSoAndLeavesTheFile) {
     // Once the file is free again the export lands.
     window->controls.exportButton->click();
     EXPECT_GT(readFile("CHR.ASM").size(), 4u);
+}
+
+// The same failure says on standard error that the record was not appended and the file is as it was.
+TEST_F(ExportFailure, GivesTheReasonOnStandardError) {
+    start();
+    writeFile("CHR.ASM", Bytes{';', 'x', '\r', '\n'});
+    type("A");
+    SeenMessageBox seen;
+    testing::internal::CaptureStderr();
+    {
+        HeldFile held("CHR.ASM");
+        answerNextMessageBox(seen);
+        window->controls.exportButton->click();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("karunel: CHR.ASM: the record was not appended"), std::string::npos) << said;
+    EXPECT_NE(said.find("the file is as it was"), std::string::npos) << said;
+    EXPECT_EQ(seen.text, kChrAsmUnwritableText);
 }
 
 using HeldChrAsm = QtWindowFixture;
