@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,6 +170,40 @@ inline Picture readPng(const std::string& path) {
         png_image_free(&image);
     }
     return picture;
+}
+
+// A glyph as pcf2bdf writes it, and the font's line; readBdf reads pcf2bdf's output.
+struct BdfChar {
+    int advance = 0;
+    int width = 0, height = 0, xOffset = 0, yOffset = 0;
+    std::vector<std::string> rows;  // hex
+};
+
+struct BdfFile {
+    int ascent = 0, descent = 0;
+    std::map<std::uint32_t, BdfChar> chars;
+};
+
+inline BdfFile readBdf(const std::string& text) {
+    BdfFile bdf;
+    std::istringstream in(text);
+    std::string line, word;
+    std::uint32_t code = 0;
+    BdfChar glyph;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        fields >> word;
+        if (word == "FONT_ASCENT") fields >> bdf.ascent;
+        if (word == "FONT_DESCENT") fields >> bdf.descent;
+        if (word == "ENCODING") fields >> code, glyph = {};
+        if (word == "DWIDTH") fields >> glyph.advance;
+        if (word == "BBX") fields >> glyph.width >> glyph.height >> glyph.xOffset >> glyph.yOffset;
+        if (word == "BITMAP") {
+            for (int r = 0; r < glyph.height && std::getline(in, line); ++r) glyph.rows.push_back(line);
+            bdf.chars[code] = glyph;
+        }
+    }
+    return bdf;
 }
 
 }  // namespace fonts_test

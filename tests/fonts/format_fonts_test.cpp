@@ -116,38 +116,14 @@ TEST(FormatFonts, PaddingBitsStayZero) {
     }
 }
 
-// A glyph as pcf2bdf writes it, and the font's line.
-struct BdfChar {
-    int advance = 0, width = 0, height = 0, xOffset = 0, yOffset = 0;
-    std::vector<std::string> rows;  // hex
-};
-struct BdfFile {
-    int ascent = 0, descent = 0;
-    std::map<std::uint32_t, BdfChar> chars;
-};
+using fonts_test::BdfChar;
+using fonts_test::BdfFile;
 
+// The BDF that pcf2bdf makes of `font`.
 BdfFile pcf2bdf(const std::string& font) {
     const auto run = fonts_test::runProgram(KARUNEL_PCF2BDF, fonts_test::quoted(font));
     EXPECT_EQ(run.status, 0) << run.err;
-    BdfFile bdf;
-    std::istringstream in(run.out);
-    std::string line, word;
-    std::uint32_t code = 0;
-    BdfChar glyph;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        fields >> word;
-        if (word == "FONT_ASCENT") fields >> bdf.ascent;
-        if (word == "FONT_DESCENT") fields >> bdf.descent;
-        if (word == "ENCODING") fields >> code, glyph = {};
-        if (word == "DWIDTH") fields >> glyph.advance;
-        if (word == "BBX") fields >> glyph.width >> glyph.height >> glyph.xOffset >> glyph.yOffset;
-        if (word == "BITMAP") {
-            for (int r = 0; r < glyph.height && std::getline(in, line); ++r) glyph.rows.push_back(line);
-            bdf.chars[code] = glyph;
-        }
-    }
-    return bdf;
+    return fonts_test::readBdf(run.out);
 }
 
 // The cell of `format` holding a BDF glyph with the baseline on `baseline`: moved right by half

@@ -51,39 +51,9 @@ TEST(RealFonts, UnifontOpenTypeGivesTheBytesOfUnifontHex) {
     EXPECT_EQ(built(fonts_test::kUnifontOtf, FontKind::Chs16).found, 7'445u);
 }
 
-// A glyph as pcf2bdf writes it.
-struct BdfChar {
-    int advance = 0;
-    int width = 0, height = 0, xOffset = 0, yOffset = 0;
-    std::vector<std::string> rows;  // hex
-};
-
-struct BdfFile {
-    int ascent = 0, descent = 0;
-    std::map<std::uint32_t, BdfChar> chars;
-};
-
-BdfFile readBdf(const std::string& text) {
-    BdfFile bdf;
-    std::istringstream in(text);
-    std::string line, word;
-    std::uint32_t code = 0;
-    BdfChar glyph;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        fields >> word;
-        if (word == "FONT_ASCENT") fields >> bdf.ascent;
-        if (word == "FONT_DESCENT") fields >> bdf.descent;
-        if (word == "ENCODING") fields >> code, glyph = {};
-        if (word == "DWIDTH") fields >> glyph.advance;
-        if (word == "BBX") fields >> glyph.width >> glyph.height >> glyph.xOffset >> glyph.yOffset;
-        if (word == "BITMAP") {
-            for (int r = 0; r < glyph.height && std::getline(in, line); ++r) glyph.rows.push_back(line);
-            bdf.chars[code] = glyph;
-        }
-    }
-    return bdf;
-}
+using fonts_test::BdfChar;
+using fonts_test::BdfFile;
+using fonts_test::readBdf;
 
 // The chs16 cell of a glyph of a font whose baseline goes on row 14: moved right by half of what
 // its advance leaves free of the 16 columns, its box where its offsets put it.
