@@ -20,7 +20,6 @@ namespace {
 
 // As the asc16 and chs16 run reads them: a window of glyphs a read, never a whole large font.
 constexpr std::uint32_t kGlyphsPerWindow = 4096;
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 // One open font file of the run and where in it the last read was.
 struct FormatFont {
@@ -293,23 +292,12 @@ std::optional<FontRole> fontAtOutput(FormatFonts& fonts, const std::string& outp
 // time. Returns false when the output refused a piece.
 bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const RecordStyle& style,
                   PendingOutput& output) {
-    std::vector<std::uint8_t> piece;
-    piece.reserve(kPieceBytes + 4096);
-    std::size_t skip = output.startsEmpty ? separatorLength(style.format) : 0;
-    const bool countRepeats = style.format == OutputFormat::C;
-    std::map<std::pair<FontRole, std::uint32_t>, std::uint32_t> exported;
+    RecordPieces pieces(style, output);
     const auto add = [&](const FilePick& pick) {
-        const std::uint32_t occurrence = countRepeats ? ++exported[{pick.role, pick.index}] : 1;
         FormatFont& font = fonts[pick.role];
-        appendFileRecord(pick, font.format, glyphAt(font, pick.index), style, piece, occurrence);
-        if (skip != 0) {
-            piece.erase(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(std::min(skip, piece.size())));
-            skip = 0;
-        }
-        if (piece.size() < kPieceBytes) return true;
-        const bool landed = writeOutput(output, piece.data(), piece.size());
-        piece.clear();
-        return landed;
+        appendFileRecord(pick, font.format, glyphAt(font, pick.index), style, pieces.buffer(),
+                         pieces.occurrence(static_cast<int>(pick.role), pick.index));
+        return pieces.recorded();
     };
     for (const CheckedPart& part : parts) {
         if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
@@ -325,7 +313,7 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, con
             if (index == range.last) break;
         }
     }
-    return piece.empty() || writeOutput(output, piece.data(), piece.size());
+    return pieces.finish();
 }
 
 }  // namespace

@@ -133,24 +133,11 @@ std::optional<FontKind> fontAtOutput(const FontPair& fonts, const std::string& o
 // time. Returns false when the output refused a piece.
 bool writeRecords(const std::vector<CheckedPart>& parts, FontReader& asc16, FontReader& chs16, const RecordStyle& style,
                   PendingOutput& output) {
-    std::vector<std::uint8_t> piece;
-    piece.reserve(kPieceBytes + 1024);
-    // An empty output gets its first record without the separator, like the dialog's new CHR.ASM.
-    std::size_t skip = output.startsEmpty ? separatorLength(style.format) : 0;
-    // Only C names its records, so only C needs to tell repeats apart.
-    const bool countRepeats = style.format == OutputFormat::C;
-    std::map<std::pair<FontKind, std::uint32_t>, std::uint32_t> exported;
+    RecordPieces pieces(style, output);
     const auto add = [&](const GlyphPick& pick) {
-        const std::uint32_t occurrence = countRepeats ? ++exported[{pick.kind, pick.index}] : 1;
-        appendRecord(pick, glyphAt(pick.kind == FontKind::Chs16 ? chs16 : asc16, pick.index), style, piece, occurrence);
-        if (skip != 0) {
-            piece.erase(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(std::min(skip, piece.size())));
-            skip = 0;
-        }
-        if (piece.size() < kPieceBytes) return true;
-        const bool landed = writeOutput(output, piece.data(), piece.size());
-        piece.clear();
-        return landed;
+        appendRecord(pick, glyphAt(pick.kind == FontKind::Chs16 ? chs16 : asc16, pick.index), style, pieces.buffer(),
+                     pieces.occurrence(static_cast<int>(pick.kind), pick.index));
+        return pieces.recorded();
     };
     for (const CheckedPart& part : parts) {
         if (const auto* typed = std::get_if<const std::vector<GlyphPick>*>(&part)) {
@@ -167,7 +154,7 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FontReader& asc16, Font
                 if (!add(pick)) return false;
         }
     }
-    return piece.empty() || writeOutput(output, piece.data(), piece.size());
+    return pieces.finish();
 }
 
 // Closes the fonts however the run ends.
@@ -240,6 +227,30 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
 }  // namespace
 
 std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
+
+RecordPieces::RecordPieces(const RecordStyle& style, PendingOutput& output)
+    : output_(output),
+      skip_(output.startsEmpty ? separatorLength(style.format) : 0),
+      countRepeats_(style.format == OutputFormat::C) {
+    piece_.reserve(kPieceBytes + 4096);
+}
+
+std::uint32_t RecordPieces::occurrence(int font, std::uint32_t index) {
+    return countRepeats_ ? ++seen_[{font, index}] : 1;
+}
+
+bool RecordPieces::recorded() {
+    if (skip_ != 0) {
+        piece_.erase(piece_.begin(), piece_.begin() + static_cast<std::ptrdiff_t>(std::min(skip_, piece_.size())));
+        skip_ = 0;
+    }
+    if (piece_.size() < kPieceBytes) return true;
+    const bool landed = writeOutput(output_, piece_.data(), piece_.size());
+    piece_.clear();
+    return landed;
+}
+
+bool RecordPieces::finish() { return piece_.empty() || writeOutput(output_, piece_.data(), piece_.size()); }
 
 void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
                       ExportResult& result) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,6 +54,30 @@ bool usesFontFormats(const ExportRequest& request);
 // is not kExitDone an output file is as it was before, and a file the run would have made is not
 // there.
 ExportResult runExport(const ExportRequest& request);
+
+// Records gathered into pieces of about a megabyte, each handed to the output as it fills, so no
+// selection is too big to export.
+class RecordPieces {
+public:
+    RecordPieces(const RecordStyle& style, PendingOutput& output);
+    // How many times glyph `index` of font `font` has been recorded, this time included. Only C
+    // names its records, so for any other format every glyph counts as its first time.
+    std::uint32_t occurrence(int font, std::uint32_t index);
+    // Where the next record goes.
+    std::vector<std::uint8_t>& buffer() { return piece_; }
+    // To be called after each record: drops the separator before an empty output's first record
+    // (like the dialog's new CHR.ASM) and writes a full piece. False when the output refused it.
+    bool recorded();
+    // Writes what is left. False when the output refused it.
+    bool finish();
+
+private:
+    PendingOutput& output_;
+    std::vector<std::uint8_t> piece_;
+    std::size_t skip_;
+    bool countRepeats_;
+    std::map<std::pair<int, std::uint32_t>, std::uint32_t> seen_;
+};
 
 // Hands the output to `write`, which builds the records into it a piece at a time and returns
 // false when the output refused one; the output then shows all of them or none. Another program
