@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -18,6 +19,10 @@
 
 #include "support/temp_dir.h"
 #include "tools/fonts/cell_placement.h"
+
+// Fails, naming the script that installs it, when a font the tests read is not installed.
+#define REQUIRE_FONT(path) \
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: run tools/scripts/install-deps.sh as root"
 
 namespace fonts_test {
 

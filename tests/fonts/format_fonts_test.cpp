@@ -23,9 +23,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 using namespace karunel::fonts;
 namespace fs = std::filesystem;
 
-#define REQUIRE_FONT(path) \
-    ASSERT_TRUE(fs::exists(path)) << path << " is missing: run tools/scripts/install-deps.sh as root"
-
 constexpr char kWenQuanYi12[] = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf";  // its 12-px strike
 constexpr char kGb24st[] = "/usr/share/fonts/X11/misc/gb24st.pcf.gz";
 constexpr char kSungtiL[] = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";

@@ -24,10 +24,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 using namespace karunel::fonts;
 namespace fs = std::filesystem;
 
-// Fails, naming the package, when a font the tests read is not installed.
-#define REQUIRE_FONT(path) \
-    ASSERT_TRUE(fs::exists(path)) << path << " is missing: run tools/scripts/install-deps.sh as root"
-
 BuildResult built(const std::string& path, FontKind kind, long face = 0) {
     const SourceOpening opening = openGlyphSource(path, {face, false});
     EXPECT_TRUE(opening.source) << opening.error;
