@@ -53,6 +53,10 @@ lintian               lintian
 man-db                man
 valgrind              valgrind
 debootstrap           debootstrap
+sdcc                  sdcc
+sdcc-ucsim            s51
+gcc-arm-none-eabi     arm-none-eabi-gcc
+openbox               openbox
 '
 
 packages=$(printf '%s\n' "$requirements" | awk 'NF { print $1 }')
