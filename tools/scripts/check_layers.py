@@ -27,11 +27,12 @@ ALLOWED = {
     "resources": ["core"],
     "export": ["core"],
     "cli": ["core", "export", "platform/posix", "platform/win32"],
-    "tools": ["core", "export", "platform/posix"],
+    "glyphs": ["core", "platform/posix"],
+    "tools": ["core", "export", "glyphs", "platform/posix"],
 }
 # Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
 PROJECT_FOLDERS = [
-    "core", "display", "viewer", "platform", "shell", "desktop", "cli", "export", "tools", "resources"]
+    "core", "display", "viewer", "platform", "shell", "desktop", "cli", "export", "glyphs", "tools", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
