@@ -48,7 +48,8 @@ void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std:
         if (i + 1 < font.codes.size()) out += ",";
     }
     out += "\n};\n";
-    out += "static const unsigned char " + macro + "_CODE " + prefix + "_glyphs[" + count + " * " +
+    // UL: on the 8051 an int has 16 bits, and 500 glyphs of 72 bytes are more than it holds.
+    out += "static const unsigned char " + macro + "_CODE " + prefix + "_glyphs[" + count + "UL * " +
            std::to_string(font.glyphBytes) + "] = {";
     for (std::size_t g = 0; g < font.codes.size(); ++g) {
         const std::string shown = shownCharacter(id, font.codes[g], key);
@@ -89,7 +90,8 @@ std::string searchFunction(const std::string& name, const std::string& macro) {
 std::string searchCall(const std::string& name, const std::string& macro, LookupFontId id) {
     const std::string prefix = name + "_" + fontWord(id);
     const std::string size = macro + "_" + upperCase(fontWord(id));
-    return name + "_search(" + prefix + "_codes, " + size + "_COUNT, " + prefix + "_glyphs, " + size + "_BYTES, code)";
+    return name + "_search(" + prefix + "_codes, " + size + "_COUNT,\n            " + prefix + "_glyphs, " + size +
+           "_BYTES, code)";
 }
 
 void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, std::size_t bytes) {

@@ -151,10 +151,10 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
         return text;
     };
     std::string ascii =
-        "static const unsigned char BIG5_FONT_CODE big5_font_ascii_glyphs[1 * 16] = {\n    /* 0x0041 'A' */";
+        "static const unsigned char BIG5_FONT_CODE big5_font_ascii_glyphs[1UL * 16] = {\n    /* 0x0041 'A' */";
     for (std::size_t at = 0; at < 16; at += 8) ascii += line(this->ascii(0x41), at, at == 8);
     std::string han =
-        "static const unsigned char BIG5_FONT_CODE big5_font_hanzi_glyphs[1 * 32] = {\n    /* 0xB0A1 '啊' */";
+        "static const unsigned char BIG5_FONT_CODE big5_font_hanzi_glyphs[1UL * 32] = {\n    /* 0xB0A1 '啊' */";
     for (std::size_t at = 0; at < 32; at += 8) han += line(hanzi(0xB0, 0xA1), at, at == 24);
     EXPECT_EQ(source.substr(0, source.find("\nstatic const unsigned char *")),
               "#include \"glyphs.h\"\n\nstatic const unsigned short BIG5_FONT_CODE big5_font_ascii_codes[1] = {\n"

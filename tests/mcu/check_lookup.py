@@ -7,6 +7,8 @@ CASE is one of:
   8051-gb2312, 8051-unicode  SDCC builds glyph_serial.c with the font for the 8051; the simulator
                              s51 runs it, and every byte it sends out of the serial port is checked
   8051-drawing               the same program built with -DDRAW: the glyphs drawn with # and .
+  8051-large                 the same with 500 glyphs of 24x24 dots: 36,000 bytes, more than an
+                             8051's 16-bit int counts
   host                       gcc -std=c89 -pedantic -Wall -Wextra -Werror builds lookup_dump.c with
                              the font of either key; its NAME_glyph finds each glyph, or none
   cortex-m                   arm-none-eabi-gcc compiles the font of either key for a Cortex-M3
@@ -75,9 +77,9 @@ def expected_glyph(code, fonts):
     return chs16[index * 32:index * 32 + 32]
 
 
-def export(args, work, key, output, fmt):
+def export(args, work, key, output, fmt, selection=None):
     command = [args.exporter, "--asc16", "Asc16", "--chs16", "chs16", "--lookup", "-f", fmt, "-o", output,
-               "--key", key] + SELECTION
+               "--key", key] + (selection or SELECTION)
     done = subprocess.run(command, cwd=work, capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     if done.returncode != 0:
         fail(" ".join(command) + ": " + done.stderr.decode(errors="replace"))
@@ -108,8 +110,8 @@ def serial_of(s51, work, program):
         simulator.wait()
 
 
-def build_8051(args, work, key, draw):
-    export(args, work, key, "font.c", "c")
+def build_8051(args, work, key, draw, selection=None):
+    export(args, work, key, "font.c", "c", selection)
     sdcc = [args.tools["sdcc"], "-mmcs51", "--model-large"]
     run(sdcc + ["-c", "font.c"], work)
     defines = (["-DKEY_UNICODE"] if key == "unicode" else []) + (["-DDRAW"] if draw else [])
@@ -128,6 +130,19 @@ def case_8051(args, work, fonts, key):
         fail("the 8051 sent " + sent.hex() + "\n        the font has " + expected.hex())
     flash = next(line for line in (work / "glyph_serial.mem").read_text().splitlines() if "ROM/EPROM/FLASH" in line)
     print("8051 program with the font (" + key + "): " + " ".join(flash.split()))
+
+
+def case_8051_large(args, work):
+    generator = random.Random(24)
+    hzk24s = bytes(generator.randrange(256) for _ in range(6 * 94 * 72))  # rows B0-B5
+    (work / "HZK24S").write_bytes(hzk24s)
+    program = build_8051(args, work, "gb2312", draw=False,
+                         selection=["--hanzi", "HZK24S", "--hanzi-format", "hzk24s", "--range", "hanzi:0-499"])
+    # 啊 and 阿 are glyphs 0 and 1; 'A' and 一 are not in the selection.
+    expected = b"\1" + hzk24s[0:72] + b"\0" + b"\1" + hzk24s[72:144] + b"\0"
+    sent = serial_of(args.tools["s51"], work, program)
+    if sent != expected:
+        fail("the 8051 sent " + sent.hex() + "\n        the font has " + expected.hex())
 
 
 def drawing(glyph, width):
@@ -192,7 +207,8 @@ def case_image(args, work, fonts):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=["8051-gb2312", "8051-unicode", "8051-drawing", "host", "cortex-m", "image"])
+    parser.add_argument("case", choices=["8051-gb2312", "8051-unicode", "8051-drawing", "8051-large", "host",
+                                         "cortex-m", "image"])
     parser.add_argument("--exporter", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--tool", action="append", default=[], help="NAME=PATH of a program the case runs")
@@ -207,6 +223,8 @@ def main():
         case_8051(args, work, fonts, "unicode")
     elif args.case == "8051-drawing":
         case_8051_drawing(args, work, fonts)
+    elif args.case == "8051-large":
+        case_8051_large(args, work)
     elif args.case == "host":
         case_host(args, work, fonts)
     elif args.case == "cortex-m":
