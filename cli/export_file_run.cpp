@@ -402,7 +402,8 @@ std::string lookupReport(const LookupTables& tables, std::uint64_t imageBytes) {
     std::string report = "karunel-export: ";
     for (const LookupFontId id : {LookupFontId::Ascii, LookupFontId::Hanzi}) {
         const LookupFont& font = id == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
-        report += std::to_string(font.codes.size()) + (id == LookupFontId::Ascii ? " ascii" : " hanzi") + " glyphs";
+        report += std::to_string(font.codes.size()) + (id == LookupFontId::Ascii ? " ascii" : " hanzi") +
+                  (font.codes.size() == 1 ? " glyph" : " glyphs");
         if (!font.codes.empty()) {
             report += " (" + std::to_string(font.width) + "x" + std::to_string(font.height) + ", " +
                       std::to_string(font.glyphBytes) + " bytes each)";
