@@ -23,6 +23,10 @@ Fonts of any size: --hanzi and --ascii take the place of chs16 and asc16, each i
 file's size when not given. Characters in rows before the hanzi file's first row come from
 --symbols. hanzi:, ascii: and symbols: ranges go by index in that file. Records hold the
 glyph's stored bytes unless --layout says otherwise.
+--lookup makes the selection a set of glyphs in code order for firmware: with -f c, the
+source -o names and its header beside it, holding NAME_glyph(code), which finds a glyph by
+its GB2312 code (or code point, --key unicode) or returns a null pointer; with -f bin, a
+flash image of the same tables. Their size goes to standard error; --budget caps it.
 
 Examples:
 )";
@@ -114,7 +118,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.add_flag("--invert", request.style.layout.invert, "Swap ink and paper");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
     app.add_flag("--lookup", request.lookup.enabled,
-                 "-f c: glyph tables and NAME_glyph(code) in NAME.c and NAME.h; -f bin: a flash image");
+                 "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
     app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default) or Unicode")
         ->type_name("gb2312|unicode");
     app.add_option("--name", values.nameGiven, "What --lookup -f c's identifiers start with (default: font)")
