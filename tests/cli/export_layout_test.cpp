@@ -26,8 +26,8 @@ GlyphBuffer singleDot(FontKind kind, unsigned x, unsigned y) {
 
 constexpr GlyphLayout kRows{ByteOrder::Rows, false, false};
 constexpr GlyphLayout kRowsLsb{ByteOrder::Rows, true, false};
-constexpr GlyphLayout kColumns{ByteOrder::Columns, false, false};
-constexpr GlyphLayout kColumnsLsb{ByteOrder::Columns, true, false};
+constexpr GlyphLayout kPages{ByteOrder::Pages, false, false};
+constexpr GlyphLayout kPagesLsb{ByteOrder::Pages, true, false};
 
 class DotPlacement : public testing::TestWithParam<DotCase> {};
 
@@ -54,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DotPlacement,
                              DotCase{"Chs16RightHalfRows", FontKind::Chs16, 9, 3, kRows, 7, 0x40},
                              DotCase{"Chs16RightHalfRowsLsb", FontKind::Chs16, 9, 3, kRowsLsb, 7, 0x02},
                              // Columns: page 0 is rows 0-7, one byte per column left to right, bit 0 at the top.
-                             DotCase{"Asc16TopLeftColumns", FontKind::Asc16, 0, 0, kColumns, 0, 0x01},
-                             DotCase{"Asc16TopLeftColumnsLsb", FontKind::Asc16, 0, 0, kColumnsLsb, 0, 0x80},
-                             DotCase{"Asc16BottomRightColumns", FontKind::Asc16, 7, 15, kColumns, 15, 0x80},
-                             DotCase{"Asc16SecondPageFirstColumn", FontKind::Asc16, 0, 8, kColumns, 8, 0x01},
-                             DotCase{"Chs16FirstPageColumns", FontKind::Chs16, 9, 3, kColumns, 9, 0x08},
-                             DotCase{"Chs16SecondPageColumns", FontKind::Chs16, 15, 12, kColumns, 31, 0x10},
-                             DotCase{"Chs16SecondPageColumnsLsb", FontKind::Chs16, 15, 12, kColumnsLsb, 31, 0x08}),
+                             DotCase{"Asc16TopLeftColumns", FontKind::Asc16, 0, 0, kPages, 0, 0x01},
+                             DotCase{"Asc16TopLeftColumnsLsb", FontKind::Asc16, 0, 0, kPagesLsb, 0, 0x80},
+                             DotCase{"Asc16BottomRightColumns", FontKind::Asc16, 7, 15, kPages, 15, 0x80},
+                             DotCase{"Asc16SecondPageFirstColumn", FontKind::Asc16, 0, 8, kPages, 8, 0x01},
+                             DotCase{"Chs16FirstPageColumns", FontKind::Chs16, 9, 3, kPages, 9, 0x08},
+                             DotCase{"Chs16SecondPageColumns", FontKind::Chs16, 15, 12, kPages, 31, 0x10},
+                             DotCase{"Chs16SecondPageColumnsLsb", FontKind::Chs16, 15, 12, kPagesLsb, 31, 0x08}),
                          CaseName());
 
 // "A" drawn top row first, and the same with ink and paper swapped.
