@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <fstream>
+#include <iterator>
 
 #include "export/export_layout.h"
 #include "support/case_name.h"
@@ -201,6 +203,35 @@ TEST(LayoutFromWords, RefusesWhatItCannotTake) {
         const LayoutReading reading = readLayout(words);
         EXPECT_FALSE(reading.layout);
         EXPECT_NE(reading.error.find(message), std::string::npos) << reading.error;
+    }
+}
+
+std::string sourceText(const std::string& path) {
+    std::ifstream in(std::string(KARUNEL_SOURCE_DIR) + "/" + path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The manual page and the exporter's page draw the scan orders as --help does, from the layout
+// code: a change to an order shows here until the pages are drawn again.
+TEST(LayoutDrawings, ThePagesDrawWhatTheCodeDraws) {
+    const std::string manual = sourceText("docs/man/karunel-export.1.in");
+    const std::string page = sourceText("docs/karunel-export.md");
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(page.empty());
+    for (const ByteOrder order : {ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
+        std::string drawnForManual, drawnForPage;
+        for (const std::string& line : layoutDrawing(order, 10, 10)) {
+            std::string roff;
+            for (const char c : line) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+            drawnForManual += roff + "\n";
+            drawnForPage += "  " + line + "\n";
+        }
+        EXPECT_NE(manual.find(drawnForManual.substr(drawnForManual.find('\n') + 1)), std::string::npos)
+            << byteOrderName(order) << " in the manual page:\n"
+            << drawnForManual;
+        EXPECT_NE(manual.find(drawnForManual.substr(0, drawnForManual.find('\n'))), std::string::npos);
+        EXPECT_NE(page.find(drawnForPage), std::string::npos) << byteOrderName(order) << " in the page:\n"
+                                                              << drawnForPage;
     }
 }
 
