@@ -21,6 +21,11 @@ namespace {
 using namespace karunel::fonts;
 using fonts_test::runProgram;
 
+// A case prints as its name, so a failure says which row broke.
+template <class Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -279,6 +284,19 @@ TEST(IntoAFont, ChangesOnlyTheNamedGlyphs) {
     EXPECT_EQ(font, expected);
 }
 
+// A lookup's table of the other character set is left out and counted, not refused.
+TEST(IntoAFont, LeavesOutTheOtherTable) {
+    Bytes font(4 * 24, 0);
+    ImportedRecords records;
+    records.glyphs.push_back({TableCode{false, 'A'}, Bytes(16, 0x11), 1});
+    records.glyphs.push_back({TableCode{true, 0xA1A2}, Bytes(24, 0xF0), 1});
+    const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.glyphs, 1u);
+    EXPECT_EQ(result.skipped, 1u);
+    EXPECT_EQ(fonts_test::glyphAt(font, 1, 24), Bytes(24, 0xF0));
+}
+
 // ---------------------------------------------------------------- through the programs
 
 // The layouts the round trip goes through: every scan order, both bit orders, both inks.
@@ -297,7 +315,8 @@ struct RoundTripCase {
     const char* preset;
     const char* role;  // the exporter's option for the file: hanzi or ascii
     std::uint32_t glyphs;
-    const char* format;  // asm, c or gas
+    const char* format;       // asm, c, gas or bin: the export's -f and the import's --from
+    const char* lookup = "";  // the export's --lookup options; the import takes its --key
 };
 
 class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
@@ -312,29 +331,36 @@ TEST_P(RoundTrip, GivesTheFontBack) {
     writeFile("FONT", font);
     const std::string source = std::string("--") + c.role + " FONT --" + c.role + "-format " + c.preset;
     const std::string output = std::string("out.") + c.format;
+    const std::string lookup = c.lookup;
+    const std::string key = lookup.find("--key") == std::string::npos ? "" : lookup.substr(lookup.find("--key"));
     for (const std::string& layout : everyLayout()) {
         SCOPED_TRACE(layout);
         std::remove(output.c_str());
-        const auto exported = runProgram(
-            KARUNEL_EXPORT_EXE, source + " --all " + c.role + " -f " + c.format + " " + layout + " -o " + output);
+        const auto exported = runProgram(KARUNEL_EXPORT_EXE, source + " --all " + c.role + " -f " + c.format + " " +
+                                                                 lookup + " " + layout + " -o " + output);
         ASSERT_EQ(exported.status, 0) << exported.err;
         writeFile("BLANK", Bytes(font.size(), 0));
-        const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + layout +
-                                                   " --font BLANK --font-format " + c.preset);
+        const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + key + " " +
+                                                   layout + " --font BLANK --font-format " + c.preset);
         ASSERT_EQ(imported.status, 0) << imported.err;
         EXPECT_EQ(readFile("BLANK"), font);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip,
-                         testing::Values(RoundTripCase{"Hzk12Asm", "hzk12", "hanzi", 96, "asm"},
-                                         RoundTripCase{"Hzk12C", "hzk12", "hanzi", 96, "c"},
-                                         RoundTripCase{"Hzk12Gas", "hzk12", "hanzi", 96, "gas"},
-                                         RoundTripCase{"Hzk24sAsm", "hzk24s", "hanzi", 3, "asm"},
-                                         RoundTripCase{"Hzk24sC", "hzk24s", "hanzi", 3, "c"},
-                                         RoundTripCase{"Hzk24sGas", "hzk24s", "hanzi", 3, "gas"},
-                                         RoundTripCase{"Asc16EveryByteAsm", "asc16", "ascii", 256, "asm"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundTrip,
+    testing::Values(
+        RoundTripCase{"Hzk12Asm", "hzk12", "hanzi", 96, "asm"}, RoundTripCase{"Hzk12C", "hzk12", "hanzi", 96, "c"},
+        RoundTripCase{"Hzk12Gas", "hzk12", "hanzi", 96, "gas"}, RoundTripCase{"Hzk24sAsm", "hzk24s", "hanzi", 3, "asm"},
+        RoundTripCase{"Hzk24sC", "hzk24s", "hanzi", 3, "c"}, RoundTripCase{"Hzk24sGas", "hzk24s", "hanzi", 3, "gas"},
+        RoundTripCase{"Asc16EveryByteAsm", "asc16", "ascii", 256, "asm"},
+        // Row A1 whole: a lookup leaves out positions GB2312 leaves empty.
+        RoundTripCase{"Hzk12LookupC", "hzk12", "hanzi", 94, "c", "--lookup"},
+        RoundTripCase{"Hzk12LookupBin", "hzk12", "hanzi", 94, "bin", "--lookup"},
+        RoundTripCase{"Hzk24sLookupCUnicode", "hzk24s", "hanzi", 3, "c", "--lookup --key unicode"},
+        RoundTripCase{"Hzk24sLookupBinUnicode", "hzk24s", "hanzi", 3, "bin", "--lookup --key unicode"},
+        RoundTripCase{"Asc16LookupBin", "asc16", "ascii", 128, "bin", "--lookup"}),
+    CaseName());
 
 // --new makes the font the format names, blank but for the glyphs imported; it will not make a
 // font over one that is there.

@@ -226,6 +226,19 @@ struct CArray {
     std::size_t line;
 };
 
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The tables of a lookup are NAME_ascii_codes, NAME_ascii_glyphs, NAME_hanzi_codes and
+// NAME_hanzi_glyphs: "NAME_" for one of them, empty for any other name.
+std::string_view lookupPrefix(std::string_view name) {
+    for (const std::string_view table : {"ascii_codes", "ascii_glyphs", "hanzi_codes", "hanzi_glyphs"})
+        if (endsWith(name, table) && name.size() > table.size() + 1 && name[name.size() - table.size() - 1] == '_')
+            return name.substr(0, name.size() - table.size());
+    return {};
+}
+
 // A lookup's pair of tables for one font.
 struct LookupTables {
     const CArray* codes = nullptr;
@@ -315,10 +328,14 @@ private:
         return true;
     }
 
-    // A lookup's own function (or its declaration) is passed over; no other function is the exporter's.
+    // A lookup's own functions (or their declarations), named after its tables, are passed over;
+    // no other function is the exporter's.
     bool function(const Token& first, std::string_view name) {
-        if (name.size() < 6 || name.substr(name.size() - 6) != "_glyph")
-            return fail(first.line, "the function " + std::string(name) + " is none of the exporter's");
+        const bool lookupsOwn = std::any_of(arrays_.begin(), arrays_.end(), [name](const CArray& array) {
+            const std::string_view prefix = lookupPrefix(array.name);
+            return !prefix.empty() && name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix;
+        });
+        if (!lookupsOwn) return fail(first.line, "the function " + std::string(name) + " is none of the exporter's");
         --at_;
         if (!skipBalanced("(", ")")) return false;
         if (takeMark(";")) return true;
@@ -330,10 +347,6 @@ private:
     std::size_t at_ = 0;
     std::vector<CArray> arrays_;
 };
-
-bool endsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 // "glyph_FONT_INDEX" or "glyph_FONT_INDEX_REPEAT": the font and the index.
 std::optional<FontIndex> glyphName(std::string_view name) {
