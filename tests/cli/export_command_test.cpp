@@ -123,7 +123,9 @@ TEST_P(EveryFormat, HoldsTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryFormat,
                          testing::Values(LayoutCase{"Rows", ""}, LayoutCase{"Columns", "--layout col"},
                                          LayoutCase{"RowsLsbInverted", "--lsb-first --invert"},
-                                         LayoutCase{"ColumnsLsbFirst", "--layout col --lsb-first"}),
+                                         LayoutCase{"ColumnsLsbFirst", "--layout col --lsb-first"},
+                                         LayoutCase{"ColumnOrderLsb", "--layout column --bit-order lsb"},
+                                         LayoutCase{"RowColumnInkZero", "--layout row-column --ink 0"}),
                          CaseName());
 
 enum class Judge { Nasm, Gas, Cc };

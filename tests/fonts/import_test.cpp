@@ -313,7 +313,7 @@ std::vector<std::string> everyLayout() {
 struct RoundTripCase {
     const char* name;
     const char* preset;
-    const char* role;  // the exporter's option for the file: hanzi or ascii
+    const char* role;  // the exporter's option for the file: hanzi, ascii, or chs16 for the 16-dot run
     std::uint32_t glyphs;
     const char* format;       // asm, c, gas or bin: the export's -f and the import's --from
     const char* lookup = "";  // the export's --lookup options; the import takes its --key
@@ -329,7 +329,10 @@ TEST_P(RoundTrip, GivesTheFontBack) {
     const FontFormat format = findPreset(c.preset)->format;
     const Bytes font = dotFont(format, c.glyphs, 11);
     writeFile("FONT", font);
-    const std::string source = std::string("--") + c.role + " FONT --" + c.role + "-format " + c.preset;
+    // asc16 and chs16 are the 16-dot run of old, which takes both fonts and no format.
+    const bool classic = std::string(c.role) == "chs16";
+    const std::string source = classic ? std::string("--asc16 FONT --chs16 FONT")
+                                       : std::string("--") + c.role + " FONT --" + c.role + "-format " + c.preset;
     const std::string output = std::string("out.") + c.format;
     const std::string lookup = c.lookup;
     const std::string key = lookup.find("--key") == std::string::npos ? "" : lookup.substr(lookup.find("--key"));
@@ -354,6 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Hzk12Gas", "hzk12", "hanzi", 96, "gas"}, RoundTripCase{"Hzk24sAsm", "hzk24s", "hanzi", 3, "asm"},
         RoundTripCase{"Hzk24sC", "hzk24s", "hanzi", 3, "c"}, RoundTripCase{"Hzk24sGas", "hzk24s", "hanzi", 3, "gas"},
         RoundTripCase{"Asc16EveryByteAsm", "asc16", "ascii", 256, "asm"},
+        RoundTripCase{"Chs16ClassicAsm", "chs16", "chs16", 94, "asm"},
+        RoundTripCase{"Chs16ClassicC", "chs16", "chs16", 94, "c"},
+        RoundTripCase{"Chs16ClassicGas", "chs16", "chs16", 94, "gas"},
         // Row A1 whole: a lookup leaves out positions GB2312 leaves empty.
         RoundTripCase{"Hzk12LookupC", "hzk12", "hanzi", 94, "c", "--lookup"},
         RoundTripCase{"Hzk12LookupBin", "hzk12", "hanzi", 94, "bin", "--lookup"},
