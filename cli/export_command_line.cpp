@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char kProgram[] = "karunel-export";
+// The side of the glyph --help draws each scan order for: big enough for a padded byte.
+constexpr std::uint32_t kDrawnGlyphSide = 10;
 
 constexpr char kSelectionNotes[] = R"(Each character of TEXT picks its glyph as typing it into Karunel's field does:
 ASCII from asc16, GB2312 characters from chs16. Ranges and whole fonts go by index
@@ -27,8 +29,13 @@ glyph's stored bytes unless --layout says otherwise.
 source -o names and its header beside it, holding NAME_glyph(code), which finds a glyph by
 its GB2312 code (or code point, --key unicode) or returns a null pointer; with -f bin, a
 flash image of the same tables. Their size goes to standard error; --budget caps it.
+)";
 
-Examples:
+constexpr char kLayoutNotes[] = R"(
+Scan orders (--layout), each drawn for a glyph of 10 x 10 dots: the byte each dot goes into,
+counted from 0, then the bit it sets. --bit-order or --lsb-first turns the bits round (7 becomes
+0); --ink 0 makes ink 0 and paper 1, padding bits staying 0. column is how the 24-dot classic
+files store their glyphs; page is what SSD1306-type display controllers take.
 )";
 
 constexpr char kExitStatuses[] = R"(
@@ -45,11 +52,22 @@ CommandLine badInput(const std::string& message) {
     return command;
 }
 
+// The scan orders' notes and their drawings, made by the layout code itself.
+std::string layoutNotes() {
+    std::string notes = kLayoutNotes;
+    for (const ByteOrder order : {ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
+        notes += "\n";
+        for (const std::string& line : layoutDrawing(order, kDrawnGlyphSide, kDrawnGlyphSide)) notes += line + "\n";
+    }
+    return notes;
+}
+
 // What the options are read into, before they are checked.
 struct OptionValues {
     ExportRequest request;
     std::vector<std::string> texts, ranges, wholeFonts;
-    std::string formatName = "asm", layoutName = "stored";
+    std::string formatName = "asm";
+    LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
     bool outputGiven = false;
 };
@@ -63,7 +81,7 @@ struct SelectionOptions {
 
 // Declares the program's options and help on `app`, each read into `values`.
 SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
-    app.footer(std::string(kSelectionNotes) + kExportExamples + kExitStatuses);
+    app.footer(std::string(kSelectionNotes) + layoutNotes() + "\nExamples:\n" + kExportExamples + kExitStatuses);
     app.get_formatter()->column_width(34);
     ExportRequest& request = values.request;
 
@@ -110,12 +128,18 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.add_option("-f,--format", values.formatName,
                    "asm: CHR.ASM records (default); c: arrays; gas: .byte lines; bin: raw")
         ->type_name("asm|c|gas|bin");
-    app.add_option("--layout", values.layoutName,
-                   "stored: the font's own bytes (default); row: rows, MSB on the left; col: 8-row pages of "
-                   "columns, LSB on top")
-        ->type_name("stored|row|col");
-    app.add_flag("--lsb-first", request.style.layout.lsbFirst, "Reverse the bits of every byte");
-    app.add_flag("--invert", request.style.layout.invert, "Swap ink and paper");
+    app.add_option("--layout", values.layoutWords.order,
+                   "stored: the font's own bytes (default); row (逐行), column (逐列), row-column (行列) or "
+                   "page (列行, also col): the dots in that scan order, drawn below")
+        ->type_name("ORDER");
+    app.add_option("--bit-order", values.layoutWords.bitOrder,
+                   "msb (顺向): a byte's first dot in bit 7; lsb (逆向): in bit 0 (default: page lsb, the others msb)")
+        ->type_name("msb|lsb");
+    app.add_flag("--lsb-first", values.layoutWords.lsbFirst,
+                 "Each byte's bits the other way round from the order's own");
+    app.add_option("--ink", values.layoutWords.ink, "1 (阴码, default): ink dots are 1; 0 (阳码): ink dots are 0")
+        ->type_name("1|0");
+    app.add_flag("--invert", values.layoutWords.invert, "The same as --ink 0");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
     app.add_flag("--lookup", request.lookup.enabled,
                  "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
@@ -146,17 +170,15 @@ std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::
     return std::nullopt;
 }
 
-// Sets the request's format and layout from their names; returns the message when one is unknown.
+// Sets the request's format and layout from their names; returns the message when one is unknown
+// or two layout options disagree.
 std::optional<std::string> readStyle(OptionValues& values) {
     const auto format = formatFromName(values.formatName);
     if (!format) return usageError("--format takes asm, c, gas or bin, not \"" + values.formatName + "\"");
-    if (values.layoutName != "stored" && values.layoutName != "row" && values.layoutName != "col") {
-        return usageError("--layout takes row or col, or stored (the default), not \"" + values.layoutName + "\"");
-    }
     values.request.style.format = *format;
-    values.request.style.layout.order = values.layoutName == "col"      ? ByteOrder::Columns
-                                        : values.layoutName == "stored" ? ByteOrder::Stored
-                                                                        : ByteOrder::Rows;
+    const LayoutReading layout = readLayout(values.layoutWords);
+    if (!layout.layout) return usageError(layout.error);
+    values.request.style.layout = *layout.layout;
     return std::nullopt;
 }
 

@@ -1,10 +1,12 @@
 #include "export/export_layout.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 namespace {
 
-constexpr unsigned kPageHeight = 8;
+constexpr std::uint32_t kPageHeight = 8;
 
 std::uint8_t reversedBits(std::uint8_t byte) {
     std::uint8_t reversed = 0;
@@ -12,89 +14,152 @@ std::uint8_t reversedBits(std::uint8_t byte) {
     return reversed;
 }
 
+struct OrderName {
+    ByteOrder order;
+    const char* name;
+    const char* chinese;
+};
+
+constexpr std::array<OrderName, 5> kOrderNames{{
+    {ByteOrder::Rows, "row", "逐行"},
+    {ByteOrder::Columns, "column", "逐列"},
+    {ByteOrder::RowColumns, "row-column", "行列"},
+    {ByteOrder::Pages, "page", "列行"},
+    {ByteOrder::Stored, "stored", ""},
+}};
+
+const OrderName& namesOf(ByteOrder order) {
+    return *std::find_if(kOrderNames.begin(), kOrderNames.end(),
+                         [order](const OrderName& names) { return names.order == order; });
+}
+
+// The orders that are a storage of their own, as the font format's dot reader lays it out.
+std::optional<GlyphStorage> storageOf(const FontFormat& format, ByteOrder order) {
+    switch (order) {
+        case ByteOrder::Rows:
+            return GlyphStorage::Rows;
+        case ByteOrder::Columns:
+            return GlyphStorage::Columns;
+        case ByteOrder::Stored:
+            return format.storage;
+        case ByteOrder::RowColumns:
+        case ByteOrder::Pages:
+            break;
+    }
+    return std::nullopt;
+}
+
+// Whether `layout` gives the font's own bytes unchanged, padding bits and all.
+bool keepsStoredBytes(const FontFormat& format, const GlyphLayout& layout) {
+    return storageOf(format, layout.order) == format.storage && !layout.reverseBits && !layout.invert;
+}
+
 }  // namespace
 
-bool inkAt(FontKind kind, const GlyphBuffer& rows, unsigned x, unsigned y) {
-    const unsigned bytesPerRow = glyphWidth(kind) / 8;
-    const std::uint8_t byte = rows[y * bytesPerRow + x / 8];
-    return (byte >> (7 - x % 8) & 1) != 0;
+std::optional<ByteOrder> byteOrderFromName(std::string_view name) {
+    if (name == "col") return ByteOrder::Pages;
+    for (const OrderName& names : kOrderNames)
+        if (name == names.name) return names.order;
+    return std::nullopt;
 }
 
-GlyphBuffer arrangeGlyph(FontKind kind, const GlyphBuffer& rows, const GlyphLayout& layout) {
-    const unsigned size = glyphSize(kind);
-    GlyphBuffer out{};
-    const bool fontsOwnBytes = layout.order != ByteOrder::Columns && !layout.lsbFirst && !layout.invert;
-    if (fontsOwnBytes) {
-        std::copy(rows.begin(), rows.begin() + size, out.begin());
-        return out;
+const char* byteOrderName(ByteOrder order) { return namesOf(order).name; }
+
+const char* byteOrderChineseName(ByteOrder order) { return namesOf(order).chinese; }
+
+bool firstDotInBit7(ByteOrder order) { return order != ByteOrder::Pages; }
+
+bool reversesFor(ByteOrder order, bool msbFirst) { return firstDotInBit7(order) != msbFirst; }
+
+LayoutReading readLayout(const LayoutWords& words) {
+    const auto order = byteOrderFromName(words.order);
+    if (!order)
+        return {std::nullopt, "--layout takes row, column, row-column, page (or col), or stored (the default), not \"" +
+                                  words.order + "\""};
+    GlyphLayout layout{*order, words.lsbFirst, words.invert};
+    if (!words.bitOrder.empty()) {
+        if (words.bitOrder != "msb" && words.bitOrder != "lsb")
+            return {std::nullopt, "--bit-order takes msb or lsb, not \"" + words.bitOrder + "\""};
+        if (words.lsbFirst) return {std::nullopt, "--lsb-first and --bit-order both say the bit order: give one"};
+        layout.reverseBits = reversesFor(*order, words.bitOrder == "msb");
     }
-    if (layout.order != ByteOrder::Columns) {
-        for (unsigned i = 0; i < size; ++i) out[i] = rows[i];
+    if (!words.ink.empty()) {
+        if (words.ink != "1" && words.ink != "0")
+            return {std::nullopt, "--ink takes 1 or 0, not \"" + words.ink + "\""};
+        if (words.invert && words.ink == "1") return {std::nullopt, "--invert is --ink 0, not --ink 1"};
+        layout.invert = words.ink == "0";
+    }
+    return {layout, {}};
+}
+
+std::uint32_t layoutBytes(const FontFormat& format, ByteOrder order) {
+    if (const auto storage = storageOf(format, order)) {
+        FontFormat target = format;
+        target.storage = *storage;
+        return glyphBytes(target);
+    }
+    const std::uint32_t bands = (format.width + 7) / 8;
+    const std::uint32_t pages = (format.height + kPageHeight - 1) / kPageHeight;
+    return order == ByteOrder::RowColumns ? bands * format.height : pages * format.width;
+}
+
+DotBit layoutBit(const FontFormat& format, const GlyphLayout& layout, std::uint32_t x, std::uint32_t y) {
+    DotBit bit{};
+    if (const auto storage = storageOf(format, layout.order)) {
+        FontFormat target = format;
+        target.storage = *storage;
+        bit = dotBit(target, x, y);
+    } else if (layout.order == ByteOrder::RowColumns) {
+        // A band of 8 columns, row by row, before the band to its right.
+        bit = {x / 8 * format.height + y, static_cast<std::uint8_t>(0x80u >> (x % 8))};
     } else {
-        // Page by page, left to right within a page: the order the controller's horizontal
-        // addressing mode fills its memory in.
-        const unsigned width = glyphWidth(kind);
-        for (unsigned page = 0; page < kGlyphHeight / kPageHeight; ++page) {
-            for (unsigned x = 0; x < width; ++x) {
-                std::uint8_t column = 0;
-                for (unsigned bit = 0; bit < kPageHeight; ++bit) {
-                    if (inkAt(kind, rows, x, page * kPageHeight + bit))
-                        column = static_cast<std::uint8_t>(column | 1u << bit);
-                }
-                out[page * width + x] = column;
-            }
-        }
+        // Page by page, left to right within a page: the order a display controller's horizontal
+        // addressing fills its memory in.
+        bit = {y / kPageHeight * format.width + x, static_cast<std::uint8_t>(1u << (y % kPageHeight))};
     }
-    for (unsigned i = 0; i < size; ++i) {
-        if (layout.lsbFirst) out[i] = reversedBits(out[i]);
-        if (layout.invert) out[i] = static_cast<std::uint8_t>(~out[i]);
-    }
-    return out;
-}
-
-std::vector<std::string> previewRows(FontKind kind, const GlyphBuffer& rows, bool invert) {
-    std::vector<std::string> picture;
-    for (unsigned y = 0; y < kGlyphHeight; ++y) {
-        std::string line;
-        for (unsigned x = 0; x < glyphWidth(kind); ++x) line += inkAt(kind, rows, x, y) != invert ? '#' : '.';
-        picture.push_back(line);
-    }
-    return picture;
+    if (layout.reverseBits) bit.mask = reversedBits(bit.mask);
+    return bit;
 }
 
 std::vector<std::uint8_t> arrangeDots(const FontFormat& format, std::span<const std::uint8_t> glyph,
                                       const GlyphLayout& layout) {
-    const std::uint32_t size = glyphBytes(format);
-    const bool stored =
-        layout.order == ByteOrder::Stored || (layout.order == ByteOrder::Rows && format.storage == GlyphStorage::Rows);
-    if (stored && !layout.invert && !layout.lsbFirst) return {glyph.begin(), glyph.begin() + size};
-    const auto ink = [&](std::uint32_t x, std::uint32_t y) { return dotAt(format, glyph, x, y) != layout.invert; };
-    std::vector<std::uint8_t> out;
-    if (layout.order == ByteOrder::Columns) {
-        // Page by page, left to right within a page: the order a display controller's horizontal
-        // addressing fills its memory in.
-        const std::uint32_t pages = (format.height + kPageHeight - 1) / kPageHeight;
-        out.assign(std::size_t{pages} * format.width, 0);
-        for (std::uint32_t page = 0; page < pages; ++page) {
-            for (std::uint32_t x = 0; x < format.width; ++x) {
-                std::uint8_t column = 0;
-                for (std::uint32_t bit = 0; bit < kPageHeight && page * kPageHeight + bit < format.height; ++bit) {
-                    if (ink(x, page * kPageHeight + bit)) column = static_cast<std::uint8_t>(column | 1u << bit);
-                }
-                out[std::size_t{page} * format.width + x] = column;
-            }
+    if (keepsStoredBytes(format, layout)) return {glyph.begin(), glyph.begin() + glyphBytes(format)};
+    // Dot by dot rather than byte by byte, so inverting leaves the padding bits zero.
+    std::vector<std::uint8_t> out(layoutBytes(format, layout.order), 0);
+    for (std::uint32_t y = 0; y < format.height; ++y) {
+        for (std::uint32_t x = 0; x < format.width; ++x) {
+            if (dotAt(format, glyph, x, y) == layout.invert) continue;
+            const DotBit bit = layoutBit(format, layout, x, y);
+            out[bit.byte] = static_cast<std::uint8_t>(out[bit.byte] | bit.mask);
         }
-    } else {
-        // Dot by dot rather than byte by byte, so inverting leaves the padding bits zero.
-        FontFormat target = format;
-        if (layout.order == ByteOrder::Rows) target.storage = GlyphStorage::Rows;
-        out.assign(glyphBytes(target), 0);
-        for (std::uint32_t y = 0; y < format.height; ++y)
-            for (std::uint32_t x = 0; x < format.width; ++x) setDot(target, out, x, y, ink(x, y));
     }
-    if (layout.lsbFirst)
-        for (std::uint8_t& byte : out) byte = reversedBits(byte);
     return out;
+}
+
+std::vector<std::uint8_t> storedDots(const FontFormat& format, std::span<const std::uint8_t> bytes,
+                                     const GlyphLayout& layout) {
+    if (keepsStoredBytes(format, layout)) return {bytes.begin(), bytes.begin() + glyphBytes(format)};
+    std::vector<std::uint8_t> glyph(glyphBytes(format), 0);
+    for (std::uint32_t y = 0; y < format.height; ++y) {
+        for (std::uint32_t x = 0; x < format.width; ++x) {
+            const DotBit bit = layoutBit(format, layout, x, y);
+            setDot(format, glyph, x, y, ((bytes[bit.byte] & bit.mask) != 0) != layout.invert);
+        }
+    }
+    return glyph;
+}
+
+GlyphBuffer arrangeGlyph(FontKind kind, const GlyphBuffer& rows, const GlyphLayout& layout) {
+    const FontFormat& format = kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16;
+    const std::vector<std::uint8_t> bytes = arrangeDots(format, std::span(rows.data(), glyphSize(kind)), layout);
+    GlyphBuffer out{};
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    return out;
+}
+
+std::vector<std::string> previewRows(FontKind kind, const GlyphBuffer& rows, bool invert) {
+    const FontFormat& format = kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16;
+    return previewDots(format, std::span(rows.data(), glyphSize(kind)), invert);
 }
 
 std::vector<std::string> previewDots(const FontFormat& format, std::span<const std::uint8_t> glyph, bool invert) {
@@ -103,6 +168,30 @@ std::vector<std::string> previewDots(const FontFormat& format, std::span<const s
         std::string line;
         for (std::uint32_t x = 0; x < format.width; ++x) line += dotAt(format, glyph, x, y) != invert ? '#' : '.';
         picture.push_back(line);
+    }
+    return picture;
+}
+
+std::vector<std::string> layoutDrawing(ByteOrder order, std::uint32_t width, std::uint32_t height) {
+    const FontFormat format{width, height, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, 0, 1};
+    const GlyphLayout layout{order, false, false};
+    const auto padded = [](const std::string& text, std::size_t size) {
+        return std::string(size > text.size() ? size - text.size() : 0, ' ') + text;
+    };
+    const std::string heading = std::string(byteOrderName(order)) + " (" + byteOrderChineseName(order) + "), " +
+                                std::to_string(layoutBytes(format, order)) +
+                                " bytes: the byte of each dot, then its bit";
+    std::vector<std::string> picture{heading};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::string bytes, bits;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const DotBit bit = layoutBit(format, layout, x, y);
+            bytes += padded(std::to_string(bit.byte), 3);
+            int number = 0;
+            while ((bit.mask >> number) != 1) ++number;
+            bits += " " + std::to_string(number);
+        }
+        picture.push_back(" " + bytes + "   " + bits);
     }
     return picture;
 }

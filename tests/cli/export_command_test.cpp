@@ -123,7 +123,9 @@ TEST_P(EveryFormat, HoldsTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryFormat,
                          testing::Values(LayoutCase{"Rows", ""}, LayoutCase{"Columns", "--layout col"},
                                          LayoutCase{"RowsLsbInverted", "--lsb-first --invert"},
-                                         LayoutCase{"ColumnsLsbFirst", "--layout col --lsb-first"}),
+                                         LayoutCase{"ColumnsLsbFirst", "--layout col --lsb-first"},
+                                         LayoutCase{"ColumnOrderLsb", "--layout column --bit-order lsb"},
+                                         LayoutCase{"RowColumnInkZero", "--layout row-column --ink 0"}),
                          CaseName());
 
 enum class Judge { Nasm, Gas, Cc };
@@ -276,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"UnknownOption", "", "--bogus A", 2, "--bogus"},
         RefusalCase{"UnknownFormat", "", "-f xml A", 2, "--format takes asm, c, gas or bin, not \"xml\""},
-        RefusalCase{"UnknownLayout", "", "--layout diagonal A", 2, "--layout takes row or col"},
+        RefusalCase{"UnknownLayout", "", "--layout diagonal A", 2, "--layout takes row, column"},
         RefusalCase{"RangeWithoutValue", "", "A --range", 2, "--range"},
         RefusalCase{"BackwardsRange", "", "--range asc16:9-3", 2, "bad range \"asc16:9-3\": FIRST is above LAST"},
         RefusalCase{"RangePastTheFont", "", "A --range chs16:0-1500", 2,

@@ -20,10 +20,13 @@
 #include "core/font_format.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
+#include "core/text_conversion.h"
+#include "export/export_layout.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
 #include "tools/fonts/built_fonts.h"
 #include "tools/fonts/font_build.h"
+#include "tools/fonts/font_import.h"
 #include "tools/fonts/font_sheet.h"
 
 namespace karunel::fonts {
@@ -66,6 +69,26 @@ Examples:
   karunel-fonts sheet fonts/chs16 -o chs16.png
   karunel-fonts sheet fonts/chs16 --rows B0-B7 --scale 2 -o row-b0.png
   karunel-fonts sheet fonts/Asc16 --scale 4 -o asc16.png)";
+
+constexpr char kImportExamples[] =
+    R"(Each INPUT is an output of karunel-export, read back whole: CHR.ASM records (--from asm; the
+comment's character names the glyph's place), C arrays (--from c; the array's name
+glyph_FONT_INDEX, or a lookup's code tables), GNU as .byte lines (--from gas; the comment's FONT
+INDEX) or a lookup's flash image (--from bin). The outputs do not say their layout: give the
+--layout, --bit-order and --ink the export had. Every glyph must be a whole glyph of FONT, in
+its place, with the layout's number of bytes; otherwise nothing is written and the line is named.
+FONT is replaced whole or left as it was; --new makes a blank one (it must not exist yet).
+
+Examples:
+  karunel-export --hanzi HZK24S -f c --layout page -o menu.c 设置
+  karunel-fonts import menu.c --from c --layout page --font HZK24S
+      the glyph of 设 and 置, edited in menu.c, back into HZK24S
+  karunel-fonts import CHR.ASM --from asm --font chs16
+      every record of CHR.ASM into chs16, in the font's own bytes
+  karunel-fonts import font.bin --from bin --layout column --new --font-format hzk16 --font HZK16
+      a lookup's flash image into a new, otherwise blank HZK16
+
+Exit status: 0 done, 1 a file could not be read or FONT not written, 2 bad options or input.)";
 
 FontsRun badUsage(const std::string& why) {
     return {kExitBadUsage,
@@ -537,6 +560,131 @@ FontsRun runSheet(SheetRequest request) {
     return {kExitDone, {}, messages};
 }
 
+// ---------------------------------------------------------------- import
+
+struct ImportRequest {
+    std::vector<std::string> inputs;
+    std::string font;
+    std::string fontFormat;  // a preset or descriptor; from FONT's size when not given
+    bool makeNew = false;
+    std::string from;
+    LayoutWords layout;
+    std::string key = "gb2312";
+};
+
+// The largest input an import reads: far more than the records of every glyph of any font.
+constexpr std::size_t kLargestImportInput = std::size_t{1} << 30;
+
+// The format of the font to import into: --font-format's, or the one FONT's size names.
+std::variant<FontFormat, FontsRun> importFormat(const ImportRequest& request, std::uintmax_t size) {
+    if (!request.fontFormat.empty()) {
+        const FormatReading reading = readFontFormat(request.fontFormat);
+        if (!reading.format) return badUsage("--font-format: " + reading.error);
+        return *reading.format;
+    }
+    if (request.makeNew) return badUsage("--new needs --font-format: a preset or a descriptor");
+    std::optional<FontFormat> found;
+    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        const FormatDetection detected = detectFontFormat(size, characters);
+        if (!detected.format) continue;
+        if (found) return badUsage(request.font + "'s size fits more than one format: say which with --font-format");
+        found = detected.format;
+    }
+    if (!found)
+        return badUsage(request.font + " has " + std::to_string(size) +
+                        " bytes, a size no preset is known by: say its format with --font-format");
+    return *found;
+}
+
+// The bytes of the font an import changes: FONT's own, or for --new a blank font of the format.
+std::variant<std::vector<std::uint8_t>, FontsRun> fontToImportInto(const ImportRequest& request,
+                                                                   const FontFormat* format, std::uintmax_t& size) {
+    if (request.makeNew) {
+        std::error_code ec;
+        if (fs::exists(request.font, ec))
+            return badUsage(request.font +
+                            " exists: --new makes a font only where there is none (leave it out to "
+                            "import into " +
+                            request.font + ")");
+        return std::vector<std::uint8_t>(std::size_t{positionCount(*format)} * glyphBytes(*format), 0);
+    }
+    std::string error;
+    auto bytes = readFontFile(request.font, kLargestSheetFile, error, &size);
+    if (!bytes) return failed(withProgram(error));
+    if (size > kLargestSheetFile) return failed(withProgram(request.font + ": too big for a font"));
+    return std::move(*bytes);
+}
+
+// The GB2312 code of a code point, by the conversion the exporter keys its tables with.
+std::optional<std::uint16_t> gb2312OfCodePoint(std::uint32_t codePoint) {
+    if (codePoint >= 0x110000) return std::nullopt;
+    const auto gb2312 = gb2312FromUtf8(utf8FromCodePoint(static_cast<char32_t>(codePoint)));
+    if (!gb2312 || gb2312->size() != 2) return std::nullopt;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>((*gb2312)[0]) << 8 |
+                                      static_cast<std::uint8_t>((*gb2312)[1]));
+}
+
+ImportedRecords readRecords(const std::string& from, std::span<const std::uint8_t> input) {
+    if (from == "asm") return readAsmRecords(input);
+    if (from == "c") return readCArrays(input);
+    if (from == "gas") return readByteLines(input);
+    return readFontImage(input);
+}
+
+FontsRun runImport(const ImportRequest& request) {
+    const LayoutReading layout = readLayout(request.layout);
+    if (!layout.layout) return badUsage(layout.error);
+    for (const std::string& input : request.inputs)
+        if (sameFile(input, request.font)) return badUsage(input + " is the font itself: name the export's output");
+
+    std::uintmax_t size = 0;
+    std::optional<FontFormat> format;
+    if (request.makeNew) {
+        auto chosen = importFormat(request, 0);
+        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+        format = std::get<FontFormat>(chosen);
+    }
+    auto opened = fontToImportInto(request, format ? &*format : nullptr, size);
+    if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
+    std::vector<std::uint8_t> font = std::get<std::vector<std::uint8_t>>(std::move(opened));
+    if (!format) {
+        auto chosen = importFormat(request, size);
+        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+        format = std::get<FontFormat>(chosen);
+    }
+    if (font.size() < glyphBytes(*format))
+        return badUsage(request.font + " holds not one whole glyph of " + describeFontFormat(*format));
+
+    const ImportStyle style{*format, *layout.layout, request.key == "unicode"};
+    std::string messages;
+    std::size_t imported = 0;
+    for (const std::string& input : request.inputs) {
+        std::string error;
+        const auto bytes = readFontFile(input, kLargestImportInput, error);
+        if (!bytes) return failed(withProgram(error) + withProgram(request.font + " was left as it was"));
+        const ImportedRecords records = readRecords(request.from, *bytes);
+        if (!records.error.empty())
+            return {kExitBadUsage,
+                    {},
+                    withProgram(input + ": " + records.error) + withProgram(request.font + " was left as it was")};
+        const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, font);
+        if (!result.error.empty())
+            return {kExitBadUsage,
+                    {},
+                    withProgram(input + ": " + result.error) + withProgram(request.font + " was left as it was")};
+        imported += result.glyphs;
+        if (result.skipped > 0)
+            messages += withProgram(input + ": " + std::to_string(result.skipped) +
+                                    " glyphs of the other character set's table left out");
+    }
+    const WholeFilesWritten written = writeWholeFiles({{request.font, font}});
+    messages += wholeFilesMessages(written, kProgram);
+    if (!written.done) return failed(messages);
+    messages += "imported " + std::to_string(imported) + " glyphs into " + request.font +
+                (request.makeNew ? " (new, " : " (") + describeFontFormat(*format) + ")\n";
+    return {kExitDone, {}, messages};
+}
+
 // The build command and its options, filling `request`.
 CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
     CLI::App* command = app.add_subcommand("build", "Make Asc16 and chs16 from bitmap or outline fonts");
@@ -585,6 +733,31 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
     return command;
 }
 
+// The import command and its options, filling `request`.
+CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
+    CLI::App* command = app.add_subcommand("import", "Put glyphs exported by karunel-export back into a font");
+    command->footer(kImportExamples);
+    command->add_option("INPUT", request.inputs, "Outputs of karunel-export")->required()->type_name("");
+    command->add_option("--font", request.font, "The font file to import into")->required()->type_name("FONT");
+    command->add_option("--font-format", request.fontFormat, "Its preset or descriptor (default: told by its size)")
+        ->type_name("F");
+    command->add_flag("--new", request.makeNew, "Make FONT, blank but for the imported glyphs");
+    command->add_option("--from", request.from, "What the inputs are: asm, c, gas, or bin (a lookup's image)")
+        ->required()
+        ->type_name("asm|c|gas|bin")
+        ->check(CLI::IsMember({"asm", "c", "gas", "bin"}).description(""));
+    command->add_option("--layout", request.layout.order, "The export's scan order (default stored)")
+        ->type_name("stored|row|column|row-column|page");
+    command->add_option("--bit-order", request.layout.bitOrder, "The export's bit order")->type_name("msb|lsb");
+    command->add_flag("--lsb-first", request.layout.lsbFirst, "The export had --lsb-first");
+    command->add_option("--ink", request.layout.ink, "The export's ink (default 1)")->type_name("1|0");
+    command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
+    command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
+        ->type_name("gb2312|unicode")
+        ->check(CLI::IsMember({"gb2312", "unicode"}).description(""));
+    return command;
+}
+
 // The sheet command and its options, filling `request`; `rows` is the --rows option, to tell
 // whether it was given.
 CLI::App* addSheetCommand(CLI::App& app, SheetRequest& request, CLI::Option*& rows) {
@@ -624,7 +797,10 @@ std::optional<FontsRun> parseArguments(CLI::App& app, const std::vector<std::str
 }  // namespace
 
 FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
-    CLI::App app("Makes Karunel's Asc16 and chs16 fonts from the fonts you have, and draws them.", kProgram);
+    CLI::App app(
+        "Makes Karunel's Asc16 and chs16 fonts from the fonts you have, draws them, and puts exported "
+        "glyphs back.",
+        kProgram);
     app.require_subcommand(1);
     app.get_formatter()->column_width(36);
     BuildRequest build;
@@ -632,6 +808,8 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     SheetRequest sheet;
     CLI::Option* rowsOption = nullptr;
     addSheetCommand(app, sheet, rowsOption);
+    ImportRequest import;
+    const CLI::App* importCommand = addImportCommand(app, import);
     if (auto early = parseArguments(app, arguments)) return std::move(*early);
 
     if (buildCommand->parsed()) {
@@ -649,6 +827,7 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
                                     "and --ascii-format");
         return runBuild(build, formatted);
     }
+    if (importCommand->parsed()) return runImport(import);
     if (sheet.file.empty()) return badUsage("sheet needs a FILE");
     sheet.rowsGiven = rowsOption->count() > 0;
     return runSheet(sheet);

@@ -1,0 +1,412 @@
+// karunel-fonts import: the readers of the exporter's outputs on hand-made inputs, putting glyphs
+// into a font all or nothing, and the round trip through the real karunel-export and
+// karunel-fonts in every output format, scan order, bit order and ink.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/chr_asm_record.h"
+#include "core/font_format.h"
+#include "export/export_layout.h"
+#include "fonts/fonts_test_support.h"
+#include "support/case_name.h"
+#include "tools/fonts/font_import.h"
+#include "tools/fonts/import_records.h"
+
+namespace {
+
+using namespace karunel::fonts;
+using fonts_test::runProgram;
+
+// A case prints as its name, so a failure says which row broke.
+template <class Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string asmRecord(const std::string& comment, const Bytes& glyph) {
+    std::vector<std::uint8_t> record(chrAsmRecordCapacity(glyph.size(), comment.size()));
+    record.resize(writeChrAsmRecord(bytesOf(comment), glyph, record));
+    return {record.begin(), record.end()};
+}
+
+// A font of `glyphs` glyphs of `format` with dots drawn from `seed`, every padding bit zero.
+Bytes dotFont(const FontFormat& format, std::uint32_t glyphs, std::uint32_t seed) {
+    Bytes font(std::size_t{glyphs} * glyphBytes(format), 0);
+    std::uint32_t state = seed;
+    for (std::uint32_t g = 0; g < glyphs; ++g) {
+        const auto glyph = std::span(font).subspan(std::size_t{g} * glyphBytes(format), glyphBytes(format));
+        for (std::uint32_t y = 0; y < format.height; ++y)
+            for (std::uint32_t x = 0; x < format.width; ++x) {
+                state = state * 1103515245u + 12345u;
+                setDot(format, glyph, x, y, (state >> 16 & 3) == 0);
+            }
+    }
+    return font;
+}
+
+std::optional<std::uint16_t> noUnicode(std::uint32_t) { return std::nullopt; }
+
+// ---------------------------------------------------------------- the readers
+
+struct CommentCase {
+    const char* name;
+    std::string comment;  // as the exporter is given it
+    bool survivesLf;      // still one record when every CR LF becomes LF
+};
+
+class AsmComments : public testing::TestWithParam<CommentCase> {};
+
+// The comments that are not one plain character come back as the exporter was given them: the
+// empty one (byte 0), a line feed or carriage return that splits the comment line, a backslash
+// with the space the exporter puts after it, a space; between two ordinary records.
+TEST_P(AsmComments, ComeBackAsGiven) {
+    const CommentCase& c = GetParam();
+    const Bytes glyph{0x01, 0xA0, 0xFF, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
+    const std::string text =
+        (asmRecord("A", Bytes(9, 0x11)) + asmRecord(c.comment, glyph) + asmRecord("\xB0\xA1", Bytes(9, 0x22)))
+            .substr(2);
+    std::vector<std::string> variants{text};
+    if (c.survivesLf) {
+        std::string lf;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+        variants.push_back(lf);
+    }
+    for (const std::string& variant : variants) {
+        const ImportedRecords records = readAsmRecords(bytesOf(variant));
+        ASSERT_EQ(records.error, "");
+        ASSERT_EQ(records.glyphs.size(), 3u);
+        EXPECT_EQ(std::get<CommentCharacter>(records.glyphs[0].place).bytes, "A");
+        EXPECT_EQ(std::get<CommentCharacter>(records.glyphs[1].place).bytes, c.comment);
+        EXPECT_EQ(records.glyphs[1].bytes, glyph);
+        EXPECT_EQ(records.glyphs[1].line, 5u);
+        EXPECT_EQ(std::get<CommentCharacter>(records.glyphs[2].place).bytes, "\xB0\xA1");
+        EXPECT_EQ(records.glyphs[2].bytes, Bytes(9, 0x22));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsmComments,
+                         testing::Values(CommentCase{"Empty", "", true}, CommentCase{"LineFeed", "\n", true},
+                                         CommentCase{"CarriageReturn", "\r", false},
+                                         CommentCase{"Backslash", "\\", true}, CommentCase{"Space", " ", true},
+                                         CommentCase{"Semicolon", ";", true}, CommentCase{"Hanzi", "\xD6\xD0", true}),
+                         CaseName());
+
+// The preview's lines between the comment and the DB lines are passed over.
+TEST(AsmRecords, PassOverThePreview) {
+    const std::string text = ";A\r\n;#.\r\n;.#\r\nDB  80H,40H\r\n";
+    const ImportedRecords records = readAsmRecords(bytesOf(text));
+    ASSERT_EQ(records.error, "");
+    ASSERT_EQ(records.glyphs.size(), 1u);
+    EXPECT_EQ(records.glyphs[0].bytes, (Bytes{0x80, 0x40}));
+}
+
+struct RefusedText {
+    const char* name;
+    ImportedRecords (*read)(std::span<const std::uint8_t>);
+    std::string text;
+    const char* error;  // the start of the message, with the line
+};
+
+class UnknownText : public testing::TestWithParam<RefusedText> {};
+
+// Text that is none of the exporter's is refused with its line.
+TEST_P(UnknownText, IsRefusedWithItsLine) {
+    const ImportedRecords records = GetParam().read(bytesOf(GetParam().text));
+    EXPECT_EQ(records.error.substr(0, std::string(GetParam().error).size()), GetParam().error) << records.error;
+    EXPECT_TRUE(records.glyphs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownText,
+    testing::Values(
+        RefusedText{"AsmInstruction", readAsmRecords, ";A\r\nDB  41H\r\n\r\nmov ax, 1\r\n", "line 4: \"mov ax, 1\""},
+        RefusedText{"AsmBadNumber", readAsmRecords, ";A\r\nDB  41H,GGH\r\n", "line 2:"},
+        RefusedText{"AsmNoData", readAsmRecords, ";A\r\n\r\n;B\r\nDB  41H\r\n", "line 2: the record of line 1"},
+        RefusedText{"CVariable", readCArrays,
+                    "/* 'A' asc16 65 */\nconst unsigned char glyph_asc16_65[1] = {\n    0x41\n};\n\nint x = 3;\n",
+                    "line 6:"},
+        RefusedText{"CWrongSize", readCArrays, "const unsigned char glyph_asc16_65[2] = {\n    0x41\n};\n",
+                    "line 1: glyph_asc16_65 holds 1 bytes"},
+        RefusedText{"CUnclosedComment", readCArrays, "\n\n/* 'A' asc16 65\n", "line 3:"},
+        RefusedText{"GasOtherDirective", readByteLines, "/* 'A' asc16 65 */\n.byte 0x41\n.word 0x4142\n", "line 3:"},
+        RefusedText{"GasNoLabel", readByteLines, "/* hello */\n.byte 0x41\n", "line 1:"}),
+    CaseName());
+
+// C arrays, one a glyph, named glyph_FONT_INDEX (a repeat with _2 after it), the preview in the
+// comment; and a lookup's tables beside them, its function passed over.
+TEST(CArrays, ReadNamesAndLookupTables) {
+    const std::string text =
+        "/* 'A' asc16 65\n * #.\n */\nconst unsigned char glyph_asc16_65[2] = {\n    0x80, 0x40\n};\n"
+        "\nconst unsigned char glyph_hanzi_1410_2[1] = {\n    0xFF\n};\n"
+        "#include \"font.h\"\n"
+        "static const unsigned short FONT_CODE font_hanzi_codes[2] = {\n    0xB0A1, 0xB0A2\n};\n"
+        "static const unsigned char FONT_CODE font_hanzi_glyphs[2UL * 2UL] = {\n"
+        "    /* 0xB0A1 '啊' */\n    0x01, 0x02,\n    /* 0xB0A2 '阿' */\n    0x03, 0x04\n};\n"
+        "const unsigned char *font_glyph(unsigned int code)\n{\n    if (code) { return 0; }\n    return 0;\n}\n";
+    const ImportedRecords records = readCArrays(bytesOf(text));
+    ASSERT_EQ(records.error, "");
+    ASSERT_EQ(records.glyphs.size(), 4u);
+    const auto named = [&](std::size_t i) { return std::get<FontIndex>(records.glyphs[i].place); };
+    EXPECT_EQ(named(0).font, "asc16");
+    EXPECT_EQ(named(0).index, 65u);
+    EXPECT_EQ(records.glyphs[0].bytes, (Bytes{0x80, 0x40}));
+    EXPECT_EQ(named(1).font, "hanzi");
+    EXPECT_EQ(named(1).index, 1410u);
+    const TableCode second = std::get<TableCode>(records.glyphs[3].place);
+    EXPECT_TRUE(second.hanziTable);
+    EXPECT_EQ(second.code, 0xB0A2u);
+    EXPECT_EQ(records.glyphs[3].bytes, (Bytes{0x03, 0x04}));
+    EXPECT_EQ(records.glyphs[3].line, 19u);
+}
+
+// .byte lines after the comment that names the font and the index, the preview inside it.
+TEST(ByteLines, ReadTheLabelAndTheBytes) {
+    const std::string text =
+        "/* ' ' ascii 0 */\n.byte 0x00,0x01\n\n/* '啊' hanzi 1410\n * #.\n */\n.byte 0x80,0x40\n.byte 0x20\n";
+    const ImportedRecords records = readByteLines(bytesOf(text));
+    ASSERT_EQ(records.error, "");
+    ASSERT_EQ(records.glyphs.size(), 2u);
+    EXPECT_EQ(std::get<FontIndex>(records.glyphs[0].place).font, "ascii");
+    EXPECT_EQ(std::get<FontIndex>(records.glyphs[1].place).index, 1410u);
+    EXPECT_EQ(records.glyphs[1].bytes, (Bytes{0x80, 0x40, 0x20}));
+    EXPECT_EQ(records.glyphs[1].line, 4u);
+}
+
+void putLe(Bytes& image, std::size_t at, std::uint32_t value, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) image[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A flash image of two ASCII glyphs of 1 x 2 dots (2 bytes each) and one hanzi of 3 bytes.
+Bytes smallImage() {
+    Bytes image(80, 0);
+    const std::string magic = "KRNLFONT";
+    std::copy(magic.begin(), magic.end(), image.begin());
+    putLe(image, 8, 1, 2);
+    putLe(image, 12, 2, 2);
+    putLe(image, 14, 48, 2);
+    struct Entry {
+        std::size_t at;
+        std::uint32_t size, count, codes, glyphs;
+    };
+    for (const Entry& entry : {Entry{16, 2, 2, 48, 52}, Entry{32, 3, 1, 56, 60}}) {
+        putLe(image, entry.at, 1, 2);
+        putLe(image, entry.at + 2, 2, 2);
+        putLe(image, entry.at + 4, entry.size, 2);
+        putLe(image, entry.at + 6, entry.count, 2);
+        putLe(image, entry.at + 8, entry.codes, 4);
+        putLe(image, entry.at + 12, entry.glyphs, 4);
+    }
+    putLe(image, 48, 'A', 2);
+    putLe(image, 50, 'B', 2);
+    image[52] = 0x11, image[53] = 0x12, image[54] = 0x21, image[55] = 0x22;
+    putLe(image, 56, 0xB0A1, 2);
+    image[60] = 0x31, image[61] = 0x32, image[62] = 0x33;
+    return image;
+}
+
+// The image's tables give each glyph with its code; a bad header or a table past the end is refused.
+TEST(FontImage, ReadsBothTables) {
+    const ImportedRecords records = readFontImage(smallImage());
+    ASSERT_EQ(records.error, "");
+    ASSERT_EQ(records.glyphs.size(), 3u);
+    EXPECT_EQ(std::get<TableCode>(records.glyphs[1].place).code, std::uint32_t{'B'});
+    EXPECT_EQ(records.glyphs[1].bytes, (Bytes{0x21, 0x22}));
+    EXPECT_TRUE(std::get<TableCode>(records.glyphs[2].place).hanziTable);
+    EXPECT_EQ(records.glyphs[2].bytes, (Bytes{0x31, 0x32, 0x33}));
+
+    Bytes cut = smallImage();
+    cut.resize(61);
+    EXPECT_NE(readFontImage(cut).error.find("past the image"), std::string::npos) << readFontImage(cut).error;
+    Bytes raw = smallImage();
+    raw[0] = 'X';
+    EXPECT_NE(readFontImage(raw).error.find("KRNLFONT"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- into a font
+
+const FontFormat kHzk12 = findPreset("hzk12")->format;
+
+struct PlacementRefusal {
+    const char* name;
+    GlyphPlace place;
+    std::size_t bytes;
+    const char* error;
+};
+
+class IntoAFont : public testing::TestWithParam<PlacementRefusal> {};
+
+// A glyph that has no place in the font, or the wrong number of bytes for the layout, stops the
+// import with its line, and the font is as it was, the glyph before it included.
+TEST_P(IntoAFont, RefusesAGlyphThatDoesNotFit) {
+    const Bytes original = dotFont(kHzk12, 4, 3);
+    Bytes font = original;
+    ImportedRecords records;
+    records.glyphs.push_back({CommentCharacter{"\xA1\xA1"}, Bytes(24, 0xF0), 3});
+    records.glyphs.push_back({GetParam().place, Bytes(GetParam().bytes, 0), 9});
+    const ImportResult result = importGlyphs(records, {kHzk12, {ByteOrder::Rows, false, false}}, noUnicode, font);
+    EXPECT_EQ(result.error.substr(0, std::string(GetParam().error).size()), GetParam().error) << result.error;
+    EXPECT_EQ(font, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntoAFont,
+    testing::Values(
+        PlacementRefusal{"PastTheFontsEnd", CommentCharacter{"\xA1\xA5"}, 24, "line 9: glyph 4 is past the font's end"},
+        PlacementRefusal{"RowBeforeTheFont", TableCode{true, 0xA0A1}, 24, "line 9: the code 0xA0A1 has no place"},
+        PlacementRefusal{"OtherCharacterSet", CommentCharacter{"A"}, 24, "line 9: the comment names a single-byte"},
+        PlacementRefusal{"OtherFontsName", FontIndex{"asc16", 1}, 24, "line 9: the glyph is of asc16"},
+        PlacementRefusal{"UnknownFontsName", FontIndex{"big5", 1}, 24, "line 9: \"big5\" is none"},
+        PlacementRefusal{"TooFewBytes", FontIndex{"hanzi", 1}, 23, "line 9: 23 bytes, and a glyph of 12x12"},
+        PlacementRefusal{"OtherDotsForTheSamePlace", FontIndex{"chs16", 0}, 24, "line 9: glyph 0 again"}),
+    CaseName());
+
+// Only the glyphs named change; the rest of the font, its stray bytes past the last glyph
+// included, stays byte for byte.
+TEST(IntoAFont, ChangesOnlyTheNamedGlyphs) {
+    Bytes font = dotFont(kHzk12, 5, 9);
+    font.push_back(0x5A);
+    Bytes expected = font;
+    const Bytes glyph = dotFont(kHzk12, 1, 77);
+    std::copy(glyph.begin(), glyph.end(), expected.begin() + 3 * 24);
+    ImportedRecords records;
+    records.glyphs.push_back({CommentCharacter{"\xA1\xA4"}, glyph, 1});
+    const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.glyphs, 1u);
+    EXPECT_EQ(font, expected);
+}
+
+// A lookup's table of the other character set is left out and counted, not refused.
+TEST(IntoAFont, LeavesOutTheOtherTable) {
+    Bytes font(4 * 24, 0);
+    ImportedRecords records;
+    records.glyphs.push_back({TableCode{false, 'A'}, Bytes(16, 0x11), 1});
+    records.glyphs.push_back({TableCode{true, 0xA1A2}, Bytes(24, 0xF0), 1});
+    const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.glyphs, 1u);
+    EXPECT_EQ(result.skipped, 1u);
+    EXPECT_EQ(fonts_test::glyphAt(font, 1, 24), Bytes(24, 0xF0));
+}
+
+// ---------------------------------------------------------------- through the programs
+
+// The layouts the round trip goes through: every scan order, both bit orders, both inks.
+std::vector<std::string> everyLayout() {
+    std::vector<std::string> layouts;
+    for (const char* order : {"stored", "row", "column", "row-column", "page"})
+        for (const char* bits : {"msb", "lsb"})
+            for (const char* ink : {"1", "0"})
+                layouts.push_back(std::string("--layout ") + order + " --bit-order " + bits + " --ink " + ink);
+    layouts.push_back("--layout col --lsb-first --invert");
+    return layouts;
+}
+
+struct RoundTripCase {
+    const char* name;
+    const char* preset;
+    const char* role;  // the exporter's option for the file: hanzi, ascii, or chs16 for the 16-dot run
+    std::uint32_t glyphs;
+    const char* format;       // asm, c, gas or bin: the export's -f and the import's --from
+    const char* lookup = "";  // the export's --lookup options; the import takes its --key
+};
+
+class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+// What karunel-export writes, karunel-fonts import puts back: a blank font of the same size gets
+// the fixture's bytes again, in every layout.
+TEST_P(RoundTrip, GivesTheFontBack) {
+    const RoundTripCase& c = GetParam();
+    TempWorkingDir dir;
+    const FontFormat format = findPreset(c.preset)->format;
+    const Bytes font = dotFont(format, c.glyphs, 11);
+    writeFile("FONT", font);
+    // asc16 and chs16 are the 16-dot run of old, which takes both fonts and no format.
+    const bool classic = std::string(c.role) == "chs16";
+    const std::string source = classic ? std::string("--asc16 FONT --chs16 FONT")
+                                       : std::string("--") + c.role + " FONT --" + c.role + "-format " + c.preset;
+    const std::string output = std::string("out.") + c.format;
+    const std::string lookup = c.lookup;
+    const std::string key = lookup.find("--key") == std::string::npos ? "" : lookup.substr(lookup.find("--key"));
+    for (const std::string& layout : everyLayout()) {
+        SCOPED_TRACE(layout);
+        std::remove(output.c_str());
+        const auto exported = runProgram(KARUNEL_EXPORT_EXE, source + " --all " + c.role + " -f " + c.format + " " +
+                                                                 lookup + " " + layout + " -o " + output);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        writeFile("BLANK", Bytes(font.size(), 0));
+        const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + key + " " +
+                                                   layout + " --font BLANK --font-format " + c.preset);
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(readFile("BLANK"), font);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundTrip,
+    testing::Values(
+        RoundTripCase{"Hzk12Asm", "hzk12", "hanzi", 96, "asm"}, RoundTripCase{"Hzk12C", "hzk12", "hanzi", 96, "c"},
+        RoundTripCase{"Hzk12Gas", "hzk12", "hanzi", 96, "gas"}, RoundTripCase{"Hzk24sAsm", "hzk24s", "hanzi", 3, "asm"},
+        RoundTripCase{"Hzk24sC", "hzk24s", "hanzi", 3, "c"}, RoundTripCase{"Hzk24sGas", "hzk24s", "hanzi", 3, "gas"},
+        RoundTripCase{"Asc16EveryByteAsm", "asc16", "ascii", 256, "asm"},
+        RoundTripCase{"Chs16ClassicAsm", "chs16", "chs16", 94, "asm"},
+        RoundTripCase{"Chs16ClassicC", "chs16", "chs16", 94, "c"},
+        RoundTripCase{"Chs16ClassicGas", "chs16", "chs16", 94, "gas"},
+        // Row A1 whole: a lookup leaves out positions GB2312 leaves empty.
+        RoundTripCase{"Hzk12LookupC", "hzk12", "hanzi", 94, "c", "--lookup"},
+        RoundTripCase{"Hzk12LookupBin", "hzk12", "hanzi", 94, "bin", "--lookup"},
+        RoundTripCase{"Hzk24sLookupCUnicode", "hzk24s", "hanzi", 3, "c", "--lookup --key unicode"},
+        RoundTripCase{"Hzk24sLookupBinUnicode", "hzk24s", "hanzi", 3, "bin", "--lookup --key unicode"},
+        RoundTripCase{"Asc16LookupBin", "asc16", "ascii", 128, "bin", "--lookup"}),
+    CaseName());
+
+// --new makes the font the format names, blank but for the glyphs imported; it will not make a
+// font over one that is there.
+TEST(ImportCommand, NewMakesABlankFont) {
+    TempWorkingDir dir;
+    const FontFormat format = findPreset("hzk24s")->format;
+    const Bytes font = dotFont(format, 2, 5);
+    writeFile("FONT", font);
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE, "--hanzi FONT --hanzi-format hzk24s --range hanzi:1 -f c -o one.c").status,
+              0);
+    const auto made = fonts_test::runFonts("import one.c --from c --new --font-format hzk24s --font NEW");
+    ASSERT_EQ(made.status, 0) << made.err;
+    Bytes expected(std::size_t{positionCount(format)} * glyphBytes(format), 0);
+    std::copy(font.begin() + 72, font.end(), expected.begin() + 72);
+    EXPECT_EQ(readFile("NEW"), expected);
+
+    const auto again = fonts_test::runFonts("import one.c --from c --new --font-format hzk24s --font NEW");
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("NEW exists"), std::string::npos) << again.err;
+}
+
+// An input with a line that is none of the exporter's, or a glyph outside the font, ends the run
+// with status 2 naming the file and the line; the font is left byte for byte as it was.
+TEST(ImportCommand, RefusedInputLeavesTheFont) {
+    TempWorkingDir dir;
+    const Bytes font = dotFont(kHzk12, 4, 21);
+    writeFile("FONT", font);
+    const std::string good = asmRecord("\xA1\xA1", Bytes(24, 0xF0)).substr(2);
+    const std::pair<std::string, const char*> inputs[] = {
+        {good + "\r\nthis is no record\r\n", "bad.asm: line 6: \"this is no record\""},
+        {good + asmRecord("\xA1\xA9", Bytes(24, 0)), "bad.asm: line 6: glyph 8 is past the font's end"},
+    };
+    for (const auto& [text, message] : inputs) {
+        writeFile("bad.asm", Bytes(text.begin(), text.end()));
+        const auto run = fonts_test::runFonts("import bad.asm --from asm --font FONT --font-format hzk12");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("FONT was left as it was"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile("FONT"), font);
+    }
+}
+
+}  // namespace
