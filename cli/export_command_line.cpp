@@ -33,9 +33,9 @@ flash image of the same tables. Their size goes to standard error; --budget caps
 
 constexpr char kLayoutNotes[] = R"(
 Scan orders (--layout), each drawn for a glyph of 10 x 10 dots: the byte each dot goes into,
-counted from 0, then the bit it sets. --bit-order or --lsb-first turns the bits round (7 becomes
-0); --ink 0 makes ink 0 and paper 1, padding bits staying 0. column is how the 24-dot classic
-files store their glyphs; page is what SSD1306-type display controllers take.
+counted from 0, then the bit it sets. The other --bit-order turns the bits round (7 becomes 0);
+--ink 0 makes ink 0 and paper 1, padding bits staying 0. column is how the 24-dot classic files
+store their glyphs; page is what SSD1306-type display controllers take.
 )";
 
 constexpr char kExitStatuses[] = R"(
@@ -135,8 +135,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.add_option("--bit-order", values.layoutWords.bitOrder,
                    "msb (顺向): a byte's first dot in bit 7; lsb (逆向): in bit 0 (default: page lsb, the others msb)")
         ->type_name("msb|lsb");
-    app.add_flag("--lsb-first", values.layoutWords.lsbFirst,
-                 "Each byte's bits the other way round from the order's own");
+    app.add_flag("--lsb-first", values.layoutWords.lsbFirst, "The same as --bit-order lsb");
     app.add_option("--ink", values.layoutWords.ink, "1 (阴码, default): ink dots are 1; 0 (阳码): ink dots are 0")
         ->type_name("1|0");
     app.add_flag("--invert", values.layoutWords.invert, "The same as --ink 0");

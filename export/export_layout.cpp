@@ -76,13 +76,12 @@ LayoutReading readLayout(const LayoutWords& words) {
     if (!order)
         return {std::nullopt, "--layout takes row, column, row-column, page (or col), or stored (the default), not \"" +
                                   words.order + "\""};
-    GlyphLayout layout{*order, words.lsbFirst, words.invert};
-    if (!words.bitOrder.empty()) {
-        if (words.bitOrder != "msb" && words.bitOrder != "lsb")
-            return {std::nullopt, "--bit-order takes msb or lsb, not \"" + words.bitOrder + "\""};
-        if (words.lsbFirst) return {std::nullopt, "--lsb-first and --bit-order both say the bit order: give one"};
-        layout.reverseBits = reversesFor(*order, words.bitOrder == "msb");
-    }
+    GlyphLayout layout{*order, false, words.invert};
+    if (!words.bitOrder.empty() && words.bitOrder != "msb" && words.bitOrder != "lsb")
+        return {std::nullopt, "--bit-order takes msb or lsb, not \"" + words.bitOrder + "\""};
+    if (words.lsbFirst && words.bitOrder == "msb") return {std::nullopt, "--lsb-first is --bit-order lsb, not msb"};
+    const std::string bitOrder = words.lsbFirst ? "lsb" : words.bitOrder;
+    if (!bitOrder.empty()) layout.reverseBits = reversesFor(*order, bitOrder == "msb");
     if (!words.ink.empty()) {
         if (words.ink != "1" && words.ink != "0")
             return {std::nullopt, "--ink takes 1 or 0, not \"" + words.ink + "\""};

@@ -49,7 +49,7 @@ struct LayoutWords {
     std::string order = "stored";  // --layout
     std::string bitOrder;          // --bit-order msb|lsb; empty when not given
     std::string ink;               // --ink 1|0; empty when not given
-    bool lsbFirst = false;         // --lsb-first: every byte turned round, whatever the order
+    bool lsbFirst = false;         // --lsb-first: the old name of --bit-order lsb
     bool invert = false;           // --invert: --ink 0
 };
 

@@ -166,8 +166,8 @@ struct WordsCase {
 
 class LayoutFromWords : public testing::TestWithParam<WordsCase> {};
 
-// --lsb-first turns every byte round as it always has, so on a page (bit 0 on top) it gives bit 7
-// on top, the same as --bit-order msb; --invert is --ink 0.
+// --lsb-first is --bit-order lsb in every order, so on a page (bit 0 on top already) it changes
+// nothing; --invert is --ink 0.
 TEST_P(LayoutFromWords, GivesTheLayout) {
     const WordsCase& c = GetParam();
     const LayoutReading reading = readLayout(c.words);
@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WordsCase{"Default", {}, ByteOrder::Stored, false, false},
                     WordsCase{"RowLsbFirst", {"row", "", "", true, false}, ByteOrder::Rows, true, false},
                     WordsCase{"RowBitOrderLsb", {"row", "lsb", "", false, false}, ByteOrder::Rows, true, false},
-                    WordsCase{"PageLsbFirst", {"page", "", "", true, false}, ByteOrder::Pages, true, false},
+                    WordsCase{"PageLsbFirst", {"page", "", "", true, false}, ByteOrder::Pages, false, false},
+                    WordsCase{"LsbFirstAndBitOrderLsb", {"row", "lsb", "", true, false}, ByteOrder::Rows, true, false},
                     WordsCase{"PageBitOrderMsb", {"page", "msb", "", false, false}, ByteOrder::Pages, true, false},
                     WordsCase{"PageBitOrderLsb", {"page", "lsb", "", false, false}, ByteOrder::Pages, false, false},
                     WordsCase{"ColumnInkZero", {"column", "", "0", false, false}, ByteOrder::Columns, false, true},
@@ -195,7 +196,7 @@ TEST(LayoutFromWords, RefusesWhatItCannotTake) {
     const std::pair<LayoutWords, const char*> refused[] = {
         {{"diagonal", "", "", false, false}, "--layout takes row, column, row-column, page"},
         {{"row", "high", "", false, false}, "--bit-order takes msb or lsb"},
-        {{"row", "lsb", "", true, false}, "--lsb-first and --bit-order"},
+        {{"row", "msb", "", true, false}, "--lsb-first is --bit-order lsb"},
         {{"row", "", "2", false, false}, "--ink takes 1 or 0"},
         {{"row", "", "1", false, true}, "--invert is --ink 0"},
     };
