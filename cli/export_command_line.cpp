@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 
 #include "cli/export_examples.h"
@@ -44,7 +45,8 @@ CommandLine badInput(const std::string& message) {
 // What the options are read into, before they are checked.
 struct OptionValues {
     ExportRequest request;
-    std::vector<std::string> texts, ranges, wholeFonts;
+    std::vector<std::string> texts, ranges, wholeFonts, sources;
+    std::string sourceCharset;
     std::string formatName = "asm", layoutName = "stored";
     bool outputGiven = false;
 };
@@ -54,6 +56,7 @@ struct SelectionOptions {
     const CLI::Option* text;
     const CLI::Option* range;
     const CLI::Option* all;
+    const CLI::Option* charsFrom;
 };
 
 // Declares the program's options and help on `app`, each read into `values`.
@@ -74,6 +77,28 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
                                  ->expected(1)
                                  ->allow_extra_args(false)
                                  ->take_all();
+    CLI::Option* charsFromOption =
+        app.add_option("--chars-from", values.sources,
+                       "Every character of the source files in PATH (a file, or a folder read with its "
+                       "subfolders); repeatable")
+            ->type_name("PATH")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->take_all();
+    app.add_option("--include", request.sources.includes,
+                   "The files a --chars-from folder gives, by name (default: C, C++, assembler, .txt and "
+                   ".md files); repeatable")
+        ->type_name("GLOB")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag("--literals-only", request.sources.literalsOnly,
+                 "Only the string and character literals of C and assembler sources");
+    app.add_option("--source-charset", values.sourceCharset,
+                   "The sources' charset: UTF-8, GB18030, GBK or GB2312 (default: UTF-8, else GB18030, file by file)")
+        ->type_name("NAME");
+    app.add_flag("--strict", request.sources.strict,
+                 "Stop when a source has a character without a glyph (default: a warning)");
     app.add_option("--asc16", request.asc16Path,
                    "The 8x16 font (default: Asc16 in the working directory, else the installed one)")
         ->type_name("PATH");
@@ -112,7 +137,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.add_flag("--lsb-first", request.style.layout.lsbFirst, "Reverse the bits of every byte");
     app.add_flag("--invert", request.style.layout.invert, "Swap ink and paper");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
-    return SelectionOptions{textOption, rangeOption, allOption};
+    return SelectionOptions{textOption, rangeOption, allOption, charsFromOption};
 }
 
 // Parses `arguments` into the options of `app`. Returns the answer when the run ends here: the
@@ -140,6 +165,14 @@ std::optional<std::string> readStyle(OptionValues& values) {
     if (values.layoutName != "stored" && values.layoutName != "row" && values.layoutName != "col") {
         return usageError("--layout takes row or col, or stored (the default), not \"" + values.layoutName + "\"");
     }
+    if (!values.sourceCharset.empty()) {
+        const auto charset = sourceCharsetFromName(values.sourceCharset);
+        if (!charset) {
+            return usageError("--source-charset takes UTF-8, GB18030, GBK or GB2312, not \"" + values.sourceCharset +
+                              "\"");
+        }
+        values.request.sources.charset = *charset;
+    }
     values.request.style.format = *format;
     values.request.style.layout.order = values.layoutName == "col"      ? ByteOrder::Columns
                                         : values.layoutName == "stored" ? ByteOrder::Stored
@@ -153,9 +186,13 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
                                          ExportRequest& request) {
     std::map<const CLI::Option*, std::size_t> taken;
     for (const CLI::Option* option : parsed) {
-        if (option != options.text && option != options.range && option != options.all) continue;
+        if (option != options.text && option != options.range && option != options.all && option != options.charsFrom)
+            continue;
         const std::string& value = option->results()[taken[option]++];
-        if (option == options.text) {
+        if (option == options.charsFrom) {
+            if (value.empty()) return usageError("--chars-from needs a file or a folder");
+            request.selection.emplace_back(SourcePart{value, {}});
+        } else if (option == options.text) {
             TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset());
             if (!typed.error.empty()) return std::string(kProgram) + ": " + messageText(typed.error) + "\n";
             // An empty text selects nothing, so it cannot make a run that writes nothing succeed.
@@ -184,7 +221,14 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
 // combination that cannot run.
 std::optional<std::string> checkCombinations(const OptionValues& values) {
     const ExportRequest& request = values.request;
-    if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range or --all");
+    if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range, --all or --chars-from");
+    const bool sources = std::any_of(request.selection.begin(), request.selection.end(), [](const SelectionPart& part) {
+        return std::holds_alternative<SourcePart>(part);
+    });
+    if (!sources &&
+        (!request.sources.includes.empty() || request.sources.literalsOnly || !values.sourceCharset.empty()))
+        return usageError(
+            "--include, --literals-only and --source-charset choose what --chars-from reads: give it too");
     if (request.style.preview && request.style.format == OutputFormat::Bin) {
         return usageError("--preview draws in comments, which --format bin does not have");
     }

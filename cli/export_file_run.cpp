@@ -7,7 +7,9 @@
 #include <optional>
 #include <span>
 
+#include "cli/export_layout.h"
 #include "cli/export_run.h"
+#include "cli/export_sources.h"
 #include "cli/export_text.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
@@ -243,7 +245,7 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
 std::optional<Refusal> checkSelection(const ExportRequest& request, FormatFonts& fonts, std::vector<CheckedPart>& parts,
                                       std::string& messages) {
     for (const SelectionPart& part : request.selection) {
-        if (const auto* typed = std::get_if<std::vector<GlyphPick>>(&part)) {
+        if (const auto* typed = picksOf(part)) {
             std::vector<FilePick> picks;
             for (const GlyphPick& pick : *typed)
                 if (auto refused = pickTyped(pick, request, fonts, picks, messages)) return refused;
@@ -316,6 +318,27 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, con
     return pieces.finish();
 }
 
+// How many glyphs the sources put into each file, and their bytes in the output's layout. Each
+// part of the selection has its checked part at the same place.
+std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::vector<CheckedPart>& parts,
+                                       FormatFonts& fonts, const GlyphLayout& layout) {
+    std::vector<SourceGlyphs> tally;
+    for (FontRole role : {FontRole::Ascii, FontRole::Hanzi, FontRole::Symbols}) {
+        const FormatFont& font = fonts[role];
+        const std::uint64_t bytes =
+            isOpen(font.handle)
+                ? arrangeDots(font.format, std::vector<std::uint8_t>(glyphBytes(font.format)), layout).size()
+                : 0;
+        tally.push_back(SourceGlyphs{roleName(role), 0, bytes});
+    }
+    for (std::size_t i = 0; i < request.selection.size() && i < parts.size(); ++i) {
+        if (!std::holds_alternative<SourcePart>(request.selection[i])) continue;
+        for (const FilePick& pick : std::get<std::vector<FilePick>>(parts[i]))
+            ++tally[pick.role == FontRole::Ascii ? 0 : pick.role == FontRole::Hanzi ? 1 : 2].glyphs;
+    }
+    return tally;
+}
+
 }  // namespace
 
 ExportResult runFileExport(const ExportRequest& request) {
@@ -341,6 +364,7 @@ ExportResult runFileExport(const ExportRequest& request) {
         result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
         return result;
     }
+    result.messages += sourceGlyphBytesLine(request, sourceGlyphs(request, parts, fonts, request.style.layout));
     writeWholeOutput(
         request, [&](PendingOutput& output) { return writeRecords(parts, fonts, request.style, output); }, result);
     return result;

@@ -2,6 +2,7 @@
 // the console's code page for messages.
 
 #include "cli/export_platform.h"
+#include "cli/export_platform_paths.h"
 
 #include <windows.h>
 // shellapi.h needs the types windows.h declares.
@@ -73,6 +74,21 @@ std::optional<std::string> utf8FromGb2312(std::string_view gb2312) {
     auto utf8 = bytesFrom(CP_UTF8, *wide);
     if (!utf8) return std::nullopt;
     return withCodePage936Forms(*utf8);
+}
+
+std::optional<std::string> utf8FromGb18030(std::string_view gb18030) {
+    auto wide = wideFrom(kGb18030CodePage, gb18030);
+    if (!wide) return std::nullopt;
+    return bytesFrom(CP_UTF8, *wide);
+}
+
+std::filesystem::path pathFromArgument(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string argumentFromPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {

@@ -1,0 +1,705 @@
+#include "cli/source_chars.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/export_platform_paths.h"
+#include "cli/export_text.h"
+#include "core/file_access.h"
+#include "core/font_files.h"
+#include "core/font_messages.h"
+#include "core/gb2312_forms.h"
+#include "core/gb2312_grid.h"
+
+namespace {
+
+// Files are read this much at a time: big enough that a read costs little per byte, small enough
+// to stay in the processor's cache while it is scanned.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// What decoding the bytes at a place gave: a character of `length` bytes, or the reason there is
+// none yet.
+constexpr int kNeedMore = 0;  // the bytes end inside a character that may still be well-formed
+constexpr int kInvalid = -1;  // not the charset
+
+struct Decoded {
+    int length;
+    std::uint32_t value;  // UTF-8: the code point; GB18030: the bytes, big-endian
+};
+
+Decoded decodeUtf8(const std::uint8_t* bytes, std::size_t available) {
+    const std::uint8_t lead = bytes[0];
+    if (lead < 0x80) return {1, lead};
+    int length = 0;
+    std::uint32_t value = 0;
+    if (lead < 0xC2) return {kInvalid, 0};
+    if (lead < 0xE0) {
+        length = 2;
+        value = lead & 0x1Fu;
+    } else if (lead < 0xF0) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if (lead < 0xF5) {
+        length = 4;
+        value = lead & 0x07u;
+    } else {
+        return {kInvalid, 0};
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= available) return {kNeedMore, 0};
+        const std::uint8_t byte = bytes[i];
+        if ((byte & 0xC0) != 0x80) return {kInvalid, 0};
+        // The second byte alone rules out overlong forms, surrogates and code points past U+10FFFF.
+        if (i == 1 && ((lead == 0xE0 && byte < 0xA0) || (lead == 0xED && byte > 0x9F) ||
+                       (lead == 0xF0 && byte < 0x90) || (lead == 0xF4 && byte > 0x8F)))
+            return {kInvalid, 0};
+        value = value << 6 | (byte & 0x3Fu);
+    }
+    return {length, value};
+}
+
+Decoded decodeGb18030(const std::uint8_t* bytes, std::size_t available) {
+    const std::uint8_t lead = bytes[0];
+    if (lead < 0x80) return {1, lead};
+    if (lead == 0x80 || lead == 0xFF) return {kInvalid, 0};
+    if (available < 2) return {kNeedMore, 0};
+    const std::uint8_t second = bytes[1];
+    if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE))
+        return {2, std::uint32_t{lead} << 8 | second};
+    // Four bytes: lead, a digit, a lead-like byte, a digit.
+    if (second < 0x30 || second > 0x39) return {kInvalid, 0};
+    if (available < 3) return {kNeedMore, 0};
+    if (bytes[2] < 0x81 || bytes[2] == 0xFF) return {kInvalid, 0};
+    if (available < 4) return {kNeedMore, 0};
+    if (bytes[3] < 0x30 || bytes[3] > 0x39) return {kInvalid, 0};
+    return {4, std::uint32_t{lead} << 24 | std::uint32_t{second} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3]};
+}
+
+// The literal reader's states.
+enum LexState : std::uint8_t {
+    Code,
+    Slash,  // code, after a '/'
+    LineComment,
+    BlockComment,
+    BlockStar,      // a block comment, after a '*'
+    Literal,        // inside quotes (reader.quote)
+    Escape,         // a literal, after a backslash
+    HexEscape,      // \x and its digits
+    OctalEscape,    // \0 to \777
+    UnicodeEscape,  // \u and \U, reader.escapeDigits counting down
+    RawOpen,        // R" and the delimiter, up to its '('
+    RawBody,
+    AsmComment,
+    AsmLiteral,
+};
+
+bool isNameCharacter(char32_t c) {
+    return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int hexDigit(char32_t c) {
+    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+    return -1;
+}
+
+// A character of C code outside literals and comments.
+void readCode(LiteralReader& reader, char32_t c) {
+    if (c == '/') {
+        reader.state = Slash;
+    } else if (c == '"') {
+        // R"delimiter(...)delimiter", also as u8R, uR, UR and LR.
+        const bool raw = reader.token == 1 && reader.previous == 'R' &&
+                         (reader.tokenLength == 1 ||
+                          (reader.tokenLength == 2 && (reader.beforePrevious == 'u' || reader.beforePrevious == 'U' ||
+                                                       reader.beforePrevious == 'L')) ||
+                          (reader.tokenLength == 3 && reader.beforePrevious == '8'));
+        reader.state = raw ? RawOpen : Literal;
+        reader.quote = '"';
+        reader.rawClose = ")";
+    } else if (c == '\'' && reader.token != 2) {
+        reader.state = Literal;
+        reader.quote = '\'';
+    } else if (c == '\'') {
+        return;  // a digit separator: 1'000'000
+    } else if (isNameCharacter(c)) {
+        if (reader.token == 0) {
+            reader.token = c >= '0' && c <= '9' ? 2 : 1;
+            reader.tokenLength = 0;
+        }
+        if (reader.tokenLength < 255) ++reader.tokenLength;
+        return;
+    } else if (c == '.' && reader.token == 2) {
+        return;  // 1.5 goes on being a number
+    }
+    reader.token = 0;
+}
+
+// A character inside quotes. Returns whether it is taken.
+bool readQuoted(LiteralReader& reader, char32_t c) {
+    if (c == static_cast<char32_t>(reader.quote) || c == '\n') {
+        reader.state = Code;  // a line's end ends a literal left open, so one stray quote spoils one line only
+        reader.token = 0;
+        return false;
+    }
+    if (c == '\\') {
+        reader.state = Escape;
+        return false;
+    }
+    return true;
+}
+
+// Reads character `c` (a code point, or any value above ASCII for a character of another charset)
+// of a file in `dialect`. Returns whether it is taken as a character of a literal; a character
+// an escape or a raw string's false end stands for goes to `emit` as a code point.
+template <typename Emit>
+bool readLiteralCharacter(LiteralReader& reader, SourceDialect dialect, char32_t c, Emit&& emit) {
+    bool take = false;
+    switch (reader.state) {
+        case Code:
+            if (dialect == SourceDialect::Asm) {
+                if (c == ';') reader.state = AsmComment;
+                if (c == '"' || c == '\'') {
+                    reader.state = AsmLiteral;
+                    reader.quote = static_cast<char>(c);
+                }
+            } else {
+                readCode(reader, c);
+            }
+            break;
+        case Slash:
+            if (c == '/') {
+                reader.state = LineComment;
+            } else if (c == '*') {
+                reader.state = BlockComment;
+            } else {
+                reader.state = Code;
+                readCode(reader, c);
+            }
+            break;
+        case LineComment:
+            // A backslash at the line's end carries the comment on to the next line.
+            if (c == '\n' && reader.previous != '\\' && !(reader.previous == '\r' && reader.beforePrevious == '\\'))
+                reader.state = Code;
+            break;
+        case BlockComment:
+            if (c == '*') reader.state = BlockStar;
+            break;
+        case BlockStar:
+            if (c == '/')
+                reader.state = Code;
+            else if (c != '*')
+                reader.state = BlockComment;
+            break;
+        case Literal:
+            take = readQuoted(reader, c);
+            break;
+        case Escape:
+            reader.state = Literal;
+            reader.escapeValue = 0;
+            reader.escapeDigits = 0;
+            if (c == 'x') {
+                reader.state = HexEscape;
+            } else if (c >= '0' && c <= '7') {
+                reader.state = OctalEscape;
+                reader.escapeValue = c - '0';
+                reader.escapeDigits = 1;
+            } else if (c == 'u' || c == 'U') {
+                reader.state = UnicodeEscape;
+                reader.escapeDigits = c == 'u' ? 4 : 8;
+            } else if (c == '\r') {
+                reader.state = Escape;  // the CR of a line continuation's CR LF
+            } else if (c != '\n' && c != 'n' && c != 't' && c != 'r' && c != 'a' && c != 'b' && c != 'f' && c != 'v' &&
+                       c != 'e') {
+                emit(c);  // \\, \", \', \? and the like stand for the character itself
+            }
+            break;
+        case HexEscape:
+            if (hexDigit(c) >= 0 && reader.escapeDigits < 8) {
+                reader.escapeValue = reader.escapeValue * 16 + static_cast<std::uint32_t>(hexDigit(c));
+                ++reader.escapeDigits;
+                break;
+            }
+            // A byte above ASCII is part of some charset's sequence, which the escapes spell out
+            // byte by byte: no character of its own.
+            if (reader.escapeDigits > 0 && reader.escapeValue < 0x80) emit(reader.escapeValue);
+            reader.state = Literal;
+            take = readQuoted(reader, c);
+            break;
+        case OctalEscape:
+            if (c >= '0' && c <= '7' && reader.escapeDigits < 3) {
+                reader.escapeValue = reader.escapeValue * 8 + (c - '0');
+                if (++reader.escapeDigits < 3) break;
+                if (reader.escapeValue < 0x80) emit(reader.escapeValue);
+                reader.state = Literal;
+                break;
+            }
+            if (reader.escapeValue < 0x80) emit(reader.escapeValue);
+            reader.state = Literal;
+            take = readQuoted(reader, c);
+            break;
+        case UnicodeEscape:
+            if (hexDigit(c) >= 0) {
+                reader.escapeValue = reader.escapeValue * 16 + static_cast<std::uint32_t>(hexDigit(c));
+                if (--reader.escapeDigits == 0) {
+                    reader.state = Literal;
+                    const std::uint32_t value = reader.escapeValue;
+                    if (value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) emit(value);
+                }
+                break;
+            }
+            reader.state = Literal;  // too few digits: not an escape the compiler takes either
+            take = readQuoted(reader, c);
+            break;
+        case RawOpen:
+            if (c == '(') {
+                reader.rawClose += '"';
+                reader.rawMatched = 0;
+                reader.state = RawBody;
+            } else if (c == ')' || c == '\\' || c == ' ' || c == '\n' || c >= 0x80 || reader.rawClose.size() > 16) {
+                reader.state = Code;  // no delimiter can hold these: not a raw string after all
+                reader.token = 0;
+            } else {
+                reader.rawClose += static_cast<char>(c);
+            }
+            break;
+        case RawBody:
+            if (c == static_cast<unsigned char>(reader.rawClose[reader.rawMatched])) {
+                if (++reader.rawMatched == reader.rawClose.size()) {
+                    reader.state = Code;
+                    reader.token = 0;
+                }
+                break;
+            }
+            // What looked like the end was text.
+            for (std::size_t i = 0; i < reader.rawMatched; ++i) emit(static_cast<unsigned char>(reader.rawClose[i]));
+            reader.rawMatched = c == ')' ? 1 : 0;
+            take = reader.rawMatched == 0;
+            break;
+        case AsmComment:
+            if (c == '\n') reader.state = Code;
+            break;
+        case AsmLiteral:
+            if (c == static_cast<char32_t>(reader.quote) || c == '\n')
+                reader.state = Code;
+            else
+                take = true;
+            break;
+        default:
+            break;
+    }
+    reader.beforePrevious = reader.previous;
+    reader.previous = c;
+    return take;
+}
+
+// One chunk of a scan: where it starts in memory, and the lines counted so far.
+struct Chunk {
+    SourceScan& scan;
+    const std::uint8_t* start;
+    const std::uint8_t* counted;
+    std::uint64_t line;
+
+    // The line of the byte at `at`; counted only when asked, which is rarely.
+    std::uint64_t lineAt(const std::uint8_t* at) {
+        line += static_cast<std::uint64_t>(std::count(counted, at, std::uint8_t{'\n'}));
+        counted = at;
+        return line;
+    }
+};
+
+void takeIndex(SourceScan& scan, std::uint32_t index) {
+    if (scan.finds->gb2312[index] != 0) return;
+    scan.finds->gb2312[index] = 1;
+    if (scan.mayFallBack) scan.foundSinceMark.push_back(static_cast<std::uint16_t>(index));
+}
+
+void takeOutside(Chunk& chunk, std::uint64_t key, std::uint64_t offset, const std::uint8_t* place) {
+    const auto [entry, first] = chunk.scan.outside.try_emplace(key, FirstPlace{offset, 0});
+    if (first) entry->second.line = chunk.lineAt(place);
+}
+
+// Takes a code point: from UTF-8, or from an escape in a literal.
+void takeCodePoint(Chunk& chunk, std::uint32_t codePoint, std::uint64_t offset, const std::uint8_t* place) {
+    SourceScan& scan = chunk.scan;
+    if (codePoint < 0x80) {
+        scan.finds->ascii[codePoint] = 1;
+        return;
+    }
+    if (codePoint < 0x10000) {
+        if (const std::uint16_t code = scan.map->fromBmp[codePoint]; code != 0) {
+            takeIndex(scan, chs16IndexOf(code >> 8, code & 0xFFu));
+            return;
+        }
+        // C1 controls and a byte order mark are no text.
+        if (codePoint < 0xA0 || codePoint == 0xFEFF) return;
+    }
+    takeOutside(chunk, codePoint, offset, place);
+}
+
+// Takes a GB18030 character: a GB2312 code as it stands, anything else for the caller to decode.
+void takeGb18030(Chunk& chunk, std::uint32_t bytes, std::uint64_t offset, const std::uint8_t* place) {
+    SourceScan& scan = chunk.scan;
+    if (bytes < 0x80) {
+        scan.finds->ascii[bytes] = 1;
+        return;
+    }
+    if (bytes <= 0xFFFF && isGb2312Byte(static_cast<std::uint8_t>(bytes >> 8)) &&
+        isGb2312Byte(static_cast<std::uint8_t>(bytes))) {
+        const std::uint32_t index = chs16IndexOf(bytes >> 8, bytes & 0xFFu);
+        if (scan.map->assigned[index] != 0) {
+            takeIndex(scan, index);
+            return;
+        }
+    }
+    takeOutside(chunk, kGb18030Bytes | bytes, offset, place);
+}
+
+void markFirstNonAscii(Chunk& chunk, std::uint64_t offset, const std::uint8_t* place) {
+    SourceScan& scan = chunk.scan;
+    scan.firstNonAscii = SourceScan::Mark{offset, chunk.lineAt(place), scan.reader, scan.finds->ascii};
+}
+
+// Decodes and takes the character at `bytes` (the first byte above ASCII), at `offset` in the
+// file; `place` is where its line is counted to. Returns its length, or kNeedMore, or kInvalid
+// (with scan.badOffset set).
+template <bool kLiterals>
+int takeCharacter(Chunk& chunk, const std::uint8_t* bytes, std::size_t available, std::uint64_t offset,
+                  const std::uint8_t* place) {
+    SourceScan& scan = chunk.scan;
+    if (scan.mayFallBack && !scan.firstNonAscii) markFirstNonAscii(chunk, offset, place);
+    const bool utf8 = scan.decoding == SourceCharset::Utf8;
+    const Decoded decoded = utf8 ? decodeUtf8(bytes, available) : decodeGb18030(bytes, available);
+    if (decoded.length == kInvalid) scan.badOffset = offset;
+    if (decoded.length <= 0) return decoded.length;
+    if constexpr (kLiterals) {
+        const auto emit = [&](std::uint32_t codePoint) { takeCodePoint(chunk, codePoint, offset, place); };
+        if (!readLiteralCharacter(scan.reader, scan.dialect, decoded.value, emit)) return decoded.length;
+    }
+    if (utf8)
+        takeCodePoint(chunk, decoded.value, offset, place);
+    else
+        takeGb18030(chunk, decoded.value, offset, place);
+    return decoded.length;
+}
+
+// Scans from `p` to `end`; returns where it stopped: `end`, a character cut by `end`, or a bad byte.
+template <bool kLiterals>
+const std::uint8_t* scanRun(Chunk& chunk, const std::uint8_t* p, const std::uint8_t* end) {
+    SourceScan& scan = chunk.scan;
+    std::array<std::uint8_t, 128>& ascii = scan.finds->ascii;
+    while (p < end) {
+        if constexpr (kLiterals) {
+            if (*p < 0x80) {
+                const auto emit = [&](std::uint32_t codePoint) {
+                    takeCodePoint(chunk, codePoint, scan.offset + static_cast<std::uint64_t>(p - chunk.start), p);
+                };
+                if (readLiteralCharacter(scan.reader, scan.dialect, *p, emit)) ascii[*p] = 1;
+                ++p;
+                continue;
+            }
+        } else {
+            // Sources are mostly ASCII: this loop is the scan's speed.
+            while (p < end && *p < 0x80) ascii[*p++] = 1;
+            if (p == end) break;
+        }
+        const int length = takeCharacter<kLiterals>(chunk, p, static_cast<std::size_t>(end - p),
+                                                    scan.offset + static_cast<std::uint64_t>(p - chunk.start), p);
+        if (length <= 0) break;
+        p += length;
+    }
+    return p;
+}
+
+// Completes the character the previous chunk's end cut, with the first bytes of this one.
+// Returns where this chunk's own characters start.
+template <bool kLiterals>
+const std::uint8_t* completePending(Chunk& chunk, const std::uint8_t* p, const std::uint8_t* end) {
+    SourceScan& scan = chunk.scan;
+    std::array<std::uint8_t, 8> joined{};
+    const std::size_t had = scan.pendingCount;
+    std::copy_n(scan.pending.begin(), had, joined.begin());
+    const std::size_t added = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
+    std::copy_n(p, added, joined.begin() + static_cast<std::ptrdiff_t>(had));
+    const int length = takeCharacter<kLiterals>(chunk, joined.data(), had + added, scan.offset - had, p);
+    if (length == kInvalid) return p;
+    if (length == kNeedMore) {  // this chunk is a byte or two and still within the character
+        std::copy_n(p, added, scan.pending.begin() + static_cast<std::ptrdiff_t>(had));
+        scan.pendingCount = static_cast<std::uint8_t>(had + added);
+        return end;
+    }
+    scan.pendingCount = 0;
+    return p + (static_cast<std::size_t>(length) - had);
+}
+
+template <bool kLiterals>
+void scanChunk(SourceScan& scan, std::span<const std::uint8_t> bytes) {
+    Chunk chunk{scan, bytes.data(), bytes.data(), scan.line};
+    const std::uint8_t* p = bytes.data();
+    const std::uint8_t* end = p + bytes.size();
+    if (scan.pendingCount != 0) p = completePending<kLiterals>(chunk, p, end);
+    if (!scan.badOffset && p < end) p = scanRun<kLiterals>(chunk, p, end);
+    if (scan.badOffset) return;
+    // What is left is the start of a character the next chunk completes.
+    scan.pendingCount = static_cast<std::uint8_t>(scan.pendingCount + (end - p));
+    std::copy(p, end, scan.pending.begin() + (scan.pendingCount - (end - p)));
+    scan.line = chunk.lineAt(end);
+    scan.offset += bytes.size();
+}
+
+std::string upperWithoutDashes(std::string_view name) {
+    std::string result;
+    for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        result += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return result;
+}
+
+bool matchesAny(const std::vector<std::string>& includes, std::string_view name) {
+    if (includes.empty()) {
+        return std::any_of(kDefaultSourcePatterns.begin(), kDefaultSourcePatterns.end(),
+                           [&](const char* pattern) { return nameMatches(pattern, name); });
+    }
+    return std::any_of(includes.begin(), includes.end(),
+                       [&](const std::string& pattern) { return nameMatches(pattern, name); });
+}
+
+namespace fs = std::filesystem;
+
+struct Walk {
+    const std::vector<std::string>& includes;
+    const std::function<bool(const std::string&)>& visit;
+    SourceWalk result;
+    std::vector<fs::path> open;  // the folders being walked, resolved, for links that lead back
+};
+
+std::string errorText(const std::error_code& error) { return error.message(); }
+
+// Walks `folder` and what is below it. Returns false when the walk stopped.
+bool walkFolder(Walk& walk, const fs::path& folder) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(folder, error);
+    if (!error) {
+        if (std::find(walk.open.begin(), walk.open.end(), resolved) != walk.open.end()) return true;
+        walk.open.push_back(resolved);
+    }
+    struct Entry {
+        std::string name;
+        fs::path path;
+        bool folder, file;
+    };
+    std::vector<Entry> entries;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code statusError;
+        const fs::file_status status = it->status(statusError);  // through links
+        entries.push_back(Entry{argumentFromPath(it->path().filename()), it->path(), fs::is_directory(status),
+                                fs::is_regular_file(status)});
+    }
+    if (error) {
+        walk.result.problem =
+            "the folder \"" + argumentFromPath(folder) + "\" cannot be read (" + errorText(error) + ")";
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    for (const Entry& entry : entries) {
+        if (entry.folder) {
+            if (!walkFolder(walk, entry.path)) return false;
+        } else if (entry.file) {
+            if (!matchesAny(walk.includes, entry.name)) {
+                ++walk.result.skipped;
+            } else if (!walk.visit(argumentFromPath(entry.path))) {
+                return false;
+            }
+        }
+    }
+    if (!error && !walk.open.empty() && walk.open.back() == resolved) walk.open.pop_back();
+    return true;
+}
+
+}  // namespace
+
+std::optional<SourceCharset> sourceCharsetFromName(std::string_view name) {
+    const std::string plain = upperWithoutDashes(name);
+    if (plain == "UTF8") return SourceCharset::Utf8;
+    if (plain == "GB18030" || plain == "GBK" || plain == "GB2312" || plain == "CP936" || plain == "EUCCN")
+        return SourceCharset::Gb18030;
+    return std::nullopt;
+}
+
+SourceDialect dialectOfFileName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return SourceDialect::Plain;
+    std::string ending;
+    for (char c : fileName.substr(dot + 1)) ending += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char* c : {"c", "h", "cpp", "hpp", "cc", "hh", "cxx", "hxx", "c++", "h++", "ino"})
+        if (ending == c) return SourceDialect::C;
+    for (const char* assembler : {"asm", "s", "a51", "inc", "a", "src"})
+        if (ending == assembler) return SourceDialect::Asm;
+    return SourceDialect::Plain;
+}
+
+Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
+    Gb2312Map map;
+    map.fromBmp.assign(0x10000, 0);
+    map.assigned.assign(kChs16CodeCount, 0);
+    for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {
+        const auto row = static_cast<std::uint8_t>(kChs16FirstRow + index / kGb2312CellsPerRow);
+        const auto cell = static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow);
+        const char code[2] = {static_cast<char>(row), static_cast<char>(cell)};
+        const auto utf8 = decode(std::string_view(code, 2));
+        if (!utf8 || utf8->empty()) continue;
+        const Utf8Character character = utf8CharacterAt(*utf8, 0);
+        if (!character.codePoint || character.bytes.size() != utf8->size() || *character.codePoint > 0xFFFF) continue;
+        map.fromBmp[*character.codePoint] = static_cast<std::uint16_t>(row << 8 | cell);
+        map.assigned[index] = 1;
+    }
+    for (const Gb2312Form& form : kGb2312Forms) {
+        const auto code = static_cast<std::uint16_t>(form.row << 8 | form.cell);
+        map.fromBmp[form.glibc] = code;
+        map.fromBmp[form.codePage936] = code;
+    }
+    return map;
+}
+
+SourceScan startSourceScan(const Gb2312Map& map, SourceFinds& finds, SourceCharset charset, SourceDialect dialect,
+                           bool literalsOnly) {
+    SourceScan scan;
+    scan.map = &map;
+    scan.finds = &finds;
+    scan.dialect = dialect;
+    scan.literalsOnly = literalsOnly && dialect != SourceDialect::Plain;
+    scan.decoding = charset == SourceCharset::Gb18030 ? SourceCharset::Gb18030 : SourceCharset::Utf8;
+    scan.mayFallBack = charset == SourceCharset::Detect;
+    return scan;
+}
+
+void scanSourceBytes(SourceScan& scan, std::span<const std::uint8_t> bytes) {
+    if (scan.badOffset || bytes.empty()) return;
+    if (scan.literalsOnly)
+        scanChunk<true>(scan, bytes);
+    else
+        scanChunk<false>(scan, bytes);
+}
+
+void finishSourceScan(SourceScan& scan) {
+    if (!scan.badOffset && scan.pendingCount != 0) scan.badOffset = scan.offset - scan.pendingCount;
+}
+
+std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan) {
+    if (!scan.mayFallBack || !scan.badOffset || !scan.firstNonAscii) return std::nullopt;
+    const SourceScan::Mark mark = *scan.firstNonAscii;
+    for (std::uint16_t index : scan.foundSinceMark) scan.finds->gb2312[index] = 0;
+    scan.finds->ascii = mark.ascii;
+    scan.foundSinceMark.clear();
+    scan.outside.clear();
+    scan.decoding = SourceCharset::Gb18030;
+    scan.mayFallBack = false;
+    scan.offset = mark.offset;
+    scan.line = mark.line;
+    scan.reader = mark.reader;
+    scan.pendingCount = 0;
+    scan.badOffset.reset();
+    scan.firstNonAscii.reset();
+    return mark.offset;
+}
+
+bool nameMatches(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;  // where to resume after the last '*'
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = ++p;
+            starN = n;
+            continue;
+        }
+        if (p < pattern.size() && pattern[p] == '[') {
+            std::size_t close = pattern.find(']', p + 2);
+            if (close != std::string_view::npos) {
+                const bool negate = pattern[p + 1] == '!' || pattern[p + 1] == '^';
+                bool found = false;
+                for (std::size_t i = p + 1 + (negate ? 1 : 0); i < close; ++i) {
+                    if (i + 2 < close && pattern[i + 1] == '-') {
+                        found = found || (name[n] >= pattern[i] && name[n] <= pattern[i + 2]);
+                        i += 2;
+                    } else {
+                        found = found || name[n] == pattern[i];
+                    }
+                }
+                if (found != negate) {
+                    p = close + 1;
+                    ++n;
+                    continue;
+                }
+            } else if (name[n] == '[') {
+                ++p;
+                ++n;
+                continue;
+            }
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+            continue;
+        }
+        if (starP == std::string_view::npos) return false;
+        p = starP;
+        n = ++starN;
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+SourceReader::SourceReader(const Gb2312Map& map, const SourceScanOptions& options)
+    : map_(map), options_(options), chunk_(kChunkBytes) {}
+
+SourceFile SourceReader::scan(const std::string& path, SourceFinds& finds) {
+    SourceFile file;
+    const std::size_t slash = path.find_last_of("/\\");
+    const SourceDialect dialect = dialectOfFileName(
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
+    SourceScan scan = startSourceScan(map_, finds, options_.charset, dialect, options_.literalsOnly);
+    const OpenedFile opened = openExistingForReading(path.c_str(), ReadSharing::Readers, 0);
+    if (opened.problem != OpenProblem::None || !isOpen(opened.handle)) {
+        file.unreadable = fontProblemText(fontProblemOf(opened.problem));
+        return file;
+    }
+    for (;;) {
+        const std::size_t got = readBytes(opened.handle, chunk_.data(), chunk_.size());
+        if (got != 0)
+            scanSourceBytes(scan, std::span(chunk_.data(), got));
+        else
+            finishSourceScan(scan);
+        if (scan.badOffset) {
+            const std::uint64_t utf8Bad = *scan.badOffset;
+            if (const auto from = fallBackToGb18030(scan)) {
+                file.badUtf8Offset = utf8Bad;
+                seekTo(opened.handle, *from);
+                continue;
+            }
+            break;
+        }
+        if (got == 0) break;
+    }
+    closeFile(opened.handle);
+    file.decodedAs = scan.decoding;
+    file.badOffset = scan.badOffset;
+    file.outside = std::move(scan.outside);
+    return file;
+}
+
+SourceWalk walkSources(const std::string& path, const std::vector<std::string>& includes,
+                       const std::function<bool(const std::string& file)>& visit) {
+    Walk walk{includes, visit, {}, {}};
+    std::error_code error;
+    const fs::path root = pathFromArgument(path);
+    const fs::file_status status = fs::status(root, error);
+    if (fs::is_directory(status)) {
+        walkFolder(walk, root);
+    } else {
+        visit(path);  // a file named on the command line is read whatever its name
+    }
+    return walk.result;
+}
