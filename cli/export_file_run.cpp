@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 
-#include "cli/export_layout.h"
 #include "cli/export_run.h"
 #include "cli/export_sources.h"
 #include "cli/export_text.h"
@@ -17,6 +16,7 @@
 #include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
+#include "export/export_layout.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "cli/export_format.h"
 #include "cli/export_selection.h"
 #include "cli/source_chars.h"
 #include "core/chr_asm_record.h"
 #include "core/output_file.h"
+#include "export/export_format.h"
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;    // a font or the output could not be used

@@ -7,6 +7,7 @@
 #include "cli/export_text.h"
 #include "cli/source_chars.h"
 #include "core/gb2312_grid.h"
+#include "core/text_conversion.h"
 
 namespace {
 

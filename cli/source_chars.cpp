@@ -5,12 +5,12 @@
 #include <system_error>
 
 #include "cli/export_platform_paths.h"
-#include "cli/export_text.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_messages.h"
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
+#include "core/text_conversion.h"
 
 namespace {
 

@@ -25,11 +25,13 @@ ALLOWED = {
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
     "resources": ["core"],
-    "cli": ["core", "platform/posix"],
-    "tools": ["core", "platform/posix"],
+    "export": ["core"],
+    "cli": ["core", "export", "platform/posix", "platform/win32"],
+    "tools": ["core", "export", "platform/posix"],
 }
 # Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
-PROJECT_FOLDERS = ["core", "display", "viewer", "platform", "shell", "desktop", "cli", "tools", "resources"]
+PROJECT_FOLDERS = [
+    "core", "display", "viewer", "platform", "shell", "desktop", "cli", "export", "tools", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
