@@ -116,8 +116,9 @@ bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds)
 // have no glyph anyone wants.
 std::vector<GlyphPick> picksOfFinds(const SourceFinds& finds) {
     std::vector<GlyphPick> picks;
+    const std::array<bool, 128> ascii = asciiFound(finds);
     for (std::uint32_t byte = 0x20; byte < 0x7F; ++byte) {
-        if (finds.ascii[byte] == 0) continue;
+        if (!ascii[byte]) continue;
         if (auto pick = pickOfGb2312(std::string(1, static_cast<char>(byte)))) picks.push_back(*pick);
     }
     for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {

@@ -1,6 +1,7 @@
 #include "cli/source_chars.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,7 +17,7 @@ namespace {
 
 // Files are read this much at a time: big enough that a read costs little per byte, small enough
 // to stay in the processor's cache while it is scanned.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 17;
 
 // What decoding the bytes at a place gave: a character of `length` bytes, or the reason there is
 // none yet.
@@ -295,19 +296,10 @@ bool readLiteralCharacter(LiteralReader& reader, SourceDialect dialect, char32_t
     return take;
 }
 
-// One chunk of a scan: where it starts in memory, and the lines counted so far.
+// One chunk of a scan: where it starts in memory.
 struct Chunk {
     SourceScan& scan;
     const std::uint8_t* start;
-    const std::uint8_t* counted;
-    std::uint64_t line;
-
-    // The line of the byte at `at`; counted only when asked, which is rarely.
-    std::uint64_t lineAt(const std::uint8_t* at) {
-        line += static_cast<std::uint64_t>(std::count(counted, at, std::uint8_t{'\n'}));
-        counted = at;
-        return line;
-    }
 };
 
 void takeIndex(SourceScan& scan, std::uint32_t index) {
@@ -316,16 +308,13 @@ void takeIndex(SourceScan& scan, std::uint32_t index) {
     if (scan.mayFallBack) scan.foundSinceMark.push_back(static_cast<std::uint16_t>(index));
 }
 
-void takeOutside(Chunk& chunk, std::uint64_t key, std::uint64_t offset, const std::uint8_t* place) {
-    const auto [entry, first] = chunk.scan.outside.try_emplace(key, FirstPlace{offset, 0});
-    if (first) entry->second.line = chunk.lineAt(place);
-}
+void takeOutside(Chunk& chunk, std::uint64_t key, std::uint64_t offset) { chunk.scan.outside.try_emplace(key, offset); }
 
 // Takes a code point: from UTF-8, or from an escape in a literal.
-void takeCodePoint(Chunk& chunk, std::uint32_t codePoint, std::uint64_t offset, const std::uint8_t* place) {
+void takeCodePoint(Chunk& chunk, std::uint32_t codePoint, std::uint64_t offset) {
     SourceScan& scan = chunk.scan;
     if (codePoint < 0x80) {
-        scan.finds->ascii[codePoint] = 1;
+        scan.finds->asciiPairs[codePoint] = 1;
         return;
     }
     if (codePoint < 0x10000) {
@@ -336,14 +325,14 @@ void takeCodePoint(Chunk& chunk, std::uint32_t codePoint, std::uint64_t offset, 
         // C1 controls and a byte order mark are no text.
         if (codePoint < 0xA0 || codePoint == 0xFEFF) return;
     }
-    takeOutside(chunk, codePoint, offset, place);
+    takeOutside(chunk, codePoint, offset);
 }
 
 // Takes a GB18030 character: a GB2312 code as it stands, anything else for the caller to decode.
-void takeGb18030(Chunk& chunk, std::uint32_t bytes, std::uint64_t offset, const std::uint8_t* place) {
+void takeGb18030(Chunk& chunk, std::uint32_t bytes, std::uint64_t offset) {
     SourceScan& scan = chunk.scan;
     if (bytes < 0x80) {
-        scan.finds->ascii[bytes] = 1;
+        scan.finds->asciiPairs[bytes] = 1;
         return;
     }
     if (bytes <= 0xFFFF && isGb2312Byte(static_cast<std::uint8_t>(bytes >> 8)) &&
@@ -354,59 +343,111 @@ void takeGb18030(Chunk& chunk, std::uint32_t bytes, std::uint64_t offset, const 
             return;
         }
     }
-    takeOutside(chunk, kGb18030Bytes | bytes, offset, place);
+    takeOutside(chunk, kGb18030Bytes | bytes, offset);
 }
 
-void markFirstNonAscii(Chunk& chunk, std::uint64_t offset, const std::uint8_t* place) {
+void markFirstNonAscii(Chunk& chunk, std::uint64_t offset) {
     SourceScan& scan = chunk.scan;
-    scan.firstNonAscii = SourceScan::Mark{offset, chunk.lineAt(place), scan.reader, scan.finds->ascii};
+    scan.firstNonAscii = SourceScan::Mark{offset, scan.reader, scan.finds->asciiPairs};
 }
 
 // Decodes and takes the character at `bytes` (the first byte above ASCII), at `offset` in the
-// file; `place` is where its line is counted to. Returns its length, or kNeedMore, or kInvalid
-// (with scan.badOffset set).
+// file. Returns its length, or kNeedMore, or kInvalid (with scan.badOffset set).
 template <bool kLiterals>
-int takeCharacter(Chunk& chunk, const std::uint8_t* bytes, std::size_t available, std::uint64_t offset,
-                  const std::uint8_t* place) {
+int takeCharacter(Chunk& chunk, const std::uint8_t* bytes, std::size_t available, std::uint64_t offset) {
     SourceScan& scan = chunk.scan;
-    if (scan.mayFallBack && !scan.firstNonAscii) markFirstNonAscii(chunk, offset, place);
+    if (scan.mayFallBack && !scan.firstNonAscii) markFirstNonAscii(chunk, offset);
     const bool utf8 = scan.decoding == SourceCharset::Utf8;
     const Decoded decoded = utf8 ? decodeUtf8(bytes, available) : decodeGb18030(bytes, available);
     if (decoded.length == kInvalid) scan.badOffset = offset;
     if (decoded.length <= 0) return decoded.length;
     if constexpr (kLiterals) {
-        const auto emit = [&](std::uint32_t codePoint) { takeCodePoint(chunk, codePoint, offset, place); };
+        const auto emit = [&](std::uint32_t codePoint) { takeCodePoint(chunk, codePoint, offset); };
         if (!readLiteralCharacter(scan.reader, scan.dialect, decoded.value, emit)) return decoded.length;
     }
     if (utf8)
-        takeCodePoint(chunk, decoded.value, offset, place);
+        takeCodePoint(chunk, decoded.value, offset);
     else
-        takeGb18030(chunk, decoded.value, offset, place);
+        takeGb18030(chunk, decoded.value, offset);
     return decoded.length;
+}
+
+// What the fast path skips besides ASCII: nothing, or characters found before in UTF-8 or GB18030.
+enum class Skip : std::uint8_t { AsciiOnly, KnownUtf8, KnownGb18030 };
+
+// Takes the ASCII from `p` on and skips the characters above it that `found` holds already, as
+// most characters of a file are. Returns where a character needs the long way: one not found
+// before, not in GB2312, malformed or cut by `end` (or, for AsciiOnly, any above ASCII); or `end`.
+// Plain pointers only, so the compiler keeps them in registers: this loop is the scan's speed.
+template <Skip kSkip>
+const std::uint8_t* skipKnown(std::uint8_t* pairs, const std::uint16_t* fromBmp, const std::uint8_t* found,
+                              const std::uint8_t* p, const std::uint8_t* end) {
+    while (p < end) {
+        if (*p < 0x80) {
+            while (end - p >= 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, p, 8);
+                if ((eight & 0x8080808080808080u) != 0) break;
+                // No byte has its top bit: each pair is a number below 0x8000.
+                pairs[eight & 0xFFFF] = 1;
+                pairs[eight >> 16 & 0xFFFF] = 1;
+                pairs[eight >> 32 & 0xFFFF] = 1;
+                pairs[eight >> 48] = 1;
+                p += 8;
+            }
+            while (p < end && *p < 0x80) pairs[*p++] = 1;
+            continue;
+        }
+        if constexpr (kSkip == Skip::KnownUtf8) {
+            // The three-byte form only, which every GB2312 character but a few Latin-1 symbols has.
+            if (end - p < 3 || (p[0] & 0xF0) != 0xE0 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return p;
+            const std::uint32_t codePoint = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            // Overlong forms and surrogates go the long way, to be refused there.
+            if (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return p;
+            const std::uint16_t code = fromBmp[codePoint];
+            if (code == 0 || found[chs16IndexOf(code >> 8, code & 0xFFu)] == 0) return p;
+            p += 3;
+        } else if constexpr (kSkip == Skip::KnownGb18030) {
+            if (end - p < 2 || !isGb2312Byte(p[0]) || !isGb2312Byte(p[1]) || found[chs16IndexOf(p[0], p[1])] == 0)
+                return p;
+            p += 2;
+        } else {
+            return p;
+        }
+    }
+    return p;
 }
 
 // Scans from `p` to `end`; returns where it stopped: `end`, a character cut by `end`, or a bad byte.
 template <bool kLiterals>
 const std::uint8_t* scanRun(Chunk& chunk, const std::uint8_t* p, const std::uint8_t* end) {
     SourceScan& scan = chunk.scan;
-    std::array<std::uint8_t, 128>& ascii = scan.finds->ascii;
+    std::uint8_t* pairs = scan.finds->asciiPairs.data();
+    const std::uint16_t* fromBmp = scan.map->fromBmp.data();
+    const std::uint8_t* found = scan.finds->gb2312.data();
+    const bool utf8 = scan.decoding == SourceCharset::Utf8;
     while (p < end) {
         if constexpr (kLiterals) {
             if (*p < 0x80) {
                 const auto emit = [&](std::uint32_t codePoint) {
-                    takeCodePoint(chunk, codePoint, scan.offset + static_cast<std::uint64_t>(p - chunk.start), p);
+                    takeCodePoint(chunk, codePoint, scan.offset + static_cast<std::uint64_t>(p - chunk.start));
                 };
-                if (readLiteralCharacter(scan.reader, scan.dialect, *p, emit)) ascii[*p] = 1;
+                if (readLiteralCharacter(scan.reader, scan.dialect, *p, emit)) pairs[*p] = 1;
                 ++p;
                 continue;
             }
         } else {
-            // Sources are mostly ASCII: this loop is the scan's speed.
-            while (p < end && *p < 0x80) ascii[*p++] = 1;
+            // Until the first character above ASCII is marked, a fall back could need that mark.
+            if (scan.mayFallBack && !scan.firstNonAscii)
+                p = skipKnown<Skip::AsciiOnly>(pairs, fromBmp, found, p, end);
+            else if (utf8)
+                p = skipKnown<Skip::KnownUtf8>(pairs, fromBmp, found, p, end);
+            else
+                p = skipKnown<Skip::KnownGb18030>(pairs, fromBmp, found, p, end);
             if (p == end) break;
         }
         const int length = takeCharacter<kLiterals>(chunk, p, static_cast<std::size_t>(end - p),
-                                                    scan.offset + static_cast<std::uint64_t>(p - chunk.start), p);
+                                                    scan.offset + static_cast<std::uint64_t>(p - chunk.start));
         if (length <= 0) break;
         p += length;
     }
@@ -423,7 +464,7 @@ const std::uint8_t* completePending(Chunk& chunk, const std::uint8_t* p, const s
     std::copy_n(scan.pending.begin(), had, joined.begin());
     const std::size_t added = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
     std::copy_n(p, added, joined.begin() + static_cast<std::ptrdiff_t>(had));
-    const int length = takeCharacter<kLiterals>(chunk, joined.data(), had + added, scan.offset - had, p);
+    const int length = takeCharacter<kLiterals>(chunk, joined.data(), had + added, scan.offset - had);
     if (length == kInvalid) return p;
     if (length == kNeedMore) {  // this chunk is a byte or two and still within the character
         std::copy_n(p, added, scan.pending.begin() + static_cast<std::ptrdiff_t>(had));
@@ -436,7 +477,7 @@ const std::uint8_t* completePending(Chunk& chunk, const std::uint8_t* p, const s
 
 template <bool kLiterals>
 void scanChunk(SourceScan& scan, std::span<const std::uint8_t> bytes) {
-    Chunk chunk{scan, bytes.data(), bytes.data(), scan.line};
+    Chunk chunk{scan, bytes.data()};
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* end = p + bytes.size();
     if (scan.pendingCount != 0) p = completePending<kLiterals>(chunk, p, end);
@@ -445,7 +486,6 @@ void scanChunk(SourceScan& scan, std::span<const std::uint8_t> bytes) {
     // What is left is the start of a character the next chunk completes.
     scan.pendingCount = static_cast<std::uint8_t>(scan.pendingCount + (end - p));
     std::copy(p, end, scan.pending.begin() + (scan.pendingCount - (end - p)));
-    scan.line = chunk.lineAt(end);
     scan.offset += bytes.size();
 }
 
@@ -565,6 +605,16 @@ Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
     return map;
 }
 
+std::array<bool, 128> asciiFound(const SourceFinds& finds) {
+    std::array<bool, 128> found{};
+    for (std::size_t pair = 0; pair < finds.asciiPairs.size(); ++pair) {
+        if (finds.asciiPairs[pair] == 0) continue;
+        found[pair & 0x7F] = true;
+        found[pair >> 8 & 0x7F] = true;
+    }
+    return found;
+}
+
 SourceScan startSourceScan(const Gb2312Map& map, SourceFinds& finds, SourceCharset charset, SourceDialect dialect,
                            bool literalsOnly) {
     SourceScan scan;
@@ -593,13 +643,12 @@ std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan) {
     if (!scan.mayFallBack || !scan.badOffset || !scan.firstNonAscii) return std::nullopt;
     const SourceScan::Mark mark = *scan.firstNonAscii;
     for (std::uint16_t index : scan.foundSinceMark) scan.finds->gb2312[index] = 0;
-    scan.finds->ascii = mark.ascii;
+    scan.finds->asciiPairs = mark.asciiPairs;
     scan.foundSinceMark.clear();
     scan.outside.clear();
     scan.decoding = SourceCharset::Gb18030;
     scan.mayFallBack = false;
     scan.offset = mark.offset;
-    scan.line = mark.line;
     scan.reader = mark.reader;
     scan.pendingCount = 0;
     scan.badOffset.reset();
@@ -652,6 +701,43 @@ bool nameMatches(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+// The places of `offsets` with their lines, counted in a second read of the file: only files that
+// have characters outside GB2312 need it, so the scan itself never counts lines.
+std::map<std::uint64_t, FirstPlace> SourceReader::linesOf(FileHandle file,
+                                                          const std::map<std::uint64_t, std::uint64_t>& offsets) {
+    std::vector<std::uint64_t> wanted;
+    for (const auto& [key, offset] : offsets) wanted.push_back(offset);
+    std::sort(wanted.begin(), wanted.end());
+    std::map<std::uint64_t, std::uint64_t> lineAt;  // by offset
+    std::uint64_t line = 1;
+    std::uint64_t start = 0;  // the chunk's offset in the file
+    std::size_t next = 0;     // the first of `wanted` not yet reached
+    seekTo(file, 0);
+    while (next < wanted.size()) {
+        const std::size_t got = readBytes(file, chunk_.data(), chunk_.size());
+        const auto* p = reinterpret_cast<const char*>(chunk_.data());
+        const char* end = p + got;
+        while (next < wanted.size()) {
+            // Lines up to the wanted offset, or to the chunk's end.
+            const bool within = wanted[next] < start + got;
+            const char* stop = within ? reinterpret_cast<const char*>(chunk_.data()) + (wanted[next] - start) : end;
+            while (const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(stop - p))) {
+                ++line;
+                p = static_cast<const char*>(newline) + 1;
+            }
+            p = stop;
+            if (!within) break;
+            lineAt[wanted[next++]] = line;
+        }
+        if (got == 0) break;
+        start += got;
+    }
+    std::map<std::uint64_t, FirstPlace> places;
+    for (const auto& [key, offset] : offsets)
+        places[key] = FirstPlace{offset, lineAt.count(offset) != 0 ? lineAt[offset] : line};
+    return places;
+}
+
 SourceReader::SourceReader(const Gb2312Map& map, const SourceScanOptions& options)
     : map_(map), options_(options), chunk_(kChunkBytes) {}
 
@@ -683,10 +769,10 @@ SourceFile SourceReader::scan(const std::string& path, SourceFinds& finds) {
         }
         if (got == 0) break;
     }
-    closeFile(opened.handle);
     file.decodedAs = scan.decoding;
     file.badOffset = scan.badOffset;
-    file.outside = std::move(scan.outside);
+    if (!scan.badOffset && !scan.outside.empty()) file.outside = linesOf(opened.handle, scan.outside);
+    closeFile(opened.handle);
     return file;
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_access.h"
+
 // The charset of source files: found file by file (UTF-8, else GB18030), or one for all of them.
 enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
 
@@ -46,14 +48,10 @@ Gb2312Map makeGb2312Map(Gb2312Decoder decode);
 
 // The characters the fonts hold that scans have found, over any number of files.
 struct SourceFinds {
-    std::array<std::uint8_t, 128> ascii{};                                  // by byte; controls too
+    // ASCII found two bytes at a time, indexed by the pair as a little-endian number (a byte
+    // alone pairs with 0): half the stores of a byte at a time, where most of the time goes.
+    std::vector<std::uint8_t> asciiPairs = std::vector<std::uint8_t>(0x8000);
     std::vector<std::uint8_t> gb2312 = std::vector<std::uint8_t>(94 * 94);  // by chs16 index
-};
-
-// The first place of a character outside GB2312 in a file.
-struct FirstPlace {
-    std::uint64_t offset;  // in bytes
-    std::uint64_t line;    // from 1
 };
 
 // A key of SourceScan::outside with this bit holds a GB18030 character's bytes, big-endian (two
@@ -84,24 +82,26 @@ struct SourceScan {
     bool mayFallBack = false;                      // UTF-8 is a guess that GB18030 may replace
 
     std::uint64_t offset = 0;               // bytes taken before the next chunk
-    std::uint64_t line = 1;                 // the line at `offset`
     std::array<std::uint8_t, 4> pending{};  // a character the chunk's end cut
     std::uint8_t pendingCount = 0;
     LiteralReader reader;
 
-    std::map<std::uint64_t, FirstPlace> outside;  // characters GB2312 lacks, by key
-    std::optional<std::uint64_t> badOffset;       // where the bytes stopped being the charset
+    std::map<std::uint64_t, std::uint64_t> outside;  // characters GB2312 lacks: key, first offset
+    std::optional<std::uint64_t> badOffset;          // where the bytes stopped being the charset
 
     // The scan as it stood at the first byte above ASCII, where a UTF-8 guess and GB18030 part;
     // and the GB2312 finds made since, which a fall back takes away again.
     struct Mark {
-        std::uint64_t offset, line;
+        std::uint64_t offset;
         LiteralReader reader;
-        std::array<std::uint8_t, 128> ascii;
+        std::vector<std::uint8_t> asciiPairs;
     };
     std::optional<Mark> firstNonAscii;
     std::vector<std::uint16_t> foundSinceMark;
 };
+
+// The ASCII bytes among `finds`, by byte; control characters too.
+std::array<bool, 128> asciiFound(const SourceFinds& finds);
 
 // A scan of one file in `charset` (Detect: UTF-8 until the bytes say otherwise), of its literals
 // only when `literalsOnly` and the dialect has them. `map` and `finds` must outlive it.
@@ -137,13 +137,19 @@ inline constexpr std::array<const char*, 16> kDefaultSourcePatterns = {
 // [!...] its complement), byte by byte and case-sensitively.
 bool nameMatches(std::string_view pattern, std::string_view name);
 
+// Where a file first has a character.
+struct FirstPlace {
+    std::uint64_t offset;  // in bytes
+    std::uint64_t line;    // from 1
+};
+
 // One file, scanned; or why it could not be.
 struct SourceFile {
     SourceCharset decodedAs = SourceCharset::Utf8;
-    std::map<std::uint64_t, FirstPlace> outside;
-    std::string unreadable;                      // why the file could not be read; empty when it was
-    std::optional<std::uint64_t> badOffset;      // where it stopped being `decodedAs`
-    std::optional<std::uint64_t> badUtf8Offset;  // and, when that is GB18030 after a guess, UTF-8
+    std::map<std::uint64_t, FirstPlace> outside;  // as SourceScan::outside, with lines
+    std::string unreadable;                       // why the file could not be read; empty when it was
+    std::optional<std::uint64_t> badOffset;       // where it stopped being `decodedAs`
+    std::optional<std::uint64_t> badUtf8Offset;   // and, when that is GB18030 after a guess, UTF-8
 };
 
 // Reads files a chunk at a time into one buffer, so memory does not grow with the files.
@@ -154,6 +160,7 @@ public:
     SourceFile scan(const std::string& path, SourceFinds& finds);
 
 private:
+    std::map<std::uint64_t, FirstPlace> linesOf(FileHandle file, const std::map<std::uint64_t, std::uint64_t>& offsets);
     const Gb2312Map& map_;
     const SourceScanOptions& options_;
     std::vector<std::uint8_t> chunk_;
