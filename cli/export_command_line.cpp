@@ -24,12 +24,16 @@ Fonts of any size: --hanzi and --ascii take the place of chs16 and asc16, each i
 file's size when not given. Characters in rows before the hanzi file's first row come from
 --symbols. hanzi:, ascii: and symbols: ranges go by index in that file. Records hold the
 glyph's stored bytes unless --layout says otherwise.
+--chars-from takes each character of the source files once, in code order: a file is read as
+UTF-8, else as GB18030 (GBK, GB2312); characters no font holds are reported and left out
+(--strict: the run stops). Standard error reports what was read and the bytes the glyphs take.
 
 Examples:
 )";
 
 constexpr char kExitStatuses[] = R"(
-Exit status: 0 done, 1 a font or the output could not be used, 2 bad options, ranges or text.)";
+Exit status: 0 done, 1 a font, a source or the output could not be used, 2 bad options, ranges,
+text or sources.)";
 
 std::string usageError(const std::string& why) {
     return std::string(kProgram) + ": " + why + "\nRun " + kProgram + " --help for the options and examples.\n";
@@ -118,7 +122,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
                    "The symbols of a hanzi font that starts at a later row (such as hzk24t for hzk24s)")
         ->type_name("FILE");
     app.add_option("--symbols-format", request.symbolsFormat, "Its format (default: from its size)")->type_name("F");
-    app.add_flag("-v,--verbose", request.verbose, "Say which font files were used");
+    app.add_flag("-v,--verbose", request.verbose, "Say which font and source files were used");
     app.add_option_function<std::string>(
            "-o,--output",
            [&values](const std::string& path) {

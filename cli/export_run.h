@@ -16,8 +16,8 @@
 #include "export/export_format.h"
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;    // a font or the output could not be used
-inline constexpr int kExitBadInput = 2;  // options, ranges or text the exporter cannot take
+inline constexpr int kExitFailed = 1;    // a font, a source or the output could not be used
+inline constexpr int kExitBadInput = 2;  // options, ranges, text or sources the exporter cannot take
 
 // The characters of the sources at `path` (a file, or a folder read recursively). The run reads
 // them before anything else and puts their glyphs into `picks`: ascii, then GB2312, each in code
