@@ -639,31 +639,39 @@ struct Walk {
     const std::vector<std::string>& includes;
     const std::function<bool(const std::string&)>& visit;
     SourceWalk result;
-    std::vector<fs::path> open;  // the folders being walked, resolved, for links that lead back
+    std::vector<fs::path> open;  // the folders being walked, for links that lead back
 };
 
 std::string errorText(const std::error_code& error) { return error.message(); }
 
+// True when the folder a link leads to is one being walked: following it would go round for ever.
+bool leadsBack(const Walk& walk, const fs::path& link) {
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error) return true;  // a link that cannot be resolved is no folder to read
+    return std::any_of(walk.open.begin(), walk.open.end(), [&](const fs::path& open) {
+        std::error_code openError;
+        return fs::canonical(open, openError) == target && !openError;
+    });
+}
+
 // Walks `folder` and what is below it. Returns false when the walk stopped.
 bool walkFolder(Walk& walk, const fs::path& folder) {
-    std::error_code error;
-    const fs::path resolved = fs::canonical(folder, error);
-    if (!error) {
-        if (std::find(walk.open.begin(), walk.open.end(), resolved) != walk.open.end()) return true;
-        walk.open.push_back(resolved);
-    }
     struct Entry {
         std::string name;
         fs::path path;
-        bool folder, file;
+        bool folder, file, link;
     };
     std::vector<Entry> entries;
+    std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        // The folder's own listing says what most entries are; only links need a look at their target.
         std::error_code statusError;
-        const fs::file_status status = it->status(statusError);  // through links
+        const bool link = it->is_symlink(statusError);
+        const fs::file_status status = link ? it->status(statusError) : it->symlink_status(statusError);
         entries.push_back(Entry{argumentFromPath(it->path().filename()), it->path(), fs::is_directory(status),
-                                fs::is_regular_file(status)});
+                                fs::is_regular_file(status), link});
     }
     if (error) {
         walk.result.problem =
@@ -671,8 +679,10 @@ bool walkFolder(Walk& walk, const fs::path& folder) {
         return false;
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    walk.open.push_back(folder);
     for (const Entry& entry : entries) {
         if (entry.folder) {
+            if (entry.link && leadsBack(walk, entry.path)) continue;
             if (!walkFolder(walk, entry.path)) return false;
         } else if (entry.file) {
             if (!matchesAny(walk.includes, entry.name)) {
@@ -682,7 +692,7 @@ bool walkFolder(Walk& walk, const fs::path& folder) {
             }
         }
     }
-    if (!error && !walk.open.empty() && walk.open.back() == resolved) walk.open.pop_back();
+    walk.open.pop_back();
     return true;
 }
 
@@ -878,22 +888,45 @@ SourceFile SourceReader::scan(const std::string& path, SourceFinds& finds) {
         file.unreadable = fontProblemText(fontProblemOf(opened.problem));
         return file;
     }
+    // The chunk in the buffer: where it starts in the file, how long it is, how far it is scanned.
+    std::uint64_t chunkStart = 0;
+    std::size_t chunkSize = 0;
+    std::size_t scanned = 0;
+    bool ended = false;
     for (;;) {
-        const std::size_t got = readBytes(opened.handle, chunk_.data(), chunk_.size());
-        if (got != 0)
-            scanSourceBytes(scan, std::span(chunk_.data(), got));
-        else
+        if (scanned == chunkSize && !ended) {
+            const std::size_t got = readBytes(opened.handle, chunk_.data(), chunk_.size());
+            ended = got == 0;
+            if (!ended) {
+                chunkStart += chunkSize;
+                chunkSize = got;
+                scanned = 0;
+            }
+        }
+        if (scanned < chunkSize) {
+            scanSourceBytes(scan, std::span(chunk_.data() + scanned, chunkSize - scanned));
+            scanned = chunkSize;
+        } else {
             finishSourceScan(scan);
+        }
         if (scan.badOffset) {
             const std::uint64_t utf8Bad = *scan.badOffset;
-            if (const auto from = fallBackToGb18030(scan)) {
-                file.badUtf8Offset = utf8Bad;
+            const auto from = fallBackToGb18030(scan);
+            if (!from) break;
+            file.badUtf8Offset = utf8Bad;
+            // A GBK file shows itself within its first chunk, mostly: scanned again from the buffer.
+            if (*from >= chunkStart && *from <= chunkStart + chunkSize) {
+                scanned = static_cast<std::size_t>(*from - chunkStart);
+            } else {
                 seekTo(opened.handle, *from);
-                continue;
+                chunkStart = *from;
+                chunkSize = 0;
+                scanned = 0;
+                ended = false;
             }
-            break;
+            continue;
         }
-        if (got == 0) break;
+        if (ended) break;
     }
     file.decodedAs = scan.decoding;
     file.badOffset = scan.badOffset;
