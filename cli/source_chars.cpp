@@ -722,16 +722,39 @@ Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
     Gb2312Map map;
     map.fromBmp.assign(0x10000, 0);
     map.assigned.assign(kChs16CodeCount, 0);
-    for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {
-        const auto row = static_cast<std::uint8_t>(kChs16FirstRow + index / kGb2312CellsPerRow);
-        const auto cell = static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow);
-        const char code[2] = {static_cast<char>(row), static_cast<char>(cell)};
-        const auto utf8 = decode(std::string_view(code, 2));
-        if (!utf8 || utf8->empty()) continue;
-        const Utf8Character character = utf8CharacterAt(*utf8, 0);
-        if (!character.codePoint || character.bytes.size() != utf8->size() || *character.codePoint > 0xFFFF) continue;
-        map.fromBmp[*character.codePoint] = static_cast<std::uint16_t>(row << 8 | cell);
-        map.assigned[index] = 1;
+    const auto codeAt = [](std::uint32_t index) {
+        return std::array<char, 2>{static_cast<char>(kChs16FirstRow + index / kGb2312CellsPerRow),
+                                   static_cast<char>(kGb2312FirstByte + index % kGb2312CellsPerRow)};
+    };
+    // Puts the characters of `utf8`, decoded from the codes from `first` on, into the map; false
+    // when they are not one character a code.
+    const auto take = [&](std::uint32_t first, std::uint32_t count, const std::string& utf8) {
+        std::vector<std::pair<std::uint32_t, char32_t>> found;
+        for (std::size_t at = 0; at < utf8.size();) {
+            const Utf8Character character = utf8CharacterAt(utf8, at);
+            if (!character.codePoint || *character.codePoint > 0xFFFF) return false;
+            found.emplace_back(first + static_cast<std::uint32_t>(found.size()), *character.codePoint);
+            at += character.bytes.size();
+        }
+        if (found.size() != count) return false;
+        for (const auto& [index, codePoint] : found) {
+            const std::array<char, 2> code = codeAt(index);
+            map.fromBmp[codePoint] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(code[0]) << 8 |
+                                                                static_cast<std::uint8_t>(code[1]));
+            map.assigned[index] = 1;
+        }
+        return true;
+    };
+    // A row at a time, and code by code only in the rows with empty places.
+    for (std::uint32_t row = 0; row < kGb2312Rows; ++row) {
+        const std::uint32_t first = row * kGb2312CellsPerRow;
+        std::string codes;
+        for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index)
+            codes.append(codeAt(index).data(), 2);
+        if (const auto utf8 = decode(codes); utf8 && take(first, kGb2312CellsPerRow, *utf8)) continue;
+        for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index) {
+            if (const auto utf8 = decode(std::string_view(codeAt(index).data(), 2))) take(index, 1, *utf8);
+        }
     }
     for (const Gb2312Form& form : kGb2312Forms) {
         const auto code = static_cast<std::uint16_t>(form.row << 8 | form.cell);

@@ -165,6 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"PlainTextWhole", SourceDialect::Plain, "a // b", " /ab", ""}),
     CaseName());
 
+// The map built once a run knows each of GB2312's 7,445 characters, and the Unicode of each leads
+// back to its code.
+TEST(Gb2312Table, HoldsEveryCharacterOnce) {
+    const Gb2312Map& map = gb2312Map();
+    std::size_t assigned = 0;
+    for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {
+        if (map.assigned[index] == 0) continue;
+        ++assigned;
+        const char code[2] = {static_cast<char>(0xA1 + index / 94), static_cast<char>(0xA1 + index % 94)};
+        const std::string utf8 = utf8FromGb2312(std::string_view(code, 2)).value_or("");
+        const Utf8Character character = utf8CharacterAt(utf8, 0);
+        ASSERT_TRUE(character.codePoint) << index;
+        EXPECT_EQ(map.fromBmp[*character.codePoint], (0xA1 + index / 94) << 8 | (0xA1 + index % 94)) << index;
+    }
+    EXPECT_EQ(assigned, 7445u);
+}
+
 // The file names a folder gives: the shell's patterns, byte for byte.
 TEST(SourceNames, MatchShellPatterns) {
     EXPECT_TRUE(nameMatches("*.c", "main.c"));
