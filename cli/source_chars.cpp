@@ -380,9 +380,15 @@ struct Chunk {
     const std::uint8_t* start;
 };
 
+// The GB2312 code (0xB0A1 form) at chs16 index `index`.
+std::uint32_t codeOfIndex(std::uint32_t index) {
+    return (kChs16FirstRow + index / kGb2312CellsPerRow) << 8 | (kGb2312FirstByte + index % kGb2312CellsPerRow);
+}
+
 void takeIndex(SourceScan& scan, std::uint32_t index) {
     if (scan.finds->gb2312[index] != 0) return;
     scan.finds->gb2312[index] = 1;
+    scan.finds->byCode[codeOfIndex(index)] = 1;
     if (scan.mayFallBack) scan.foundSinceMark.push_back(static_cast<std::uint16_t>(index));
 }
 
@@ -459,13 +465,13 @@ inline std::size_t knownUtf8Length(const std::uint16_t* fromBmp, const std::uint
     // Overlong forms and surrogates go the long way, to be refused there.
     if (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
     const std::uint16_t code = fromBmp[codePoint];
-    return code != 0 && found[chs16IndexOf(code >> 8, code & 0xFFu)] != 0 ? 3 : 0;
+    return code != 0 && found[code] != 0 ? 3 : 0;
 }
 
 // The same for a GB18030 file, where a GB2312 character is its code.
 inline std::size_t knownGb18030Length(const std::uint8_t* found, const std::uint8_t* p, const std::uint8_t* end) {
-    if (end - p < 2 || !isGb2312Byte(p[0]) || !isGb2312Byte(p[1])) return 0;
-    return found[chs16IndexOf(p[0], p[1])] != 0 ? 2 : 0;
+    // Only GB2312 codes are ever found, so no other pair of bytes is.
+    return end - p >= 2 && found[std::uint32_t{p[0]} << 8 | p[1]] != 0 ? 2 : 0;
 }
 
 // The length of the well-formed two- or three-byte character at `p` (UTF-8 or GB18030), else 0:
@@ -545,7 +551,7 @@ const std::uint8_t* scanRun(Chunk& chunk, const std::uint8_t* p, const std::uint
     SourceScan& scan = chunk.scan;
     std::uint8_t* pairs = scan.finds->asciiPairs.data();
     const std::uint16_t* fromBmp = scan.map->fromBmp.data();
-    const std::uint8_t* found = scan.finds->gb2312.data();
+    const std::uint8_t* found = scan.finds->byCode.data();
     const bool utf8 = scan.decoding == SourceCharset::Utf8;
     while (p < end) {
         if constexpr (kLiterals) {
@@ -801,7 +807,10 @@ void finishSourceScan(SourceScan& scan) {
 std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan) {
     if (!scan.mayFallBack || !scan.badOffset || !scan.firstNonAscii) return std::nullopt;
     const SourceScan::Mark mark = *scan.firstNonAscii;
-    for (std::uint16_t index : scan.foundSinceMark) scan.finds->gb2312[index] = 0;
+    for (std::uint16_t index : scan.foundSinceMark) {
+        scan.finds->gb2312[index] = 0;
+        scan.finds->byCode[codeOfIndex(index)] = 0;
+    }
     scan.finds->asciiPairs = mark.asciiPairs;
     scan.foundSinceMark.clear();
     scan.outside.clear();

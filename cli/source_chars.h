@@ -52,6 +52,8 @@ struct SourceFinds {
     // alone pairs with 0): half the stores of a byte at a time, where most of the time goes.
     std::vector<std::uint8_t> asciiPairs = std::vector<std::uint8_t>(0x8000);
     std::vector<std::uint8_t> gb2312 = std::vector<std::uint8_t>(94 * 94);  // by chs16 index
+    // The same by GB2312 code (0xB0A1 form), where a GBK file's two bytes look it up at once.
+    std::vector<std::uint8_t> byCode = std::vector<std::uint8_t>(0x10000);
 };
 
 // A key of SourceScan::outside with this bit holds a GB18030 character's bytes, big-endian (two
