@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """karunel-export --chars-from over a tree of C sources (UTF-8 and GBK files mixed, >= 50 MB)
 against `cat` of the same files to /dev/null, warm cache, measured in the same run: each run's
-wall time, the ratio, and the exporter's peak memory (the child's own getrusage, through wait4)
-for the whole tree and for half of it, to show memory does not grow with the tree. Each figure is
+wall time, the ratio, and the exporter's peak memory for the whole tree and for half of it, to
+show memory does not grow with the tree. The peak comes from GNU time (/usr/bin/time), which
+forks from a small process: a child forked from Python would count Python's own pages too. Each figure is
 the median of several runs, the runs interleaved. --literals-only is timed as well.
 
 Usage: bench/chars_from_ratio.py [path/to/karunel-export] [runs] [megabytes]
@@ -76,14 +77,25 @@ def files_below(folder):
 
 
 def timed(command, cwd):
-    """Seconds and peak resident kilobytes of one run of `command`."""
+    """Seconds one run of `command` takes."""
     start = time.perf_counter()
     child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    _, status, _ = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {' '.join(command[:4])} ...")
-    return seconds, usage.ru_maxrss
+    return seconds
+
+
+def peak_kilobytes(command, cwd):
+    """The peak resident kilobytes of one run of `command`, or None without GNU time."""
+    if not os.access("/usr/bin/time", os.X_OK):
+        return None
+    report = os.path.join(cwd, "peak.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *command], cwd=cwd, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(report) as f:
+        return int(f.read().split()[-1])
 
 
 def main():
@@ -102,7 +114,7 @@ def main():
         size, count = make_tree(tree, megabytes)
         cases = [("whole tree", tree, []), ("half of it", os.path.join(tree, "a"), []),
                  ("whole tree, --literals-only", tree, ["--literals-only"])]
-        samples = {name: {"cat": [], "export": [], "rss": []} for name, _, _ in cases}
+        samples = {name: {"cat": [], "export": []} for name, _, _ in cases}
         sizes = {name: sum(os.path.getsize(p) for p in files_below(path)) for name, path, _ in cases}
         commands = {}
         for name, path, extra in cases:
@@ -114,18 +126,17 @@ def main():
         for _ in range(runs):
             for name, _, _ in cases:
                 cat, export = commands[name]
-                samples[name]["cat"].append(timed(cat, work)[0])
-                seconds, rss = timed(export, work)
-                samples[name]["export"].append(seconds)
-                samples[name]["rss"].append(rss)
+                samples[name]["cat"].append(timed(cat, work))
+                samples[name]["export"].append(timed(export, work))
         print(f"tree: {count} C files, {size / 1024 / 1024:.1f} MB, two in five GBK, the rest UTF-8")
         for name, _, _ in cases:
             s = samples[name]
             cat = statistics.median(s["cat"])
             export = statistics.median(s["export"])
+            peak = peak_kilobytes(commands[name][1], work)
             print(f"{name:28} ({sizes[name] / 1024 / 1024:5.1f} MB): cat {cat * 1000:6.1f} ms, "
                   f"--chars-from {export * 1000:6.1f} ms, ratio {export / cat:4.2f}, "
-                  f"peak {max(s['rss']) / 1024:5.1f} MB")
+                  f"peak {'?' if peak is None else f'{peak / 1024:.1f}'} MB")
 
 
 if __name__ == "__main__":
