@@ -389,7 +389,8 @@ void takeIndex(SourceScan& scan, std::uint32_t index) {
     if (scan.finds->gb2312[index] != 0) return;
     scan.finds->gb2312[index] = 1;
     scan.finds->byCode[codeOfIndex(index)] = 1;
-    if (scan.mayFallBack) scan.foundSinceMark.push_back(static_cast<std::uint16_t>(index));
+    // Only what UTF-8 found after the mark can be wrong (an escape before it is the same in GB18030).
+    if (scan.mayFallBack && scan.firstNonAscii) scan.foundSinceMark.push_back(static_cast<std::uint16_t>(index));
 }
 
 void takeOutside(Chunk& chunk, std::uint64_t key, std::uint64_t offset) { chunk.scan.outside.try_emplace(key, offset); }
@@ -813,7 +814,7 @@ std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan) {
     }
     scan.finds->asciiPairs = mark.asciiPairs;
     scan.foundSinceMark.clear();
-    scan.outside.clear();
+    std::erase_if(scan.outside, [&](const auto& entry) { return entry.second >= mark.offset; });
     scan.decoding = SourceCharset::Gb18030;
     scan.mayFallBack = false;
     scan.offset = mark.offset;

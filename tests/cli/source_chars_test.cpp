@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"Prefixes", SourceDialect::C, "L\"w\" u8\"\xE5\xA5\xBD\" U'u'", "uw", "好"},
         LiteralCase{"UnclosedEndsAtLineEnd", SourceDialect::C, "\"ab\nx = 1;", "ab", ""},
         LiteralCase{"Assembler", SourceDialect::Asm, "DB 'ab', \"c\" ; \xE4\xBD\xA0 comment\nMOV A,#1", "abc", ""},
+        // The escape's 好 comes before the first byte above ASCII, where the fall back to GBK starts.
+        LiteralCase{"EscapeBeforeTheFallBack", SourceDialect::C, "a = \"\\u597D\"; b = \"\xC4\xE3\";", "", "好你"},
         LiteralCase{"PlainTextWhole", SourceDialect::Plain, "a // b", " /ab", ""}),
     CaseName());
 
