@@ -42,14 +42,14 @@ struct Gb2312Map {
 // The platform's GB2312 decoder (utf8FromGb2312).
 using Gb2312Decoder = std::optional<std::string> (*)(std::string_view gb2312);
 
-// The map, from decoding each of the 8,836 codes once; both Unicode forms of a kGb2312Forms code
-// lead to it, as typed text does.
+// The map, from decoding each of the 8,836 codes once (a row a call, code by code in the rows with
+// empty places); both Unicode forms of a kGb2312Forms code lead to it, as typed text does.
 Gb2312Map makeGb2312Map(Gb2312Decoder decode);
 
 // The characters the fonts hold that scans have found, over any number of files.
 struct SourceFinds {
-    // ASCII found two bytes at a time, indexed by the pair as a little-endian number (a byte
-    // alone pairs with 0): half the stores of a byte at a time, where most of the time goes.
+    // ASCII found two bytes at a time, indexed by the pair read as one 16-bit number (a byte alone
+    // pairs with 0): half the stores of a byte at a time, where most of the time goes.
     std::vector<std::uint8_t> asciiPairs = std::vector<std::uint8_t>(0x8000);
     std::vector<std::uint8_t> gb2312 = std::vector<std::uint8_t>(94 * 94);  // by chs16 index
     // The same by GB2312 code (0xB0A1 form), where a GBK file's two bytes look it up at once.
