@@ -1,6 +1,8 @@
 #include "cli/export_sources.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "cli/export_platform.h"
@@ -28,8 +30,9 @@ struct Gathering {
     bool verbose;
     std::uint64_t files = 0;
     std::uint64_t skipped = 0;
-    std::vector<OutsideCharacter> outside{};  // in the order the walk met them
-    std::set<std::uint64_t> outsideSeen{};    // by code point, or by GB18030 bytes without one
+    std::vector<OutsideCharacter> outside{};                     // in the order the walk met them
+    std::set<std::uint64_t> outsideSeen{};                       // by code point, or by GB18030 bytes without one
+    std::map<std::uint32_t, std::optional<char32_t>> decoded{};  // GB18030 bytes, each decoded once
     std::string messages{};
     std::string stop{};  // why the run stops; empty while it goes on
     int stopStatus = kExitDone;
@@ -64,11 +67,13 @@ void noteOutside(Gathering& gathering, const std::string& path, const SourceFile
     for (const auto& [key, place] : file.outside) found.emplace_back(place, key);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.offset < b.first.offset; });
     for (const auto& [place, key] : found) {
-        std::optional<char32_t> codePoint;
-        if ((key & kGb18030Bytes) == 0)
-            codePoint = static_cast<char32_t>(key);
-        else
-            codePoint = codePointOfGb18030(static_cast<std::uint32_t>(key));
+        std::optional<char32_t> codePoint = static_cast<char32_t>(key);
+        if ((key & kGb18030Bytes) != 0) {
+            const auto bytes = static_cast<std::uint32_t>(key);
+            const auto [entry, fresh] = gathering.decoded.try_emplace(bytes);
+            if (fresh) entry->second = codePointOfGb18030(bytes);
+            codePoint = entry->second;
+        }
         // Decoded, GB18030's C1 controls and byte order mark are no text either.
         if (codePoint && (*codePoint < 0xA0 || *codePoint == 0xFEFF)) continue;
         const std::uint64_t identity = codePoint ? *codePoint : key;

@@ -26,9 +26,9 @@ protected:
         std::filesystem::create_directories("src/gbk");
         // 注释 only in a comment; 你好 in a string.
         writeFile("src/main.c", bytesOf("// \xE6\xB3\xA8\xE9\x87\x8A\nputs(\"\xE4\xBD\xA0\xE5\xA5\xBD A\");\n"));
-        // 菜单 in GBK, in a string and in a comment.
-        writeFile("src/gbk/menu.c", bytesOf("char *m = \"\xB2\xCB\xB5\xA5\"; /* \xB2\xCB */\n"));
-        // An emoji on line 2 and 镕 (GBK only) on line 3, each in a string.
+        // 菜单 in GBK, in a string and in a comment; 镕 (GBK only) in a comment on line 2.
+        writeFile("src/gbk/menu.c", bytesOf("char *m = \"\xB2\xCB\xB5\xA5\"; /* \xB2\xCB */\n/* \xE9\x46 */\n"));
+        // An emoji on line 2 and 镕 again on line 3, each in a string.
         writeFile("src/odd.c", bytesOf("int z;\ns = \"\xF0\x9F\x98\x80\";\nt = \"\xE9\x95\x95\";\n"));
         writeFile("src/notes.dat", bytesOf("Q\xFF"));  // no source by its name; not even text
         std::filesystem::create_directory_symlink("..", "src/gbk/up");
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"--chars-from read 3 files (1 other file left out by the name patterns): 21 ASCII characters, "
              "6 GB2312 characters\n",
              "warning: \"\xF0\x9F\x98\x80\" (U+1F600), first in \"src/odd.c\" line 2, has no GB2312 code",
-             "warning: \"\xE9\x95\x95\" (U+9555), first in \"src/odd.c\" line 3",
+             "warning: \"\xE9\x95\x95\" (U+9555), first in \"src/gbk/menu.c\" line 2",
              "2 characters of the sources left out; --strict makes this an error",
              "the sources' glyphs: 21 glyphs of asc16 (336 bytes), 6 glyphs of chs16 (192 bytes); 528 "
              "bytes in all"}},
