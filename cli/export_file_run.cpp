@@ -240,15 +240,71 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
     return std::nullopt;
 }
 
+// Sets `held` when the fonts have a glyph for a character of the sources: a place in its file's
+// format, within the file. Opens the files it needs; one that cannot be used refuses the run.
+std::optional<Refusal> placeSourceCharacter(const GlyphPick& pick, const ExportRequest& request, FormatFonts& fonts,
+                                            std::string& messages, bool& held) {
+    held = false;
+    if (pick.kind == FontKind::Asc16) {
+        if (auto refused = openRole(FontRole::Ascii, request, fonts, messages)) return refused;
+        const auto index = indexOfByte(fonts[FontRole::Ascii].format, pick.character[0]);
+        held = index && *index < fonts[FontRole::Ascii].glyphCount;
+        return std::nullopt;
+    }
+    if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+    FontRole role = FontRole::Hanzi;
+    if (pick.character[0] < fonts[FontRole::Hanzi].format.firstRow) {
+        if (request.symbolsPath.empty()) return std::nullopt;  // no symbols file: the font has none
+        role = FontRole::Symbols;
+        if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    }
+    const auto index = indexOfGb2312(fonts[role].format, pick.character[0], pick.character[1]);
+    held = index && *index < fonts[role].glyphCount;
+    return std::nullopt;
+}
+
+// The characters of the sources the fonts have no glyph for: a warning that shows the first of
+// them, or with --strict the refusal.
+std::optional<Refusal> sourceCharactersLeftOut(const std::vector<const GlyphPick*>& left, const ExportRequest& request,
+                                               std::string& messages) {
+    if (left.empty()) return std::nullopt;
+    constexpr std::size_t kShown = 32;
+    std::string shown;
+    for (std::size_t i = 0; i < left.size() && i < kShown; ++i)
+        shown.append(reinterpret_cast<const char*>(left[i]->character.data()),
+                     left[i]->kind == FontKind::Asc16 ? 1 : 2);
+    const std::string what = std::to_string(left.size()) + (left.size() == 1 ? " character" : " characters") +
+                             " of the sources " + (left.size() == 1 ? "has" : "have") +
+                             " no glyph in these fonts: " + messageTextFromGb2312(shown) +
+                             (left.size() > kShown ? "..." : "");
+    if (request.sources.strict) return Refusal{kExitBadInput, what + " (--strict)"};
+    messages += "karunel-export: warning: " + what + "; left out\n";
+    return std::nullopt;
+}
+
 // The selection checked against the files, opening each file it needs; warns of typed glyphs that
 // lie past their file's end (blank, as in the run of old).
 std::optional<Refusal> checkSelection(const ExportRequest& request, FormatFonts& fonts, std::vector<CheckedPart>& parts,
                                       std::string& messages) {
     for (const SelectionPart& part : request.selection) {
         if (const auto* typed = picksOf(part)) {
+            // A text names its characters one by one; the sources' characters are only those the
+            // fonts hold.
+            const bool sources = std::holds_alternative<SourcePart>(part);
             std::vector<FilePick> picks;
-            for (const GlyphPick& pick : *typed)
-                if (auto refused = pickTyped(pick, request, fonts, picks, messages)) return refused;
+            std::vector<const GlyphPick*> left;
+            for (const GlyphPick& pick : *typed) {
+                bool held = true;
+                if (sources) {
+                    if (auto refused = placeSourceCharacter(pick, request, fonts, messages, held)) return refused;
+                }
+                if (!held) {
+                    left.push_back(&pick);
+                } else if (auto refused = pickTyped(pick, request, fonts, picks, messages)) {
+                    return refused;
+                }
+            }
+            if (auto refused = sourceCharactersLeftOut(left, request, messages)) return refused;
             for (const FilePick& pick : picks) {
                 if (pick.index >= fonts[pick.role].glyphCount) {
                     messages += "karunel-export: warning: " + std::string(roleName(pick.role)) + " " +

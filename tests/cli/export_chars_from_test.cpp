@@ -164,4 +164,23 @@ TEST_F(CharsFrom, FontOfAnyFormat) {
     EXPECT_EQ(readFile("got.bin"), readFile("want.bin"));
 }
 
+// A font that starts at row B0 has no glyphs for the symbols when no --symbols file is given:
+// the sources' symbols are left out with a warning (with --strict the run stops), the hanzi go on.
+TEST_F(CharsFrom, CharactersTheFontsLackAreLeftOut) {
+    writeFile("HZK24S", Bytes(72 * 94 * 72, 0x5A));                       // rows B0-F7
+    writeFile("sym.c", bytesOf("\xE8\x8F\x9C\xEF\xBC\x8C\xE3\x80\x82"));  // 菜，。
+    const std::string run = "--hanzi HZK24S --hanzi-format hzk24s --chars-from sym.c -f bin -o ";
+    const ExporterRun lenient = runExporter(run + "got.bin");
+    ASSERT_EQ(lenient.status, 0) << lenient.err;
+    EXPECT_NE(lenient.err.find("warning: 2 characters of the sources have no glyph in these fonts: "
+                               "\xE3\x80\x82\xEF\xBC\x8C; left out"),
+              std::string::npos)
+        << lenient.err;
+    EXPECT_EQ(readFile("got.bin"), Bytes(72, 0x5A));
+    const ExporterRun strict = runExporter(run + "strict.bin --strict");
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_NE(strict.err.find("(--strict); nothing was written"), std::string::npos) << strict.err;
+    EXPECT_FALSE(std::filesystem::exists("strict.bin"));
+}
+
 }  // namespace
