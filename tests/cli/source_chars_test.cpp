@@ -167,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"PlainTextWhole", SourceDialect::Plain, "a // b", " /ab", ""}),
     CaseName());
 
+// Wherever the chunks end, in whatever charset and dialect, the scan finds the same: text made of
+// pieces that matter to the readers (quotes, comments, escapes, UTF-8, GBK, stray bytes).
+TEST(Chunks, NeverChangeWhatIsFound) {
+    const std::vector<std::string> pieces = {
+        "a",        " ",    "\"",   "'",         "/",     "*",   "\\", "\n",           "R\"x(",    ")x\"",
+        "//",       "/*",   "*/",   "\\u597D",   "\\x41", "1'0", ";",  "\xE4\xBD\xA0", "\xC4\xE3", "\xF0\x9F\x98\x80",
+        "\xE9\x46", "\xA1", "\xFF", "abcdefghij"};
+    std::uint32_t seed = 18;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int sample = 0; sample < 300; ++sample) {
+        std::string text;
+        for (int i = next() % 40; i > 0; --i) text += pieces[next() % pieces.size()];
+        for (SourceDialect dialect : {SourceDialect::Plain, SourceDialect::C, SourceDialect::Asm}) {
+            const Found whole = scan(text, SourceCharset::Detect, dialect);
+            for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{9}})
+                ASSERT_EQ(scan(text, SourceCharset::Detect, dialect, chunk), whole)
+                    << "sample " << sample << ", chunks of " << chunk << ", dialect " << static_cast<int>(dialect);
+        }
+    }
+}
+
 // The map built once a run knows each of GB2312's 7,445 characters, and the Unicode of each leads
 // back to its code.
 TEST(Gb2312Table, HoldsEveryCharacterOnce) {
