@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 
 #include "cli/export_examples.h"
@@ -29,6 +30,9 @@ glyph's stored bytes unless --layout says otherwise.
 source -o names and its header beside it, holding NAME_glyph(code), which finds a glyph by
 its GB2312 code (or code point, --key unicode) or returns a null pointer; with -f bin, a
 flash image of the same tables. Their size goes to standard error; --budget caps it.
+--chars-from takes each character of the source files once, in code order: a file is read as
+UTF-8, else as GB18030 (GBK, GB2312); characters no font holds are reported and left out
+(--strict: the run stops). Standard error reports what was read and the bytes the glyphs take.
 )";
 
 constexpr char kLayoutNotes[] = R"(
@@ -39,7 +43,8 @@ store their glyphs; page is what SSD1306-type display controllers take.
 )";
 
 constexpr char kExitStatuses[] = R"(
-Exit status: 0 done, 1 a font or the output could not be used, 2 bad options, ranges or text.)";
+Exit status: 0 done, 1 a font, a source or the output could not be used, 2 bad options, ranges,
+text or sources.)";
 
 std::string usageError(const std::string& why) {
     return std::string(kProgram) + ": " + why + "\nRun " + kProgram + " --help for the options and examples.\n";
@@ -65,7 +70,8 @@ std::string layoutNotes() {
 // What the options are read into, before they are checked.
 struct OptionValues {
     ExportRequest request;
-    std::vector<std::string> texts, ranges, wholeFonts;
+    std::vector<std::string> texts, ranges, wholeFonts, sources;
+    std::string sourceCharset;
     std::string formatName = "asm";
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
@@ -77,6 +83,7 @@ struct SelectionOptions {
     const CLI::Option* text;
     const CLI::Option* range;
     const CLI::Option* all;
+    const CLI::Option* charsFrom;
 };
 
 // Declares the program's options and help on `app`, each read into `values`.
@@ -97,6 +104,28 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
                                  ->expected(1)
                                  ->allow_extra_args(false)
                                  ->take_all();
+    CLI::Option* charsFromOption =
+        app.add_option("--chars-from", values.sources,
+                       "Every character of the source files in PATH (a file, or a folder read with its "
+                       "subfolders); repeatable")
+            ->type_name("PATH")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->take_all();
+    app.add_option("--include", request.sources.includes,
+                   "The files a --chars-from folder gives, by name (default: C, C++, assembler, .txt and "
+                   ".md files); repeatable")
+        ->type_name("GLOB")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag("--literals-only", request.sources.literalsOnly,
+                 "Only the string and character literals of C and assembler sources");
+    app.add_option("--source-charset", values.sourceCharset,
+                   "The sources' charset: UTF-8, GB18030, GBK or GB2312 (default: UTF-8, else GB18030, file by file)")
+        ->type_name("NAME");
+    app.add_flag("--strict", request.sources.strict,
+                 "Stop when a source has a character without a glyph (default: a warning)");
     app.add_option("--asc16", request.asc16Path,
                    "The 8x16 font (default: Asc16 in the working directory, else the installed one)")
         ->type_name("PATH");
@@ -116,7 +145,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
                    "The symbols of a hanzi font that starts at a later row (such as hzk24t for hzk24s)")
         ->type_name("FILE");
     app.add_option("--symbols-format", request.symbolsFormat, "Its format (default: from its size)")->type_name("F");
-    app.add_flag("-v,--verbose", request.verbose, "Say which font files were used");
+    app.add_flag("-v,--verbose", request.verbose, "Say which font and source files were used");
     app.add_option_function<std::string>(
            "-o,--output",
            [&values](const std::string& path) {
@@ -148,7 +177,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
         ->type_name("NAME");
     app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
         ->type_name("BYTES");
-    return SelectionOptions{textOption, rangeOption, allOption};
+    return SelectionOptions{textOption, rangeOption, allOption, charsFromOption};
 }
 
 // Parses `arguments` into the options of `app`. Returns the answer when the run ends here: the
@@ -174,6 +203,14 @@ std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::
 std::optional<std::string> readStyle(OptionValues& values) {
     const auto format = formatFromName(values.formatName);
     if (!format) return usageError("--format takes asm, c, gas or bin, not \"" + values.formatName + "\"");
+    if (!values.sourceCharset.empty()) {
+        const auto charset = sourceCharsetFromName(values.sourceCharset);
+        if (!charset) {
+            return usageError("--source-charset takes UTF-8, GB18030, GBK or GB2312, not \"" + values.sourceCharset +
+                              "\"");
+        }
+        values.request.sources.charset = *charset;
+    }
     values.request.style.format = *format;
     const LayoutReading layout = readLayout(values.layoutWords);
     if (!layout.layout) return usageError(layout.error);
@@ -187,9 +224,13 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
                                          ExportRequest& request) {
     std::map<const CLI::Option*, std::size_t> taken;
     for (const CLI::Option* option : parsed) {
-        if (option != options.text && option != options.range && option != options.all) continue;
+        if (option != options.text && option != options.range && option != options.all && option != options.charsFrom)
+            continue;
         const std::string& value = option->results()[taken[option]++];
-        if (option == options.text) {
+        if (option == options.charsFrom) {
+            if (value.empty()) return usageError("--chars-from needs a file or a folder");
+            request.selection.emplace_back(SourcePart{value, {}});
+        } else if (option == options.text) {
             TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset());
             if (!typed.error.empty()) return std::string(kProgram) + ": " + messageText(typed.error) + "\n";
             // An empty text selects nothing, so it cannot make a run that writes nothing succeed.
@@ -258,7 +299,14 @@ std::optional<std::string> readLookup(OptionValues& values) {
 // combination that cannot run.
 std::optional<std::string> checkCombinations(const OptionValues& values) {
     const ExportRequest& request = values.request;
-    if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range or --all");
+    if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range, --all or --chars-from");
+    const bool sources = std::any_of(request.selection.begin(), request.selection.end(), [](const SelectionPart& part) {
+        return std::holds_alternative<SourcePart>(part);
+    });
+    if (!sources &&
+        (!request.sources.includes.empty() || request.sources.literalsOnly || !values.sourceCharset.empty()))
+        return usageError(
+            "--include, --literals-only and --source-charset choose what --chars-from reads: give it too");
     if (request.style.preview && request.style.format == OutputFormat::Bin) {
         return usageError("--preview draws in comments, which --format bin does not have");
     }

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cli/export_run.h"
+#include "cli/export_sources.h"
 #include "cli/export_text.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
@@ -15,6 +16,7 @@
 #include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
+#include "export/export_layout.h"
 #include "export/lookup_tables.h"
 
 namespace {
@@ -246,15 +248,71 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
     return std::nullopt;
 }
 
+// Sets `held` when the fonts have a glyph for a character of the sources: a place in its file's
+// format, within the file. Opens the files it needs; one that cannot be used refuses the run.
+std::optional<Refusal> placeSourceCharacter(const GlyphPick& pick, const ExportRequest& request, FormatFonts& fonts,
+                                            std::string& messages, bool& held) {
+    held = false;
+    if (pick.kind == FontKind::Asc16) {
+        if (auto refused = openRole(FontRole::Ascii, request, fonts, messages)) return refused;
+        const auto index = indexOfByte(fonts[FontRole::Ascii].format, pick.character[0]);
+        held = index && *index < fonts[FontRole::Ascii].glyphCount;
+        return std::nullopt;
+    }
+    if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+    FontRole role = FontRole::Hanzi;
+    if (pick.character[0] < fonts[FontRole::Hanzi].format.firstRow) {
+        if (request.symbolsPath.empty()) return std::nullopt;  // no symbols file: the font has none
+        role = FontRole::Symbols;
+        if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    }
+    const auto index = indexOfGb2312(fonts[role].format, pick.character[0], pick.character[1]);
+    held = index && *index < fonts[role].glyphCount;
+    return std::nullopt;
+}
+
+// The characters of the sources the fonts have no glyph for: a warning that shows the first of
+// them, or with --strict the refusal.
+std::optional<Refusal> sourceCharactersLeftOut(const std::vector<const GlyphPick*>& left, const ExportRequest& request,
+                                               std::string& messages) {
+    if (left.empty()) return std::nullopt;
+    constexpr std::size_t kShown = 32;
+    std::string shown;
+    for (std::size_t i = 0; i < left.size() && i < kShown; ++i)
+        shown.append(reinterpret_cast<const char*>(left[i]->character.data()),
+                     left[i]->kind == FontKind::Asc16 ? 1 : 2);
+    const std::string what = std::to_string(left.size()) + (left.size() == 1 ? " character" : " characters") +
+                             " of the sources " + (left.size() == 1 ? "has" : "have") +
+                             " no glyph in these fonts: " + messageTextFromGb2312(shown) +
+                             (left.size() > kShown ? "..." : "");
+    if (request.sources.strict) return Refusal{kExitBadInput, what + " (--strict)"};
+    messages += "karunel-export: warning: " + what + "; left out\n";
+    return std::nullopt;
+}
+
 // The selection checked against the files, opening each file it needs; warns of typed glyphs that
 // lie past their file's end (blank, as in the run of old).
 std::optional<Refusal> checkSelection(const ExportRequest& request, FormatFonts& fonts, std::vector<CheckedPart>& parts,
                                       std::string& messages) {
     for (const SelectionPart& part : request.selection) {
-        if (const auto* typed = std::get_if<std::vector<GlyphPick>>(&part)) {
+        if (const auto* typed = picksOf(part)) {
+            // A text names its characters one by one; the sources' characters are only those the
+            // fonts hold.
+            const bool sources = std::holds_alternative<SourcePart>(part);
             std::vector<FilePick> picks;
-            for (const GlyphPick& pick : *typed)
-                if (auto refused = pickTyped(pick, request, fonts, picks, messages)) return refused;
+            std::vector<const GlyphPick*> left;
+            for (const GlyphPick& pick : *typed) {
+                bool held = true;
+                if (sources) {
+                    if (auto refused = placeSourceCharacter(pick, request, fonts, messages, held)) return refused;
+                }
+                if (!held) {
+                    left.push_back(&pick);
+                } else if (auto refused = pickTyped(pick, request, fonts, picks, messages)) {
+                    return refused;
+                }
+            }
+            if (auto refused = sourceCharactersLeftOut(left, request, messages)) return refused;
             for (const FilePick& pick : picks) {
                 if (pick.index >= fonts[pick.role].glyphCount) {
                     messages += "karunel-export: warning: " + std::string(roleName(pick.role)) + " " +
@@ -471,6 +529,27 @@ void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, cons
     result.messages += wholeFilesMessages(written, "karunel-export");
 }
 
+// How many glyphs the sources put into each file, and their bytes in the output's layout. Each
+// part of the selection has its checked part at the same place.
+std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::vector<CheckedPart>& parts,
+                                       FormatFonts& fonts, const GlyphLayout& layout) {
+    std::vector<SourceGlyphs> tally;
+    for (FontRole role : {FontRole::Ascii, FontRole::Hanzi, FontRole::Symbols}) {
+        const FormatFont& font = fonts[role];
+        const std::uint64_t bytes =
+            isOpen(font.handle)
+                ? arrangeDots(font.format, std::vector<std::uint8_t>(glyphBytes(font.format)), layout).size()
+                : 0;
+        tally.push_back(SourceGlyphs{roleName(role), 0, bytes});
+    }
+    for (std::size_t i = 0; i < request.selection.size() && i < parts.size(); ++i) {
+        if (!std::holds_alternative<SourcePart>(request.selection[i])) continue;
+        for (const FilePick& pick : std::get<std::vector<FilePick>>(parts[i]))
+            ++tally[pick.role == FontRole::Ascii ? 0 : pick.role == FontRole::Hanzi ? 1 : 2].glyphs;
+    }
+    return tally;
+}
+
 }  // namespace
 
 ExportResult runFileExport(const ExportRequest& request) {
@@ -496,6 +575,7 @@ ExportResult runFileExport(const ExportRequest& request) {
         result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
         return result;
     }
+    result.messages += sourceGlyphBytesLine(request, sourceGlyphs(request, parts, fonts, request.style.layout));
     if (request.lookup.enabled) {
         writeLookup(parts, fonts, request, result);
         return result;

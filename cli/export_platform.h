@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// The UTF-8 text of GB18030 bytes (GBK's among them), or nothing when they are not GB18030.
+std::optional<std::string> utf8FromGb18030(std::string_view gb18030);
+
 // The program's arguments, argv[0] included, in the command line's charset: on POSIX as the shell
 // passed them (the user's locale), on Windows UTF-8 from the wide command line. Paths among them
 // go to the file functions as they are.

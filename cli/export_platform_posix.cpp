@@ -1,6 +1,7 @@
 // POSIX side of the platform functions: glibc iconv, and the charset of the user's locale.
 
 #include "cli/export_platform.h"
+#include "cli/export_platform_paths.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -41,6 +42,15 @@ const std::string& argumentCharset() {
 bool isUtf8(const std::string& charset) { return charset == "UTF-8"; }
 
 }  // namespace
+
+std::optional<std::string> utf8FromGb18030(std::string_view gb18030) {
+    static IconvConverter toUtf8("UTF-8", "GB18030");
+    return toUtf8.convertWhole(gb18030);
+}
+
+std::filesystem::path pathFromArgument(const std::string& path) { return std::filesystem::path(path); }
+
+std::string argumentFromPath(const std::filesystem::path& path) { return path.native(); }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);

@@ -2,6 +2,7 @@
 // code page for messages.
 
 #include "cli/export_platform.h"
+#include "cli/export_platform_paths.h"
 
 #include <windows.h>
 // shellapi.h needs the types windows.h declares.
@@ -24,6 +25,21 @@ UINT terminalCodePage() {
 }
 
 }  // namespace
+
+std::optional<std::string> utf8FromGb18030(std::string_view gb18030) {
+    auto wide = wideFrom(kGb18030CodePage, gb18030);
+    if (!wide) return std::nullopt;
+    return bytesFrom(CP_UTF8, *wide);
+}
+
+std::filesystem::path pathFromArgument(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string argumentFromPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
     // argv is in the ANSI code page and has already lost what it cannot hold; the wide command

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cli/export_platform.h"
+#include "cli/export_sources.h"
 #include "cli/export_text.h"
 #include "core/chr_asm_record.h"
 #include "core/file_access.h"
@@ -191,7 +192,7 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
     std::vector<CheckedPart> parts;
     std::vector<IndexRange> ranges;
     for (const SelectionPart& part : request.selection) {
-        if (const auto* typed = std::get_if<std::vector<GlyphPick>>(&part)) {
+        if (const auto* typed = picksOf(part)) {
             for (const GlyphPick& pick : *typed) {
                 // The dialog shows such a glyph blank and exports it so; say why it is blank.
                 if (pick.index > fontOf(pick.kind).lastIndex) {
@@ -290,10 +291,26 @@ bool usesFontFormats(const ExportRequest& request) {
                                 [](const SelectionPart& part) { return std::holds_alternative<FileRange>(part); });
 }
 
+// How many glyphs the sources put into each of asc16 and chs16, and their bytes.
+std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request) {
+    std::vector<SourceGlyphs> fonts{{"asc16", 0, glyphSize(FontKind::Asc16)}, {"chs16", 0, glyphSize(FontKind::Chs16)}};
+    for (const SelectionPart& part : request.selection) {
+        if (const auto* sources = std::get_if<SourcePart>(&part)) {
+            for (const GlyphPick& pick : sources->picks) ++fonts[pick.kind == FontKind::Chs16 ? 1 : 0].glyphs;
+        }
+    }
+    return fonts;
+}
+
 ExportResult runExport(const ExportRequest& given) {
-    if (usesFontFormats(given)) return runFileExport(given);
     ExportResult result;
     ExportRequest request = given;
+    if (!gatherSourceCharacters(request, result)) return result;
+    if (usesFontFormats(request)) {
+        ExportResult formats = runFileExport(request);
+        formats.messages = result.messages + formats.messages;
+        return formats;
+    }
     const auto fonts = openRequestedFonts(request, result);
     if (!fonts) return result;
     const OpenFonts open{*fonts};
@@ -309,6 +326,7 @@ ExportResult runExport(const ExportRequest& given) {
     FontReader chs16{open.fonts.chs16, maxIndex(open.fonts.chs16)};
     const auto parts = checkSelection(request, asc16, chs16, result);
     if (!parts) return result;
+    result.messages += sourceGlyphBytesLine(request, sourceGlyphs(request));
     writeWholeOutput(
         request, [&](PendingOutput& output) { return writeRecords(*parts, asc16, chs16, request.style, output); },
         result);

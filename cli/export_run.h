@@ -11,18 +11,30 @@
 #include <vector>
 
 #include "cli/export_selection.h"
+#include "cli/source_chars.h"
 #include "core/chr_asm_record.h"
 #include "core/output_file.h"
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;    // a font or the output could not be used
-inline constexpr int kExitBadInput = 2;  // options, ranges or text the exporter cannot take
+inline constexpr int kExitFailed = 1;    // a font, a source or the output could not be used
+inline constexpr int kExitBadInput = 2;  // options, ranges, text or sources the exporter cannot take
+
+// The characters of the sources at `path` (a file, or a folder read recursively). The run reads
+// them before anything else and puts their glyphs into `picks`: ascii, then GB2312, each in code
+// order, every character once.
+struct SourcePart {
+    std::string path;
+    std::vector<GlyphPick> picks;
+};
 
 // One item of the selection, in command-line order: glyphs of typed text, a range, a whole font,
-// or a range (or the whole) of the hanzi, ascii or symbols file.
-using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind, FileRange>;
+// a range (or the whole) of the hanzi, ascii or symbols file, or the characters of sources.
+using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind, FileRange, SourcePart>;
+
+// The glyphs a part picks by character (typed text, or sources once read); null for the others.
+const std::vector<GlyphPick>* picksOf(const SelectionPart& part);
 
 inline constexpr const char* kStandardOutput = kStandardOutputPath;
 
@@ -46,7 +58,8 @@ struct ExportRequest {
     // is the chs16 or asc16 font.
     std::string hanziPath, asciiPath, symbolsPath;
     std::string hanziFormat, asciiFormat, symbolsFormat;
-    bool verbose = false;  // say which font files were used
+    bool verbose = false;       // say which font files (and source files) were used
+    SourceScanOptions sources;  // how --chars-from reads its files
     std::vector<SelectionPart> selection;
     std::string output = kChrAsmPath;  // kStandardOutput for standard output
     RecordStyle style;

@@ -61,6 +61,15 @@ std::optional<std::uint32_t> parseIndex(std::string_view text) {
 
 }  // namespace
 
+std::optional<GlyphPick> pickOfGb2312(std::string_view gb2312) {
+    if (!isGb2312Code(gb2312)) return std::nullopt;
+    CharBuffer field{};
+    for (std::size_t i = 0; i < gb2312.size(); ++i) field[i] = static_cast<std::uint8_t>(gb2312[i]);
+    const auto code = codeFromText(field);
+    if (!code) return std::nullopt;
+    return GlyphPick{code->kind, code->index, field};
+}
+
 TextPicks picksFromText(std::string_view text, std::string_view charset) {
     TextPicks result;
     std::size_t characters = 0;
@@ -82,11 +91,9 @@ TextPicks picksFromText(std::string_view text, std::string_view charset) {
         const std::string shown = quoted(character.bytes);
         const auto gb2312 = gb2312FromUtf8(character.bytes);
         if (!gb2312) return fail(", " + shown + " (" + codePointName(*character.codePoint) + "), has no GB2312 code");
-        if (!isGb2312Code(*gb2312)) return fail(", " + shown + ", is outside GB2312");
-        CharBuffer field{};
-        for (std::size_t i = 0; i < gb2312->size(); ++i) field[i] = static_cast<std::uint8_t>((*gb2312)[i]);
-        const auto code = codeFromText(field);
-        result.picks.push_back(GlyphPick{code->kind, code->index, field});
+        const auto pick = pickOfGb2312(*gb2312);
+        if (!pick) return fail(", " + shown + ", is outside GB2312");
+        result.picks.push_back(*pick);
         at += character.bytes.size();
     }
     return result;

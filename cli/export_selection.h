@@ -39,6 +39,10 @@ struct ParsedRange {
     std::string error;
 };
 
+// The glyph GB2312 bytes pick (an ASCII byte, or a two-byte code), as the dialog's field holding
+// them does; nothing when the bytes are neither.
+std::optional<GlyphPick> pickOfGb2312(std::string_view gb2312);
+
 // Each character of UTF-8 `text` picks its glyph as typing it into the dialog's field would: its
 // GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, or
 // the first byte that is not UTF-8 (the text came from `charset`, which the message names),

@@ -57,8 +57,10 @@ step "karunel-export's examples (cli/export_examples.txt, as --help and the manu
 examples=$(sed -n 's/^  karunel-export /karunel-export /p' "$here/../../cli/export_examples.txt")
 [ -n "$examples" ] || fail "no exporter examples found in cli/export_examples.txt"
 mkdir "$work/glyphs" && cd "$work/glyphs"
+# The program whose characters the --chars-from example takes.
+mkdir src && printf 'const char *title = "菜单 Menu"; /* 注释 */\n' >src/menu.c
 (set -e; eval "$examples") >/dev/null || fail "an example failed"
-for made in CHR.ASM chs16.asm digits.c row-b0.bin font.c font.h; do
+for made in CHR.ASM chs16.asm digits.c row-b0.bin font.c font.h ui_font.c; do
   [ -s "$work/glyphs/$made" ] || fail "the examples did not make $made"
 done
 karunel-export --help | grep -qF -- "$(sed -n 2p "$here/../../cli/export_examples.txt")" ||

@@ -1,0 +1,182 @@
+#pragma once
+// The characters a program's sources use. Each file is decoded as UTF-8, or as GB18030 when it
+// is not UTF-8, and its characters sorted into those the ascii and GB2312 fonts hold and those
+// they do not. The scan works on bytes in memory, a chunk at a time; a walker and a chunked reader
+// at the end bring it files and folders.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_access.h"
+
+// The charset of source files: found file by file (UTF-8, else GB18030), or one for all of them.
+enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
+
+// "UTF-8", "GB18030", "GBK", "GB2312" or "CP936", in any case, with or without the dash; GBK and
+// GB2312 are read as GB18030, which holds both. Nothing for any other name.
+std::optional<SourceCharset> sourceCharsetFromName(std::string_view name);
+
+// How a file's literals are told from its comments and code.
+enum class SourceDialect : std::uint8_t {
+    Plain,  // text: every character counts, also with --literals-only
+    C,      // C and C++: "..." and '...' (with prefixes, escapes, raw strings), // and /* */ comments
+    Asm,    // assemblers: '...' and "..." as they stand, comments from ; to the end of the line
+};
+
+// The dialect of a file, by its name's ending.
+SourceDialect dialectOfFileName(std::string_view fileName);
+
+// Unicode to GB2312, built once a run rather than a conversion a character.
+struct Gb2312Map {
+    std::vector<std::uint16_t> fromBmp;  // 65,536 entries: the GB2312 code (0xB0A1 form), 0 for none
+    std::vector<std::uint8_t> assigned;  // by chs16 index: 1 where the code names a character
+};
+
+// The platform's GB2312 decoder (utf8FromGb2312).
+using Gb2312Decoder = std::optional<std::string> (*)(std::string_view gb2312);
+
+// The map, from decoding each of the 8,836 codes once (a row a call, code by code in the rows with
+// empty places); both Unicode forms of a kGb2312Forms code lead to it, as typed text does.
+Gb2312Map makeGb2312Map(Gb2312Decoder decode);
+
+// The characters the fonts hold that scans have found, over any number of files.
+struct SourceFinds {
+    // ASCII found two bytes at a time, indexed by the pair read as one 16-bit number (a byte alone
+    // pairs with 0): half the stores of a byte at a time, where most of the time goes.
+    std::vector<std::uint8_t> asciiPairs = std::vector<std::uint8_t>(0x8000);
+    std::vector<std::uint8_t> gb2312 = std::vector<std::uint8_t>(94 * 94);  // by chs16 index
+    // The same by GB2312 code (0xB0A1 form), where a GBK file's two bytes look it up at once.
+    std::vector<std::uint8_t> byCode = std::vector<std::uint8_t>(0x10000);
+};
+
+// A key of SourceScan::outside with this bit holds a GB18030 character's bytes, big-endian (two
+// or four of them), for the caller to decode; without it, the key is a code point.
+inline constexpr std::uint64_t kGb18030Bytes = std::uint64_t{1} << 32;
+
+// What the literal reader knows between two characters.
+struct LiteralReader {
+    std::uint8_t state = 0;
+    std::uint8_t token = 0;  // what the last characters of code were: 0 nothing, 1 a name, 2 a number
+    std::uint8_t tokenLength = 0;
+    char32_t previous = 0, beforePrevious = 0;
+    std::uint32_t escapeValue = 0;
+    std::uint8_t escapeDigits = 0;
+    char quote = 0;
+    std::string rawClose;        // ")delimiter\"" of the raw string being read
+    std::size_t rawMatched = 0;  // how much of rawClose the last characters were
+};
+
+// One file's scan in progress; feed it the file's bytes in order with scanSourceBytes. What it
+// finds goes into `finds`, shared with the other files, and `outside`, the file's own.
+struct SourceScan {
+    const Gb2312Map* map = nullptr;
+    SourceFinds* finds = nullptr;
+    SourceDialect dialect = SourceDialect::Plain;
+    bool literalsOnly = false;
+    SourceCharset decoding = SourceCharset::Utf8;  // Utf8 or Gb18030
+    bool mayFallBack = false;                      // UTF-8 is a guess that GB18030 may replace
+
+    std::uint64_t offset = 0;               // bytes taken before the next chunk
+    std::array<std::uint8_t, 4> pending{};  // a character the chunk's end cut
+    std::uint8_t pendingCount = 0;
+    LiteralReader reader;
+
+    std::map<std::uint64_t, std::uint64_t> outside;  // characters GB2312 lacks: key, first offset
+    std::optional<std::uint64_t> badOffset;          // where the bytes stopped being the charset
+
+    // The scan as it stood at the first byte above ASCII, where a UTF-8 guess and GB18030 part;
+    // and the GB2312 finds made since, which a fall back takes away again.
+    struct Mark {
+        std::uint64_t offset;
+        LiteralReader reader;
+        std::vector<std::uint8_t> asciiPairs;
+    };
+    std::optional<Mark> firstNonAscii;
+    std::vector<std::uint16_t> foundSinceMark;
+};
+
+// The ASCII bytes among `finds`, by byte; control characters too.
+std::array<bool, 128> asciiFound(const SourceFinds& finds);
+
+// A scan of one file in `charset` (Detect: UTF-8 until the bytes say otherwise), of its literals
+// only when `literalsOnly` and the dialect has them. `map` and `finds` must outlive it.
+SourceScan startSourceScan(const Gb2312Map& map, SourceFinds& finds, SourceCharset charset, SourceDialect dialect,
+                           bool literalsOnly);
+
+// Scans the next bytes of the file. Stops at the first byte that is not the charset, setting
+// scan.badOffset.
+void scanSourceBytes(SourceScan& scan, std::span<const std::uint8_t> bytes);
+
+// Ends the scan at the end of the file: a character cut short there sets scan.badOffset.
+void finishSourceScan(SourceScan& scan);
+
+// When a UTF-8 guess failed, turns the scan into GB18030 from the first byte above ASCII, where
+// the two part, and takes back what UTF-8 found after it; returns the offset to read on from.
+// Nothing when there is no guess to drop.
+std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan);
+
+// How the files of the sources are chosen and read.
+struct SourceScanOptions {
+    std::vector<std::string> includes;  // file name patterns; empty: kDefaultSourcePatterns
+    bool literalsOnly = false;
+    SourceCharset charset = SourceCharset::Detect;
+    bool strict = false;  // a character outside the fonts stops the run
+};
+
+// The files a folder gives without --include: C, C++, assembler, header and text sources.
+inline constexpr std::array<const char*, 16> kDefaultSourcePatterns = {
+    "*.c",   "*.h", "*.cpp", "*.hpp", "*.cc",  "*.hh",  "*.cxx", "*.hxx",
+    "*.asm", "*.s", "*.S",   "*.inc", "*.a51", "*.ino", "*.txt", "*.md"};
+
+// True when the file name matches the shell pattern (* any run, ? one byte, [...] a set,
+// [!...] its complement), byte by byte and case-sensitively.
+bool nameMatches(std::string_view pattern, std::string_view name);
+
+// Where a file first has a character.
+struct FirstPlace {
+    std::uint64_t offset;  // in bytes
+    std::uint64_t line;    // from 1
+};
+
+// One file, scanned; or why it could not be.
+struct SourceFile {
+    SourceCharset decodedAs = SourceCharset::Utf8;
+    std::map<std::uint64_t, FirstPlace> outside;  // as SourceScan::outside, with lines
+    std::string unreadable;                       // why the file could not be read; empty when it was
+    std::optional<std::uint64_t> badOffset;       // where it stopped being `decodedAs`
+    std::optional<std::uint64_t> badUtf8Offset;   // and, when that is GB18030 after a guess, UTF-8
+};
+
+// Reads files a chunk at a time into one buffer, so memory does not grow with the files.
+class SourceReader {
+public:
+    SourceReader(const Gb2312Map& map, const SourceScanOptions& options);
+    // Scans the file at `path` into `finds`.
+    SourceFile scan(const std::string& path, SourceFinds& finds);
+
+private:
+    std::map<std::uint64_t, FirstPlace> linesOf(FileHandle file, const std::map<std::uint64_t, std::uint64_t>& offsets);
+    const Gb2312Map& map_;
+    const SourceScanOptions& options_;
+    std::vector<std::uint8_t> chunk_;
+};
+
+// What walking a path met.
+struct SourceWalk {
+    std::uint64_t skipped = 0;  // files the patterns left out
+    std::string problem;        // why the walk stopped early: the path could not be read
+};
+
+// Calls `visit` with each file at `path`: the path itself when it is not a folder (whatever its
+// name), else every file below it whose name matches `includes` (kDefaultSourcePatterns when
+// empty), folder by folder in byte order of the names. A link to a folder is followed unless it
+// leads back into a folder being walked. `visit` returns false to stop the walk.
+SourceWalk walkSources(const std::string& path, const std::vector<std::string>& includes,
+                       const std::function<bool(const std::string& file)>& visit);
