@@ -52,6 +52,7 @@ file                  file
 lintian               lintian
 man-db                man
 valgrind              valgrind
+time                  -
 debootstrap           debootstrap
 sdcc                  sdcc
 sdcc-ucsim            s51
