@@ -24,12 +24,13 @@ ALLOWED = {
     "platform/qt": ["core", "display", "viewer", "platform/posix"],
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
+    "editor": ["core", "display", "viewer", "platform/qt", "platform/posix"],
     "resources": ["core"],
     "cli": ["core", "platform/posix"],
     "tools": ["core", "platform/posix"],
 }
 # Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
-PROJECT_FOLDERS = ["core", "display", "viewer", "platform", "shell", "desktop", "cli", "tools", "resources"]
+PROJECT_FOLDERS = ["core", "display", "viewer", "platform", "shell", "desktop", "editor", "cli", "tools", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
