@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -77,7 +78,9 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
     makeMenus();
     statusBar()->showMessage("Open a font with Ctrl+O");
     updateTitles();
-    resize(1100, 700);
+    // Room for a good part of the grid beside the editor, within the screen.
+    const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(1100, 700);
+    resize(QSize(1100, 700).boundedTo(room));
 }
 
 void EditWindow::makeMenus() {
