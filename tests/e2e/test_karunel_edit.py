@@ -5,9 +5,11 @@ xdotool; then exactly one bit of the file has changed, the top-left dot of 啊 (
 the window's title has lost its "*". A screenshot of the window is kept.
 
     test_karunel_edit.py --edit KARUNEL_EDIT --font CHS16 --work DIR --fonts raster|real
+                         [--scale N] [--shot FILE]
 
 raster: the X11 bitmap fonts only, at 100 % (Chinese may show as boxes, as the raster setup of the
 Windows tests); real: WenQuanYi and Unifont at 200 %, as a person with a HiDPI screen sees it.
+--scale sets another scale; --shot copies the screenshot there too (docs/karunel-edit.png is made so).
 """
 import argparse
 import os
@@ -91,6 +93,8 @@ def main():
     parser.add_argument("--font", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--fonts", choices=sorted(FONT_FOLDERS), default="raster")
+    parser.add_argument("--scale")
+    parser.add_argument("--shot")
     args = parser.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
@@ -102,7 +106,7 @@ def main():
     xvfb, openbox, env = start_x(scratch)
     edit = None
     try:
-        env.update(FONTCONFIG_FILE=fontconfig_file(scratch, args.fonts), QT_SCALE_FACTOR=SCALE[args.fonts],
+        env.update(FONTCONFIG_FILE=fontconfig_file(scratch, args.fonts), QT_SCALE_FACTOR=args.scale or SCALE[args.fonts],
                    XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         step(f"X server {env['DISPLAY']} with openbox; fonts: {args.fonts}")
         edit = subprocess.Popen([args.edit, font], env=env, stderr=open(os.path.join(args.work, "edit.log"), "w"))
@@ -120,6 +124,8 @@ def main():
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(env, window)}\"")
         shot = os.path.join(args.work, f"karunel-edit-{args.fonts}.png")
         subprocess.run(["import", "-window", window, shot], env=env, check=True)
+        if args.shot:
+            shutil.copyfile(shot, args.shot)
         step(f"screenshot: {shot}")
 
         xdotool(env, "key", "--clearmodifiers", "ctrl+s")
