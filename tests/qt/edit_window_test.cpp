@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoGroup>
 #include <filesystem>
@@ -270,6 +271,17 @@ TEST_F(EditWindowTest, SelectingWithTheMouse) {
     QApplication::sendEvent(view, &move);
     QTest::mouseRelease(view, Qt::LeftButton, {}, tab.grid().cellRect(94 * 2 + 2).center());
     EXPECT_EQ(selectionOf(tab), (std::set<std::uint32_t>{1, 2, 95, 96, 189, 190}));
+}
+
+// Hovering over a glyph tells its character, code and index, in the status bar and a tool tip.
+TEST_F(EditWindowTest, HoverTellsThePosition) {
+    FontTab& tab = open("chs16");
+    tab.grid().goTo(kAh);
+    const QPoint at = tab.grid().cellRect(kAh).center();
+    QMouseEvent move(QEvent::MouseMove, at, tab.grid().viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(tab.grid().viewport(), &move);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "啊  B0A1  #1410");
 }
 
 // A click in the editor sets a dot and a drag goes on setting; the stroke is one step of the
