@@ -23,6 +23,10 @@ Fonts of any size: --hanzi and --ascii take the place of chs16 and asc16, each i
 file's size when not given. Characters in rows before the hanzi file's first row come from
 --symbols. hanzi:, ascii: and symbols: ranges go by index in that file. Records hold the
 glyph's stored bytes unless --layout says otherwise.
+--lookup makes the selection a set of glyphs in code order for firmware: with -f c, the
+source -o names and its header beside it, holding NAME_glyph(code), which finds a glyph by
+its GB2312 code (or code point, --key unicode) or returns a null pointer; with -f bin, a
+flash image of the same tables. Their size goes to standard error; --budget caps it.
 
 Examples:
 )";
@@ -46,6 +50,7 @@ struct OptionValues {
     ExportRequest request;
     std::vector<std::string> texts, ranges, wholeFonts;
     std::string formatName = "asm", layoutName = "stored";
+    std::string keyName, nameGiven, budgetText;
     bool outputGiven = false;
 };
 
@@ -112,6 +117,14 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.add_flag("--lsb-first", request.style.layout.lsbFirst, "Reverse the bits of every byte");
     app.add_flag("--invert", request.style.layout.invert, "Swap ink and paper");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
+    app.add_flag("--lookup", request.lookup.enabled,
+                 "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
+    app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default) or Unicode")
+        ->type_name("gb2312|unicode");
+    app.add_option("--name", values.nameGiven, "What --lookup -f c's identifiers start with (default: font)")
+        ->type_name("NAME");
+    app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
+        ->type_name("BYTES");
     return SelectionOptions{textOption, rangeOption, allOption};
 }
 
@@ -180,6 +193,46 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
     return std::nullopt;
 }
 
+// Sets the request's --lookup options from their values; returns the message when one is bad or
+// given without --lookup.
+std::optional<std::string> readLookup(OptionValues& values) {
+    LookupRequest& lookup = values.request.lookup;
+    if (!lookup.enabled) {
+        if (!values.keyName.empty() || !values.nameGiven.empty() || !values.budgetText.empty())
+            return usageError("--key, --name and --budget go with --lookup");
+        return std::nullopt;
+    }
+    const OutputFormat format = values.request.style.format;
+    if (format != OutputFormat::C && format != OutputFormat::Bin)
+        return usageError("--lookup writes -f c (a source and its header) or -f bin (a flash image)");
+    if (values.request.style.preview) return usageError("--preview does not go with --lookup");
+    if (values.keyName == "unicode") {
+        lookup.key = LookupKey::Unicode;
+    } else if (!values.keyName.empty() && values.keyName != "gb2312") {
+        return usageError("--key takes gb2312 or unicode, not \"" + values.keyName + "\"");
+    }
+    if (!values.nameGiven.empty()) {
+        if (format != OutputFormat::C) return usageError("--name names C identifiers, which -f bin does not have");
+        if (!isCIdentifier(values.nameGiven)) {
+            return usageError("--name takes a C identifier (letters, digits and _, not first a digit), not \"" +
+                              values.nameGiven + "\"");
+        }
+        lookup.name = values.nameGiven;
+    }
+    if (!values.budgetText.empty()) {
+        const std::string& text = values.budgetText;
+        const bool digits = text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) return usageError("--budget takes a number of bytes, not \"" + text + "\"");
+        lookup.budget = std::stoull(text);
+    }
+    const std::string& output = values.request.output;
+    if (format == OutputFormat::C && (output.size() < 3 || output.compare(output.size() - 2, 2, ".c") != 0)) {
+        return usageError("--lookup -f c writes a source and its header: name the source with -o FILE.c, not \"" +
+                          output + "\"");
+    }
+    return std::nullopt;
+}
+
 // Checks the options that are each fine but not together; returns the message for the first
 // combination that cannot run.
 std::optional<std::string> checkCombinations(const OptionValues& values) {
@@ -208,6 +261,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::optional<std::string> problem = readStyle(values);
     if (!problem) problem = readSelection(app.parse_order(), selection, values.request);
     if (!problem) problem = checkCombinations(values);
+    if (!problem) problem = readLookup(values);
     if (problem) return badInput(*problem);
 
     CommandLine command;

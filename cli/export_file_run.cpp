@@ -15,8 +15,16 @@
 #include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
+#include "export/lookup_tables.h"
 
 namespace {
+
+// What parts a path's folder from its file name: the header of --lookup -f c goes beside its source.
+#ifdef _WIN32
+constexpr char kPathSeparators[] = "/\\";
+#else
+constexpr char kPathSeparators[] = "/";
+#endif
 
 // As the asc16 and chs16 run reads them: a window of glyphs a read, never a whole large font.
 constexpr std::uint32_t kGlyphsPerWindow = 4096;
@@ -316,6 +324,153 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, con
     return pieces.finish();
 }
 
+// The glyphs of the checked parts, each keyed by its code in its lookup font; counts in `left`
+// those that stand for no character the key can name.
+std::vector<KeyedGlyph> keyedGlyphs(const std::vector<CheckedPart>& parts, FormatFonts& fonts, LookupKey key,
+                                    std::uint64_t& left) {
+    std::vector<KeyedGlyph> keyed;
+    const auto add = [&](FontRole role, std::uint32_t index) {
+        const auto code = lookupCode(fonts[role].format, index, key);
+        if (!code) {
+            ++left;
+            return;
+        }
+        keyed.push_back(
+            KeyedGlyph{role == FontRole::Ascii ? LookupFontId::Ascii : LookupFontId::Hanzi, *code, role, index});
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
+            for (const FilePick& pick : *typed) add(pick.role, pick.index);
+            continue;
+        }
+        const FileRange range = std::get<FileRange>(part);
+        for (std::uint32_t index = range.first;; ++index) {
+            add(range.role, index);
+            if (index == range.last) break;
+        }
+    }
+    return keyed;
+}
+
+// The cell a font's glyphs take in the tables, in the request's layout.
+LookupFont emptyLookupFont(const FontFormat& format, const GlyphLayout& layout) {
+    const std::vector<std::uint8_t> blank(glyphBytes(format), 0);
+    return LookupFont{
+        format.width, format.height, static_cast<std::uint32_t>(arrangeDots(format, blank, layout).size()), {}, {}};
+}
+
+// The tables of the selection: one glyph a code, in code order, whatever order and however often
+// the selection named them. Symbols go with the hanzi, so they must have the hanzi's cell.
+std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, FormatFonts& fonts,
+                                         const ExportRequest& request, LookupTables& tables, std::string& messages) {
+    tables.key = request.lookup.key;
+    std::uint64_t left = 0;
+    const std::vector<KeyedGlyph> set = lookupSet(keyedGlyphs(parts, fonts, tables.key, left));
+    if (left != 0) {
+        messages += "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
+                    (tables.key == LookupKey::Unicode ? "with a Unicode code (a position GB2312 leaves empty, or a "
+                                                        "byte above 0x7F)"
+                                                      : "(a position GB2312 leaves empty)") +
+                    " and are left out of the tables\n";
+    }
+    if (set.empty()) return Refusal{kExitBadInput, "no selected glyph stands for a character to look up"};
+    const GlyphLayout& layout = request.style.layout;
+    for (const KeyedGlyph& glyph : set) {
+        LookupFont& font = glyph.font == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
+        const FormatFont& file = fonts[glyph.role];
+        const LookupFont cell = emptyLookupFont(file.format, layout);
+        if (font.codes.empty()) {
+            font = cell;
+        } else if (cell.width != font.width || cell.height != font.height || cell.glyphBytes != font.glyphBytes ||
+                   (layout.order == ByteOrder::Stored &&
+                    file.format.storage != fonts[FontRole::Hanzi].format.storage)) {
+            return Refusal{kExitBadInput, "the symbols (" + describeFontFormat(fonts[FontRole::Symbols].format) +
+                                              ") go into one table with the hanzi (" +
+                                              describeFontFormat(fonts[FontRole::Hanzi].format) +
+                                              "), which needs glyphs of one cell and storage"};
+        }
+        const std::vector<std::uint8_t> bytes =
+            arrangeDots(file.format, glyphAt(fonts[glyph.role], glyph.index), layout);
+        font.codes.push_back(glyph.code);
+        font.glyphs.insert(font.glyphs.end(), bytes.begin(), bytes.end());
+    }
+    return std::nullopt;
+}
+
+// What the tables hold, for the report; `imageBytes` is the flash image's size, 0 for C.
+std::string lookupReport(const LookupTables& tables, std::uint64_t imageBytes) {
+    std::string report = "karunel-export: ";
+    for (const LookupFontId id : {LookupFontId::Ascii, LookupFontId::Hanzi}) {
+        const LookupFont& font = id == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
+        report += std::to_string(font.codes.size()) + (id == LookupFontId::Ascii ? " ascii" : " hanzi") +
+                  (font.codes.size() == 1 ? " glyph" : " glyphs");
+        if (!font.codes.empty()) {
+            report += " (" + std::to_string(font.width) + "x" + std::to_string(font.height) + ", " +
+                      std::to_string(font.glyphBytes) + " bytes each)";
+        }
+        report += id == LookupFontId::Ascii ? ", " : ": ";
+    }
+    const std::uint64_t glyphs = tables.ascii.glyphs.size() + tables.hanzi.glyphs.size();
+    const std::uint64_t data = lookupDataBytes(tables);
+    report += std::to_string(data) + " bytes of data (glyphs " + std::to_string(glyphs) + ", code tables " +
+              std::to_string(data - glyphs) + ")";
+    if (imageBytes != 0) report += "; the flash image with its header and padding: " + std::to_string(imageBytes);
+    return report + "\n";
+}
+
+// The files of the tables: the flash image, or the source at the output and its header beside it.
+struct LookupFiles {
+    std::vector<std::string> paths;
+    std::vector<std::vector<std::uint8_t>> contents;
+};
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request) {
+    if (request.style.format == OutputFormat::Bin) return {{request.output}, {flashImage(tables)}};
+    const std::string header = request.output.substr(0, request.output.size() - 2) + ".h";
+    const std::size_t slash = header.find_last_of(kPathSeparators);
+    const std::string headerName = slash == std::string::npos ? header : header.substr(slash + 1);
+    return {{request.output, header},
+            {bytesOf(lookupSource(tables, request.lookup.name, headerName)),
+             bytesOf(lookupHeader(tables, request.lookup.name))}};
+}
+
+// Writes the tables of the checked parts whole, each file replaced or none, after the report and
+// the budget check.
+void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const ExportRequest& request,
+                 ExportResult& result) {
+    LookupTables tables;
+    std::optional<Refusal> refused = buildLookupTables(parts, fonts, request, tables, result.messages);
+    LookupFiles files;
+    if (!refused) {
+        files = lookupFiles(tables, request);
+        const bool image = request.style.format == OutputFormat::Bin;
+        const std::uint64_t size = image ? files.contents[0].size() : lookupDataBytes(tables);
+        result.messages += lookupReport(tables, image ? size : 0);
+        for (std::size_t i = 0; !refused && i < files.paths.size(); ++i)
+            if (const auto role = fontAtOutput(fonts, files.paths[i]))
+                refused = Refusal{kExitBadInput,
+                                  "the output \"" + files.paths[i] + "\" is " + fontLabel(*role, fonts[*role].path)};
+        if (!refused && request.lookup.budget && size > *request.lookup.budget) {
+            refused = Refusal{kExitFailed, std::string(image ? "the flash image takes " : "the data takes ") +
+                                               std::to_string(size) + " bytes, " +
+                                               std::to_string(size - *request.lookup.budget) + " more than --budget " +
+                                               std::to_string(*request.lookup.budget)};
+        }
+    }
+    if (refused) {
+        result.status = refused->status;
+        result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
+        return;
+    }
+    std::vector<WholeFile> whole;
+    for (std::size_t i = 0; i < files.paths.size(); ++i) whole.push_back(WholeFile{files.paths[i], files.contents[i]});
+    const WholeFilesWritten written = writeWholeFiles(whole);
+    if (!written.done) result.status = kExitFailed;
+    result.messages += wholeFilesMessages(written, "karunel-export");
+}
+
 }  // namespace
 
 ExportResult runFileExport(const ExportRequest& request) {
@@ -339,6 +494,10 @@ ExportResult runFileExport(const ExportRequest& request) {
     if (refused) {
         result.status = refused->status;
         result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
+        return result;
+    }
+    if (request.lookup.enabled) {
+        writeLookup(parts, fonts, request, result);
         return result;
     }
     writeWholeOutput(

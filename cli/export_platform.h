@@ -1,19 +1,11 @@
 #pragma once
-// What the exporter needs from the platform beyond files: text conversions (glibc iconv on POSIX,
-// code page 936 on Windows), the command line and its charset, and the terminal.
+// What the exporter needs from the platform beyond files and GB2312 (core/text_conversion.h): the
+// command line and its charset, and the terminal.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The GB2312 bytes of UTF-8 `text`, or nothing when the text is not valid UTF-8 or holds a
-// character GB2312 has no code for. A code of kGb2312Forms is given for either of its characters.
-std::optional<std::string> gb2312FromUtf8(std::string_view text);
-
-// The UTF-8 text of GB2312 bytes, or nothing when a byte pair is not an assigned GB2312 code.
-// A code of kGb2312Forms gives its code page 936 character, the one people type.
-std::optional<std::string> utf8FromGb2312(std::string_view gb2312);
 
 // The program's arguments, argv[0] included, in the command line's charset: on POSIX as the shell
 // passed them (the user's locale), on Windows UTF-8 from the wide command line. Paths among them

@@ -1,5 +1,5 @@
-// Windows side of the platform functions: code page 936 (the dialog's own) through UTF-16, and
-// the console's code page for messages.
+// Windows side of the exporter's platform functions: the wide command line, and the console's
+// code page for messages.
 
 #include "cli/export_platform.h"
 
@@ -13,47 +13,9 @@
 #include <cstdio>
 
 #include "cli/export_text.h"
+#include "platform/win32/win32_code_pages.h"
 
 namespace {
-
-constexpr UINT kGb2312CodePage = 936;
-constexpr UINT kGb18030CodePage = 54936;
-
-// UTF-16 of `bytes` in `codePage`, or nothing when a byte sequence is invalid there.
-std::optional<std::wstring> wideFrom(UINT codePage, std::string_view bytes) {
-    if (bytes.empty()) return std::wstring();
-    const int length = static_cast<int>(bytes.size());
-    const int wideLength = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
-    if (wideLength <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), wideLength);
-    return wide;
-}
-
-// `wide` in `codePage`, or nothing when a character has no code there. UTF-8 and GB18030 have a
-// code for every character and refuse the "used default" flag; every other code page is asked
-// whether it had to put in a stand-in.
-std::optional<std::string> bytesFrom(UINT codePage, const std::wstring& wide) {
-    if (wide.empty()) return std::string();
-    const int wideLength = static_cast<int>(wide.size());
-    const bool everyCharacter = codePage == CP_UTF8 || codePage == kGb18030CodePage;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultFlag = everyCharacter ? nullptr : &usedDefault;
-    const DWORD flags = everyCharacter ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    const int length =
-        WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0, nullptr, usedDefaultFlag);
-    if (length <= 0 || usedDefault) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, flags, wide.data(), wideLength, bytes.data(), length, nullptr, usedDefaultFlag);
-    return bytes;
-}
-
-// Windows' own GB2312, which knows only the code page 936 form of the codes in kGb2312Forms.
-std::optional<std::string> codePage936FromUtf8(std::string_view text) {
-    auto wide = wideFrom(CP_UTF8, text);
-    if (!wide) return std::nullopt;
-    return bytesFrom(kGb2312CodePage, *wide);
-}
 
 // The code page messages go out in: the console's, or the ANSI code page when there is none.
 UINT terminalCodePage() {
@@ -62,18 +24,6 @@ UINT terminalCodePage() {
 }
 
 }  // namespace
-
-std::optional<std::string> gb2312FromUtf8(std::string_view text) {
-    return gb2312WithEitherForm(text, codePage936FromUtf8);
-}
-
-std::optional<std::string> utf8FromGb2312(std::string_view gb2312) {
-    auto wide = wideFrom(kGb2312CodePage, gb2312);
-    if (!wide) return std::nullopt;
-    auto utf8 = bytesFrom(CP_UTF8, *wide);
-    if (!utf8) return std::nullopt;
-    return withCodePage936Forms(*utf8);
-}
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
     // argv is in the ANSI code page and has already lost what it cannot hold; the wide command

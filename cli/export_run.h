@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "cli/export_format.h"
 #include "cli/export_selection.h"
 #include "core/chr_asm_record.h"
 #include "core/output_file.h"
+#include "export/export_format.h"
+#include "export/lookup_tables.h"
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;    // a font or the output could not be used
@@ -23,6 +25,15 @@ inline constexpr int kExitBadInput = 2;  // options, ranges or text the exporter
 using SelectionPart = std::variant<std::vector<GlyphPick>, IndexRange, FontKind, FileRange>;
 
 inline constexpr const char* kStandardOutput = kStandardOutputPath;
+
+// --lookup: the selection as tables a program looks its glyphs up in (export/lookup_tables.h),
+// written whole in place of the output (C: the source at the output, its header beside it).
+struct LookupRequest {
+    bool enabled = false;
+    LookupKey key = LookupKey::Gb2312;
+    std::string name = "font";            // what the C identifiers start with
+    std::optional<std::uint64_t> budget;  // the most bytes of data the output may hold
+};
 
 struct ExportRequest {
     // A font given with --asc16 / --chs16; empty: "Asc16" or "chs16" in the first of `fontFolders`
@@ -39,6 +50,7 @@ struct ExportRequest {
     std::vector<SelectionPart> selection;
     std::string output = kChrAsmPath;  // kStandardOutput for standard output
     RecordStyle style;
+    LookupRequest lookup;
 };
 
 struct ExportResult {
@@ -46,8 +58,9 @@ struct ExportResult {
     std::string messages;  // for standard error, in the terminal's encoding
 };
 
-// True when the request names a font of any format or selects from one: such a run reads every
-// font through its format (runFileExport); any other is the asc16 and chs16 run of old.
+// True when the request names a font of any format, selects from one or asks for lookup tables:
+// such a run reads every font through its format (runFileExport, which takes asc16 and chs16 as
+// fonts of their formats); any other is the asc16 and chs16 run of old.
 bool usesFontFormats(const ExportRequest& request);
 
 // Does the export, writing the records to the output (standard output included). When the status

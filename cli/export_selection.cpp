@@ -9,15 +9,6 @@
 
 namespace {
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // A GB2312 code as the dialog's field can hold it: ASCII, or two bytes in A1-FE. (Code page 936
 // on Windows also knows GBK's extra characters, which the chs16 font has no place for.)
 bool isGb2312Code(std::string_view bytes) {
@@ -69,33 +60,6 @@ std::optional<std::uint32_t> parseIndex(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<FontKind> fontFromName(std::string_view name) {
-    if (sameLetters(name, "asc16")) return FontKind::Asc16;
-    if (sameLetters(name, "chs16")) return FontKind::Chs16;
-    return std::nullopt;
-}
-
-std::optional<FontRole> roleFromName(std::string_view name) {
-    if (sameLetters(name, "hanzi")) return FontRole::Hanzi;
-    if (sameLetters(name, "ascii")) return FontRole::Ascii;
-    if (sameLetters(name, "symbols")) return FontRole::Symbols;
-    return std::nullopt;
-}
-
-const char* roleName(FontRole role) {
-    switch (role) {
-        case FontRole::Hanzi:
-            return "hanzi";
-        case FontRole::Ascii:
-            return "ascii";
-        case FontRole::Symbols:
-            break;
-    }
-    return "symbols";
-}
-
-const char* fontName(FontKind kind) { return kind == FontKind::Chs16 ? "chs16" : "asc16"; }
 
 TextPicks picksFromText(std::string_view text, std::string_view charset) {
     TextPicks result;

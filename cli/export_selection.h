@@ -9,13 +9,7 @@
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
-
-// One glyph to export and the field text that names it in the record's comment.
-struct GlyphPick {
-    FontKind kind;
-    std::uint32_t index;
-    CharBuffer character;
-};
+#include "export/glyph_picks.h"
 
 // Indices first to last of one font, both included.
 struct IndexRange {
@@ -23,10 +17,6 @@ struct IndexRange {
     std::uint32_t first;
     std::uint32_t last;
 };
-
-// The files of a font of any format: the GB2312 hanzi (and the symbols, for a family that keeps
-// the rows before its first hanzi row in a file of their own) and the single-byte characters.
-enum class FontRole : std::uint8_t { Hanzi, Ascii, Symbols };
 
 // Indices first to last of the file in `role`, both included; with `whole`, every glyph it has.
 struct FileRange {
@@ -48,18 +38,6 @@ struct ParsedRange {
     std::optional<FileRange> fileRange;  // a range of hanzi, ascii or symbols
     std::string error;
 };
-
-// "hanzi", "ascii" or "symbols", in any case; nothing for any other name.
-std::optional<FontRole> roleFromName(std::string_view name);
-
-// The name the command line uses for the file in `role`.
-const char* roleName(FontRole role);
-
-// "asc16" or "chs16", in any case; nothing for any other name.
-std::optional<FontKind> fontFromName(std::string_view name);
-
-// The name the command line uses for the font: "asc16" or "chs16".
-const char* fontName(FontKind kind);
 
 // Each character of UTF-8 `text` picks its glyph as typing it into the dialog's field would: its
 // GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, or

@@ -5,9 +5,11 @@
 # What builds a font from Unifont's .hex and writes it, with neither FreeType nor libpng.
 set(KARUNEL_FONT_MAKING_SOURCES
   ${PROJECT_SOURCE_DIR}/tools/fonts/built_fonts.cpp
-  ${PROJECT_SOURCE_DIR}/tools/fonts/cell_placement.cpp
-  ${PROJECT_SOURCE_DIR}/tools/fonts/font_build.cpp
-  ${PROJECT_SOURCE_DIR}/tools/fonts/hex_source.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/fonts/font_build.cpp)
+# ... and what they take from the glyph sources (besides glyphs/font_builder.cpp).
+set(KARUNEL_GLYPH_PLACEMENT_SOURCES
+  ${PROJECT_SOURCE_DIR}/glyphs/cell_placement.cpp
+  ${PROJECT_SOURCE_DIR}/glyphs/hex_source.cpp)
 
 # karunel_add_default_fonts(<generator command> <what it depends on>...)
 # Makes ${PROJECT_BINARY_DIR}/share/karunel/{Asc16,chs16} from KARUNEL_UNIFONT_HEX, as the target

@@ -22,7 +22,7 @@ function(karunel_add_host_program name)
   set(${name}_HOST_EXE ${exe} PARENT_SCOPE)
 endfunction()
 
-# The project's headers that tools/font_builder.cpp includes besides its own, for the host programs
+# The project's headers that glyphs/font_builder.cpp includes besides its own, for the host programs
 # built from it (with INCLUDE_DIRS ${PROJECT_SOURCE_DIR}).
 set(KARUNEL_FONT_BUILDER_HEADERS
   ${PROJECT_SOURCE_DIR}/core/file_access.h

@@ -1,6 +1,6 @@
-#include "font_builder.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/glyph_source.h"
 #include "tools/fonts/font_build.h"
-#include "tools/fonts/glyph_source.h"
 
 #include "core/output_file.h"
 

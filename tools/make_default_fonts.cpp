@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/font_builder.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/glyph_source.h"
 #include "tools/fonts/built_fonts.h"
 #include "tools/fonts/font_build.h"
-#include "tools/fonts/glyph_source.h"
 
 namespace fs = std::filesystem;
 namespace fg = karunel::fontgen;

@@ -14,7 +14,7 @@
 #include <png.h>
 
 #include "core/output_file.h"
-#include "font_builder.h"
+#include "glyphs/font_builder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/export_format.h"
 #include "core/chr_asm_record.h"
+#include "export/export_format.h"
 #include "support/case_name.h"
 
 namespace {

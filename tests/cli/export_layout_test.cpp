@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/export_layout.h"
+#include "export/export_layout.h"
 #include "support/case_name.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Where a glyph lands in its cell: the baseline row from the font's ascent and descent, narrower
 // glyphs centred on their advance, ink outside the cell cut and said to be.
 
-#include "tools/fonts/cell_placement.h"
+#include "glyphs/cell_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "glyphs/cell_placement.h"
 #include "support/temp_dir.h"
-#include "tools/fonts/cell_placement.h"
 
 // Fails, naming the script that installs it, when a font the tests read is not installed.
 #define REQUIRE_FONT(path) \

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "fonts/fonts_test_support.h"
+#include "glyphs/glyph_source.h"
 #include "support/case_name.h"
 #include "tools/fonts/font_build.h"
-#include "tools/fonts/glyph_source.h"
 
 namespace {
 

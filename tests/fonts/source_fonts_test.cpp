@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "fonts/fonts_test_support.h"
+#include "glyphs/glyph_source.h"
 #include "support/case_name.h"
 #include "tools/fonts/font_build.h"
-#include "tools/fonts/glyph_source.h"
 
 namespace {
 

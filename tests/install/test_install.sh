@@ -64,7 +64,7 @@ examples=$(sed -n 's/^  karunel-export /karunel-export /p' "$here/../../cli/expo
 [ -n "$examples" ] || fail "no exporter examples found in cli/export_examples.txt"
 mkdir "$work/glyphs" && cd "$work/glyphs"
 (set -e; eval "$examples") >/dev/null || fail "an example failed"
-for made in CHR.ASM chs16.asm digits.c row-b0.bin; do
+for made in CHR.ASM chs16.asm digits.c row-b0.bin font.c font.h; do
   [ -s "$work/glyphs/$made" ] || fail "the examples did not make $made"
 done
 karunel-export --help | grep -qF -- "$(sed -n 2p "$here/../../cli/export_examples.txt")" ||

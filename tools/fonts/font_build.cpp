@@ -7,7 +7,7 @@
 
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
-#include "tools/font_builder.h"
+#include "glyphs/font_builder.h"
 
 namespace karunel::fonts {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/font_files.h"
 #include "core/font_format.h"
-#include "tools/fonts/glyph_source.h"
+#include "glyphs/glyph_source.h"
 
 namespace karunel::fonts {
 

@@ -20,11 +20,11 @@
 #include "core/font_format.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
-#include "tools/font_builder.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/glyph_source.h"
 #include "tools/fonts/built_fonts.h"
 #include "tools/fonts/font_build.h"
 #include "tools/fonts/font_sheet.h"
-#include "tools/fonts/glyph_source.h"
 
 namespace karunel::fonts {
 namespace {

@@ -24,13 +24,16 @@ ALLOWED = {
     "platform/qt": ["core", "display", "viewer", "platform/posix"],
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
-    "editor": ["core", "display", "viewer", "platform/qt", "platform/posix"],
+    "editor": ["core", "display", "viewer", "export", "glyphs", "platform/qt", "platform/posix"],
     "resources": ["core"],
-    "cli": ["core", "platform/posix"],
-    "tools": ["core", "platform/posix"],
+    "export": ["core"],
+    "cli": ["core", "export", "platform/posix", "platform/win32"],
+    "glyphs": ["core", "platform/posix"],
+    "tools": ["core", "export", "glyphs", "platform/posix"],
 }
 # Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
-PROJECT_FOLDERS = ["core", "display", "viewer", "platform", "shell", "desktop", "editor", "cli", "tools", "resources"]
+PROJECT_FOLDERS = [
+    "core", "display", "viewer", "platform", "shell", "desktop", "editor", "cli", "export", "glyphs", "tools", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

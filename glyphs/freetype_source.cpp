@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "tools/fonts/glyph_source.h"
+#include "glyphs/glyph_source.h"
 
 namespace karunel::fonts {
 namespace {

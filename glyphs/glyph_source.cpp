@@ -1,4 +1,4 @@
-#include "tools/fonts/glyph_source.h"
+#include "glyphs/glyph_source.h"
 
 namespace karunel::fonts {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/export_layout.h"
+#include "export/export_layout.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/font_builder.h"
-#include "tools/fonts/cell_placement.h"
+#include "glyphs/cell_placement.h"
+#include "glyphs/font_builder.h"
 
 namespace karunel::fonts {
 

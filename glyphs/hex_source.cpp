@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "tools/font_builder.h"
-#include "tools/fonts/glyph_source.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/glyph_source.h"
 
 namespace karunel::fonts {
 namespace {

@@ -1,9 +1,9 @@
-#include "cli/export_format.h"
+#include "export/export_format.h"
 
 #include <string>
 
-#include "cli/export_platform.h"
 #include "core/chr_asm_record.h"
+#include "core/text_conversion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/fonts/cell_placement.h"
+#include "glyphs/cell_placement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "font_builder.h"
+#include "glyphs/font_builder.h"
 
 #include <cstring>
 #include <string>

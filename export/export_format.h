@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/export_layout.h"
-#include "cli/export_selection.h"
+#include "export/export_layout.h"
+#include "export/glyph_picks.h"
 
 enum class OutputFormat : std::uint8_t { Asm, C, Gas, Bin };
 

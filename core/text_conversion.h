@@ -1,0 +1,40 @@
+#pragma once
+// Text between UTF-8 and GB2312: stepping through UTF-8, the GB2312 codes that have two Unicode
+// forms, and the conversions themselves, a seam bound under platform/ (glibc iconv on POSIX, code
+// page 936 on Windows).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One character of UTF-8 text, as it stands at a place in the text.
+struct Utf8Character {
+    std::string_view bytes;             // the character; a single byte when it is not well-formed
+    std::optional<char32_t> codePoint;  // nothing when the bytes are not a well-formed character
+};
+
+// The character that starts at byte `at` of `text` (at < text.size()). Well-formed means no
+// overlong form, no surrogate, nothing past U+10FFFF.
+Utf8Character utf8CharacterAt(std::string_view text, std::size_t at);
+
+// The UTF-8 bytes of a code point (below U+110000).
+std::string utf8FromCodePoint(char32_t codePoint);
+
+// A platform's GB2312 encoder, from UTF-8; nothing when it refuses the text.
+using Gb2312Encoder = std::optional<std::string> (*)(std::string_view utf8);
+
+// The GB2312 bytes of UTF-8 `text`: each character of kGb2312Forms, in either of its forms,
+// becomes its code; the rest goes through `encoder`. Nothing when the encoder refuses a part.
+std::optional<std::string> gb2312WithEitherForm(std::string_view text, Gb2312Encoder encoder);
+
+// UTF-8 decoded from GB2312, with each kGb2312Forms character in its code page 936 form.
+std::string withCodePage936Forms(std::string_view utf8);
+
+// The GB2312 bytes of UTF-8 `text`, or nothing when the text is not valid UTF-8 or holds a
+// character GB2312 has no code for. A code of kGb2312Forms is given for either of its characters.
+std::optional<std::string> gb2312FromUtf8(std::string_view text);
+
+// The UTF-8 text of GB2312 bytes, or nothing when a byte pair is not an assigned GB2312 code.
+// A code of kGb2312Forms gives its code page 936 character, the one people type.
+std::optional<std::string> utf8FromGb2312(std::string_view gb2312);

@@ -1,0 +1,74 @@
+#pragma once
+// Glyphs a program looks up by character code, as they are: each font's glyphs in code order
+// beside the sorted table of their codes, written as a C89 header and source (SDCC for the 8051
+// takes them as they are) or as one flash image (docs/flash-image.md, docs/karunel_font_image.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/font_format.h"
+#include "export/glyph_picks.h"
+
+// What a code stands for. The values are the image's key field.
+enum class LookupKey : std::uint8_t {
+    Gb2312 = 0,   // GB2312 codes as 16-bit numbers (0xB0A1), ASCII as its byte
+    Unicode = 1,  // Unicode code points, for a program that keeps its text in UTF-8
+};
+
+// The two fonts of the tables: single-byte characters, and GB2312's (hanzi and symbols).
+enum class LookupFontId : std::uint8_t { Ascii, Hanzi };
+
+// One glyph for the tables before its bytes are read: its font there, its code, and its place.
+struct KeyedGlyph {
+    LookupFontId font;
+    std::uint16_t code;
+    FontRole role;
+    std::uint32_t index;
+};
+
+// The code of glyph `index` of `format` under `key`; nothing when it stands for no character the
+// key can name: a GB2312 position left empty, a byte past 0xFF, or with Unicode a byte past 0x7F
+// (whose character depends on the code page). GB2312 codes with two Unicode forms take code
+// page 936's, as the exporter's text does.
+std::optional<std::uint16_t> lookupCode(const FontFormat& format, std::uint32_t index, LookupKey key);
+
+// The glyphs the tables hold, from glyphs picked in any order and any number of times: one a
+// code in each font, ascii first, each in code order. Of two glyphs with one code the hanzi
+// file's comes before the symbols file's.
+std::vector<KeyedGlyph> lookupSet(std::vector<KeyedGlyph> picked);
+
+// One font of the tables. A font without glyphs has every number 0.
+struct LookupFont {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t glyphBytes = 0;
+    std::vector<std::uint16_t> codes;  // ascending
+    std::vector<std::uint8_t> glyphs;  // glyph i, of codes[i], at i * glyphBytes
+};
+
+struct LookupTables {
+    LookupKey key = LookupKey::Gb2312;
+    LookupFont ascii;
+    LookupFont hanzi;
+};
+
+// The bytes a program holds for the tables: every glyph, and two for each code of the code tables.
+std::uint64_t lookupDataBytes(const LookupTables& tables);
+
+// True when `name` can start C identifiers: a letter or '_', then letters, digits and '_'.
+bool isCIdentifier(std::string_view name);
+
+// The header of the tables: the fonts' sizes as macros and NAME_glyph's declaration. Identifiers
+// start with `name`, macros with it in capitals.
+std::string lookupHeader(const LookupTables& tables, std::string_view name);
+
+// The source of the tables, which includes `headerName`: each font's code table and glyphs, in
+// code memory on SDCC's 8051 and const elsewhere, and NAME_glyph, which finds a code's glyph by
+// binary search and returns a null pointer for a code it does not hold.
+std::string lookupSource(const LookupTables& tables, std::string_view name, std::string_view headerName);
+
+// The flash image of the tables (docs/flash-image.md): little-endian, every table 4-byte aligned.
+std::vector<std::uint8_t> flashImage(const LookupTables& tables);

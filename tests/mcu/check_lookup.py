@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""karunel-export --lookup's output in the toolchains it is for, compared byte for byte with the font.
+
+    check_lookup.py CASE --exporter PATH --work DIR [--tool NAME=PATH]...
+
+CASE is one of:
+  8051-gb2312, 8051-unicode  SDCC builds glyph_serial.c with the font for the 8051; the simulator
+                             s51 runs it, and every byte it sends out of the serial port is checked
+  8051-drawing               the same program built with -DDRAW: the glyphs drawn with # and .
+  8051-large                 the same with 500 glyphs of 24x24 dots: 36,000 bytes, more than an
+                             8051's 16-bit int counts
+  host                       gcc -std=c89 -pedantic -Wall -Wextra -Werror builds lookup_dump.c with
+                             the font of either key; its NAME_glyph finds each glyph, or none
+  cortex-m                   arm-none-eabi-gcc compiles the font of either key for a Cortex-M3
+  image                      image_reader.c, built against docs/karunel_font_image.h, looks glyphs
+                             up in the flash image of either key
+
+The fonts are made here: an 8x16 Asc16 and a 16x16 chs16 of rows A1-B0, every byte drawn from a
+seeded generator, so a byte taken from the wrong place shows.
+"""
+import argparse
+import os
+import pathlib
+import random
+import subprocess
+import sys
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+
+# The characters every case selects, out of order and repeated: the tables are a set in code order.
+SELECTION = ["阿啊B", "A啊"]
+# What the test programs look up, in each key: 啊, 'A', 阿, and 一, which the selection leaves out.
+LOOKED_UP = {
+    "gb2312": [0xB0A1, 0x41, 0xB0A2, 0xD2BB],
+    "unicode": [0x554A, 0x41, 0x963F, 0x4E00],
+}
+GB2312_OF = {0xB0A1: 0xB0A1, 0x554A: 0xB0A1, 0xB0A2: 0xB0A2, 0x963F: 0xB0A2}
+S51_SECONDS = 60
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def run(command, cwd, quiet_stderr=True):
+    """Runs `command`; fails on a non-zero status, or (quiet_stderr) any message on standard error."""
+    done = subprocess.run(command, cwd=cwd, capture_output=True)
+    shown = " ".join(str(part) for part in command)
+    if done.returncode != 0:
+        fail(shown + " exited with " + str(done.returncode) + ":\n" + done.stderr.decode(errors="replace"))
+    if quiet_stderr and done.stderr.strip():
+        fail(shown + " warned:\n" + done.stderr.decode(errors="replace"))
+    return done
+
+
+def make_fonts(work):
+    generator = random.Random(18)
+    asc16 = bytes(generator.randrange(256) for _ in range(256 * 16))
+    chs16 = bytes(generator.randrange(256) for _ in range(16 * 94 * 32))
+    (work / "Asc16").write_bytes(asc16)
+    (work / "chs16").write_bytes(chs16)
+    return asc16, chs16
+
+
+def expected_glyph(code, fonts):
+    """The font's bytes for a code of LOOKED_UP, or None for the one left out."""
+    asc16, chs16 = fonts
+    if code < 0x80:
+        return asc16[code * 16:code * 16 + 16]
+    gb2312 = GB2312_OF.get(code)
+    if gb2312 is None:
+        return None
+    index = ((gb2312 >> 8) - 0xA1) * 94 + (gb2312 & 0xFF) - 0xA1
+    return chs16[index * 32:index * 32 + 32]
+
+
+def export(args, work, key, output, fmt, selection=None):
+    command = [args.exporter, "--asc16", "Asc16", "--chs16", "chs16", "--lookup", "-f", fmt, "-o", output,
+               "--key", key] + (selection or SELECTION)
+    done = subprocess.run(command, cwd=work, capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    if done.returncode != 0:
+        fail(" ".join(command) + ": " + done.stderr.decode(errors="replace"))
+
+
+def serial_of(s51, work, program):
+    """Runs `program` (.ihx) in s51 until it has sent "END.", and returns what it sent before that.
+
+    s51 quits as soon as its console reads the end of its input, wherever the program is, so its
+    input is a pipe held open until the marker arrives; then s51 is ended."""
+    out = work / "serial.bin"
+    if out.exists():
+        out.unlink()
+    simulator = subprocess.Popen([s51, "-t", "8052", "-G", "-S", "out=" + str(out), str(program)], cwd=work,
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + S51_SECONDS
+        while time.monotonic() < deadline:
+            sent = out.read_bytes() if out.exists() else b""
+            if sent.endswith(b"END."):
+                return sent[:-4]
+            if simulator.poll() is not None:
+                fail("s51 ended before the program sent END.; it sent " + str(len(sent)) + " bytes")
+            time.sleep(0.1)
+        fail("no END. from the 8051 program within " + str(S51_SECONDS) + " seconds")
+    finally:
+        simulator.kill()
+        simulator.wait()
+
+
+def build_8051(args, work, key, draw, selection=None):
+    export(args, work, key, "font.c", "c", selection)
+    sdcc = [args.tools["sdcc"], "-mmcs51", "--model-large"]
+    run(sdcc + ["-c", "font.c"], work)
+    defines = (["-DKEY_UNICODE"] if key == "unicode" else []) + (["-DDRAW"] if draw else [])
+    run(sdcc + ["-I.", str(HERE / "glyph_serial.c")] + defines + ["-o", "glyph_serial.ihx", "font.rel"], work)
+    return work / "glyph_serial.ihx"
+
+
+def case_8051(args, work, fonts, key):
+    program = build_8051(args, work, key, draw=False)
+    expected = b""
+    for code in LOOKED_UP[key]:
+        glyph = expected_glyph(code, fonts)
+        expected += b"\0" if glyph is None else b"\1" + glyph
+    sent = serial_of(args.tools["s51"], work, program)
+    if sent != expected:
+        fail("the 8051 sent " + sent.hex() + "\n        the font has " + expected.hex())
+    flash = next(line for line in (work / "glyph_serial.mem").read_text().splitlines() if "ROM/EPROM/FLASH" in line)
+    print("8051 program with the font (" + key + "): " + " ".join(flash.split()))
+
+
+def case_8051_large(args, work):
+    generator = random.Random(24)
+    hzk24s = bytes(generator.randrange(256) for _ in range(6 * 94 * 72))  # rows B0-B5
+    (work / "HZK24S").write_bytes(hzk24s)
+    program = build_8051(args, work, "gb2312", draw=False,
+                         selection=["--hanzi", "HZK24S", "--hanzi-format", "hzk24s", "--range", "hanzi:0-499"])
+    # 啊 and 阿 are glyphs 0 and 1; 'A' and 一 are not in the selection.
+    expected = b"\1" + hzk24s[0:72] + b"\0" + b"\1" + hzk24s[72:144] + b"\0"
+    sent = serial_of(args.tools["s51"], work, program)
+    if sent != expected:
+        fail("the 8051 sent " + sent.hex() + "\n        the font has " + expected.hex())
+
+
+def drawing(glyph, width):
+    row_bytes = (width + 7) // 8
+    lines = []
+    for y in range(len(glyph) // row_bytes):
+        lines.append("".join("#" if glyph[y * row_bytes + x // 8] & (0x80 >> x % 8) else "." for x in range(width)))
+    return "\n".join(lines) + "\n\n"
+
+
+def case_8051_drawing(args, work, fonts):
+    program = build_8051(args, work, "gb2312", draw=True)
+    expected = ""
+    for code in LOOKED_UP["gb2312"]:
+        glyph = expected_glyph(code, fonts)
+        expected += "(no glyph)\n\n" if glyph is None else drawing(glyph, 8 if code < 0x80 else 16)
+    sent = serial_of(args.tools["s51"], work, program).decode()
+    if sent != expected:
+        fail("the 8051 drew\n" + sent + "\nthe font has\n" + expected)
+    print(sent)
+
+
+def dump_lines(fonts, key):
+    lines = []
+    for code in LOOKED_UP[key]:
+        glyph = expected_glyph(code, fonts)
+        lines.append("%04X %s" % (code, "-" if glyph is None else glyph.hex().upper()))
+    return "\n".join(lines) + "\n"
+
+
+def check_dump(command, work, fonts, key, what):
+    out = run(command + ["%X" % code for code in LOOKED_UP[key]], work).stdout.decode()
+    if out != dump_lines(fonts, key):
+        fail(what + " (" + key + ") gave\n" + out + "the font has\n" + dump_lines(fonts, key))
+
+
+def case_host(args, work, fonts):
+    cc = [args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I."]
+    for key in LOOKED_UP:
+        export(args, work, key, "font.c", "c")
+        run(cc + ["-o", "lookup_dump", str(HERE / "lookup_dump.c"), "font.c"], work)
+        check_dump(["./lookup_dump"], work, fonts, key, "NAME_glyph")
+
+
+def case_cortex_m(args, work, fonts):
+    del fonts
+    cc = [args.tools["arm-none-eabi-gcc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror",
+          "-mcpu=cortex-m3", "-mthumb", "-ffreestanding", "-Os", "-c"]
+    for key in LOOKED_UP:
+        export(args, work, key, "font.c", "c")
+        run(cc + ["-o", "font.o", "font.c"], work)
+
+
+def case_image(args, work, fonts):
+    cc = [args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I" + str(ROOT / "docs")]
+    run(cc + ["-o", "image_reader", str(HERE / "image_reader.c")], work)
+    for key in LOOKED_UP:
+        export(args, work, key, "font.bin", "bin")
+        check_dump(["./image_reader", "font.bin", "1" if key == "unicode" else "0"], work, fonts, key,
+                   "the image reader")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("case", choices=["8051-gb2312", "8051-unicode", "8051-drawing", "8051-large", "host",
+                                         "cortex-m", "image"])
+    parser.add_argument("--exporter", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--tool", action="append", default=[], help="NAME=PATH of a program the case runs")
+    args = parser.parse_args()
+    args.tools = dict(item.split("=", 1) for item in args.tool)
+    work = pathlib.Path(args.work)
+    work.mkdir(parents=True, exist_ok=True)
+    fonts = make_fonts(work)
+    if args.case == "8051-gb2312":
+        case_8051(args, work, fonts, "gb2312")
+    elif args.case == "8051-unicode":
+        case_8051(args, work, fonts, "unicode")
+    elif args.case == "8051-drawing":
+        case_8051_drawing(args, work, fonts)
+    elif args.case == "8051-large":
+        case_8051_large(args, work)
+    elif args.case == "host":
+        case_host(args, work, fonts)
+    elif args.case == "cortex-m":
+        case_cortex_m(args, work, fonts)
+    else:
+        case_image(args, work, fonts)
+
+
+if __name__ == "__main__":
+    main()
