@@ -1,20 +1,30 @@
 #include "editor/edit_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUndoGroup>
+#include <algorithm>
 #include <variant>
+
+#include "editor/glyph_fill.h"
 
 namespace {
 
@@ -30,6 +40,53 @@ QIcon programIcon() {
 }
 
 QString cellText(std::uint32_t width, std::uint32_t height) { return QStringLiteral("%1×%2").arg(width).arg(height); }
+
+// The exporter's choices in a dialog: the file (appended to, as karunel-export appends), the format,
+// the layout and the bit options.
+std::optional<ExportChoice> askExportChoice(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle("Export selection");
+    auto* form = new QFormLayout(&dialog);
+    auto* path = new QLineEdit("CHR.ASM", &dialog);
+    auto* browse = new QPushButton("Browse…", &dialog);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(path);
+    pathRow->addWidget(browse);
+    form->addRow("Append to:", pathRow);
+    auto* format = new QComboBox(&dialog);
+    format->addItems({"asm", "c", "gas", "bin"});
+    form->addRow("Format:", format);
+    auto* layout = new QComboBox(&dialog);
+    layout->addItems({"stored", "row", "col"});
+    form->addRow("Layout:", layout);
+    auto* lsbFirst = new QCheckBox("Reverse the bits of every byte (--lsb-first)", &dialog);
+    auto* invert = new QCheckBox("Swap ink and paper (--invert)", &dialog);
+    auto* preview = new QCheckBox("Draw each glyph in comments (--preview)", &dialog);
+    form->addRow(lsbFirst);
+    form->addRow(invert);
+    form->addRow(preview);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, path] {
+        const QString chosen = QFileDialog::getSaveFileName(&dialog, "Append to", path->text(), {}, nullptr,
+                                                            QFileDialog::DontConfirmOverwrite);
+        if (!chosen.isEmpty()) path->setText(chosen);
+    });
+    if (dialog.exec() != QDialog::Accepted || path->text().isEmpty()) return std::nullopt;
+    ExportChoice choice;
+    choice.path = path->text().toStdString();
+    choice.style.format = *formatFromName(format->currentText().toStdString());
+    const QString order = layout->currentText();
+    choice.style.layout.order = order == "row"   ? ByteOrder::Rows
+                                : order == "col" ? ByteOrder::Columns
+                                                 : ByteOrder::Stored;
+    choice.style.layout.lsbFirst = lsbFirst->isChecked();
+    choice.style.layout.invert = invert->isChecked();
+    choice.style.preview = preview->isChecked();
+    return choice;
+}
 
 }  // namespace
 
@@ -50,6 +107,22 @@ EditPrompts dialogPrompts() {
         return QMessageBox::question(parent, kProgram, text, buttons);
     };
     prompts.tell = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, kProgram, text); };
+    prompts.exportChoice = askExportChoice;
+    prompts.fillSource = [](QWidget* parent,
+                            const QStringList& openFonts) -> std::optional<std::variant<int, QString>> {
+        QStringList items = openFonts;
+        items << "A font file…";
+        bool given = false;
+        const QString chosen = QInputDialog::getItem(parent, "Fill from", "Take the selected positions' glyphs from",
+                                                     items, 0, false, &given);
+        if (!given) return std::nullopt;
+        if (const qsizetype number = openFonts.indexOf(chosen); number >= 0) return static_cast<int>(number);
+        const QString path =
+            QFileDialog::getOpenFileName(parent, "Fill from a font", {},
+                                         "Fonts (*.pcf *.pcf.gz *.bdf *.ttf *.ttc *.otf *.otc *.hex);;All files (*)");
+        if (path.isEmpty()) return std::nullopt;
+        return path;
+    };
     return prompts;
 }
 
@@ -95,6 +168,7 @@ void EditWindow::makeMenus() {
     add(file, "&Open…", QKeySequence::Open, [this] { open(); });
     add(file, "&Save", QKeySequence::Save, [this] { save(); });
     add(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
+    add(file, "&Export selection…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportSelected(); });
     file->addSeparator();
     add(file, "&Close font", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { closeTab(tabs_->currentIndex()); });
     add(file, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
@@ -114,6 +188,7 @@ void EditWindow::makeMenus() {
     add(edit, "Select &all", QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
         if (FontTab* tab = currentTab()) tab->grid().selectAll();
     });
+    add(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
 
     QMenu* glyph = menuBar()->addMenu("&Glyph");
     add(glyph, "&Toggle dot", QKeySequence(Qt::Key_Space), [this] {
@@ -323,4 +398,60 @@ void EditWindow::changeSelected(const QString& name,
     const FontFormat& format = tab->document().format;
     tab->changeGlyphs(name, tab->grid().selection(),
                       [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
+}
+
+bool EditWindow::exportSelected() {
+    FontTab* tab = currentTab();
+    if (!tab) return false;
+    const std::optional<ExportChoice> choice = prompts_.exportChoice(this);
+    if (!choice) return false;
+    const std::vector<std::uint32_t> indexes = tab->grid().selection();
+    const SaveResult written = exportSelection(tab->document(), indexes, *choice);
+    if (!written.saved) {
+        prompts_.tell(this, QString::fromStdString(written.message));
+        return false;
+    }
+    statusBar()->showMessage(
+        written.message.empty()
+            ? QStringLiteral("Appended %1 glyph(s) to %2").arg(indexes.size()).arg(QString::fromStdString(choice->path))
+            : QString::fromStdString(written.message));
+    return true;
+}
+
+bool EditWindow::fillSelected() {
+    FontTab* tab = currentTab();
+    if (!tab) return false;
+    QStringList others;
+    std::vector<FontTab*> otherTabs;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (this->tab(i) == tab) continue;
+        const FontFormat& format = this->tab(i)->document().format;
+        others << QStringLiteral("%1 (%2)").arg(this->tab(i)->title(), cellText(format.width, format.height));
+        otherTabs.push_back(this->tab(i));
+    }
+    const std::optional<std::variant<int, QString>> source = prompts_.fillSource(this, others);
+    if (!source) return false;
+    const std::vector<std::uint32_t> indexes = tab->grid().selection();
+    const FontFormat& format = tab->document().format;
+    const FillGlyphs fill =
+        std::holds_alternative<int>(*source)
+            ? fillFromDocument(otherTabs.at(static_cast<std::size_t>(std::get<int>(*source)))->document(), format,
+                               indexes)
+            : fillFromFontFile(std::get<QString>(*source).toStdString(), format, indexes);
+    if (!fill.error.empty()) {
+        prompts_.tell(this, "Nothing was filled: " + QString::fromStdString(fill.error));
+        return false;
+    }
+    std::size_t found = 0;
+    for (const auto& glyph : fill.glyphs) found += glyph ? 1 : 0;
+    tab->changeGlyphs("Fill", indexes, [&](std::uint32_t index, std::span<std::uint8_t> glyph) {
+        // The selection is in index order.
+        const auto at =
+            static_cast<std::size_t>(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin());
+        if (const auto& filled = fill.glyphs[at]) std::copy(filled->begin(), filled->end(), glyph.begin());
+    });
+    QString message = QStringLiteral("Filled %1 of %2 position(s)").arg(found).arg(indexes.size());
+    if (!fill.note.empty()) message += " — " + QString::fromStdString(fill.note);
+    statusBar()->showMessage(message);
+    return true;
 }

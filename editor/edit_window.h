@@ -7,10 +7,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/glyph_edit.h"
 #include "editor/font_tab.h"
+#include "editor/selection_export.h"
 
 class QLineEdit;
 class QTabWidget;
@@ -30,6 +32,11 @@ struct EditPrompts {
         ask;
     // A message to be read.
     std::function<void(QWidget* parent, const QString& text)> tell;
+    // Where and how to export the selection, or nothing to give up.
+    std::function<std::optional<ExportChoice>(QWidget* parent)> exportChoice;
+    // What to fill the selection from: one of `openFonts` (its number there) or a font file
+    // (its path); nothing to give up.
+    std::function<std::optional<std::variant<int, QString>>(QWidget* parent, const QStringList& openFonts)> fillSource;
 };
 
 // The prompts as Qt's file dialogs and message boxes.
@@ -64,6 +71,10 @@ public:
     void goToText(const QString& text);
     void copy();
     void paste();
+    // Appends the selected glyphs' records to a file (karunel-export's formats and layouts).
+    bool exportSelected();
+    // Fills the selected positions from another open font or a font file, as one undoable step.
+    bool fillSelected();
     // Runs `change` on every selected glyph of the current tab as one undoable step.
     void changeSelected(const QString& name,
                         const std::function<void(const FontFormat&, std::span<std::uint8_t>)>& change);
