@@ -89,6 +89,9 @@ TEST_F(EditWindowTest, GridPaintsOnlyTheVisibleCells) {
 // Scrolling through every position paints a screenful at a time and keeps the process's memory
 // where it was.
 TEST_F(EditWindowTest, ScrollingThroughEveryPositionKeepsMemoryFlat) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the resident size grows by design";
+#endif
     writeFile("full", patternFont(FontKind::Chs16, 8836));
     FontTab& tab = open("full", "chs16");
     tab.grid().setZoom(1);
