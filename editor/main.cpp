@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/font_format.h"
 #include "editor/edit_command_line.h"
 #include "editor/edit_window.h"
 
@@ -19,8 +20,9 @@ constexpr char kUsage[] =
     "\n"
     "F is a preset (hzk12, hzk24s, asc16, ...) or a descriptor such as 24x24,columns,gb2312@B0 or\n"
     "8x16,rows,ascii@00+256; without it the format is told from the file's size, and a size no\n"
-    "preset has is asked about.\n"
-    "Exit status: 0 when closed, 1 when a font named cannot be opened, 2 for a wrong option.\n";
+    "preset has is refused with the presets it could be (File > Open asks for the format).\n"
+    "Exit status: 0 when closed, 1 when a font named cannot be opened or its size says no format,\n"
+    "2 for a wrong option or format.\n";
 
 }  // namespace
 
@@ -39,6 +41,13 @@ int main(int argc, char** argv) {
     if (const std::string* error = std::get_if<std::string>(&request)) {
         std::fprintf(stderr, "karunel-edit: %s\n%s", error->c_str(), kUsage);
         return 2;
+    }
+    for (const FontToEdit& font : std::get<std::vector<FontToEdit>>(request)) {
+        if (!font.format) continue;
+        if (const FormatReading reading = readFontFormat(*font.format); !reading.format) {
+            std::fprintf(stderr, "karunel-edit: --font-format: %s\n", reading.error.c_str());
+            return 2;
+        }
     }
     EditPrompts prompts = dialogPrompts();
     // A font named on the command line that cannot be opened ends the program, saying why.

@@ -381,7 +381,7 @@ TEST_F(EditWindowTest, SaveAsksWhenTheFontChangedOnDisk) {
     script.answers = {QMessageBox::Yes};
     EXPECT_TRUE(window.save());
     EXPECT_EQ(readFile("chs16"), tab.document().bytes);
-    EXPECT_FALSE(window.save() && script.asked.size() > 2);  // saved again: nothing to ask
+    EXPECT_TRUE(window.save());  // the file is now the one it wrote: nothing to ask
     EXPECT_EQ(script.asked.size(), 2u);
 }
 
