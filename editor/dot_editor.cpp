@@ -40,8 +40,8 @@ int DotEditor::dotSize() const {
 
 QPoint DotEditor::origin() const {
     const int dot = dotSize();
-    return {(width() - dot * static_cast<int>(document_.format.width)) / 2,
-            (height() - dot * static_cast<int>(document_.format.height)) / 2};
+    // Centred across, at the top: right under the glyph's name.
+    return {(width() - dot * static_cast<int>(document_.format.width)) / 2, 0};
 }
 
 QRect DotEditor::dotRect(std::uint32_t x, std::uint32_t y) const {

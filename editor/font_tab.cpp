@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -67,10 +69,21 @@ std::vector<std::uint8_t> glyphCopy(const FontDocument& document, std::uint32_t 
 
 FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), document_(std::move(document)) {
     grid_ = new GlyphGrid(document_, this);
-    editor_ = new DotEditor(document_, this);
+    // The editor under the name of the glyph it shows.
+    auto* side = new QWidget(this);
+    auto* glyphName = new QLabel(describePosition(document_.format, 0), side);
+    QFont nameFont = glyphName->font();
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
+    glyphName->setFont(nameFont);
+    glyphName->setAlignment(Qt::AlignCenter);
+    editor_ = new DotEditor(document_, side);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(glyphName);
+    sideLayout->addWidget(editor_, 1);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(grid_);
-    splitter->addWidget(editor_);
+    splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     auto* layout = new QHBoxLayout(this);
@@ -78,8 +91,9 @@ FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), docu
     layout->addWidget(splitter);
     setFocusProxy(grid_);
 
-    grid_->onCurrentChanged = [this](std::uint32_t index) {
+    grid_->onCurrentChanged = [this, glyphName](std::uint32_t index) {
         editor_->showGlyph(index);
+        glyphName->setText(describePosition(document_.format, index));
         if (onStatus) onStatus(describePosition(document_.format, index));
     };
     grid_->onHovered = [this](std::uint32_t index) {
