@@ -141,6 +141,13 @@ def main():
         assert edit.wait(timeout=20) == 0, "karunel-edit did not end cleanly after Ctrl+Q"
         edit = None
         step("Ctrl+Q: karunel-edit ended")
+    except BaseException:
+        # What the programs said, for the failure's report.
+        for log in (os.path.join(args.work, "edit.log"), os.path.join(scratch, "xvfb.log"),
+                    os.path.join(scratch, "openbox.log")):
+            if os.path.exists(log):
+                print(f"--- {log}:\n" + open(log, errors="replace").read()[-2000:], flush=True)
+        raise
     finally:
         if edit:
             edit.kill()
