@@ -114,11 +114,16 @@ def main():
         xdotool(env, "windowactivate", "--sync", window)
         step(f"karunel-edit is showing {font} in window {window}: \"{window_title(env, window)}\"")
 
+        # A person's pauses between the steps: X reports no moment at which the window has taken a
+        # key, and a busy machine can take a while (keys typed before the field has the focus would
+        # go to the grid).
+        time.sleep(1)
         xdotool(env, "key", "--clearmodifiers", "ctrl+g")
-        time.sleep(0.3)
+        time.sleep(0.7)
         xdotool(env, "type", "--delay", "80", "啊")
+        time.sleep(0.5)
         xdotool(env, "key", "Return")
-        time.sleep(0.3)
+        time.sleep(0.7)
         xdotool(env, "key", "space")
         wait_for(lambda: window_title(env, window).startswith("chs16*"), "the title's *")
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(env, window)}\"")
