@@ -2,6 +2,8 @@
 // editing, undo, and saving. Each test builds its own small fonts in a folder of its own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -328,12 +330,16 @@ TEST_F(EditWindowTest, MenusListTheShortcuts) {
         EXPECT_TRUE(shortcuts.count(key)) << key;
 }
 
-// The saved file is the edited font: the glyph changed, every other byte as it was, the mode kept
-// and a symbolic link still a link to it.
+// The saved file is the edited font: the glyph changed, every other byte as it was, the mode and
+// the owner kept (when the test may give it another owner) and a symbolic link still a link to it.
 TEST_F(EditWindowTest, SaveWritesTheEditsAndNothingElse) {
     fs::create_directory("fonts");
     fs::rename("chs16", "fonts/chs16");
     fs::permissions("fonts/chs16", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown("fonts/chs16", 65534, 65534), 0);
+    }
     fs::create_symlink("fonts/chs16", "link");
     FontTab& tab = open("link");
     const Bytes original = readFile("fonts/chs16");
@@ -346,6 +352,12 @@ TEST_F(EditWindowTest, SaveWritesTheEditsAndNothingElse) {
     EXPECT_TRUE(fs::is_symlink("link"));
     EXPECT_EQ(fs::status("fonts/chs16").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat saved {};
+    ASSERT_EQ(stat("fonts/chs16", &saved), 0);
+    if (root) {
+        EXPECT_EQ(saved.st_uid, 65534u);
+        EXPECT_EQ(saved.st_gid, 65534u);
+    }
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("fonts"), fs::directory_iterator()),
               std::vector<fs::path>{"fonts/chs16"});  // no temporary file left behind
     EXPECT_EQ(tab.document().path, "link");
