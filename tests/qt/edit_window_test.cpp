@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoGroup>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -202,6 +204,31 @@ TEST_F(EditWindowTest, SelectingWithTheMouse) {
     QApplication::sendEvent(view, &move);
     QTest::mouseRelease(view, Qt::LeftButton, {}, tab.grid().cellRect(94 * 2 + 2).center());
     EXPECT_EQ(selectionOf(tab), (std::set<std::uint32_t>{1, 2, 95, 96, 189, 190}));
+}
+
+// Ctrl+=, Ctrl+- and Ctrl+0 zoom the grid, and so does Ctrl with the wheel; the wheel alone scrolls.
+TEST_F(EditWindowTest, ZoomByKeysAndWheel) {
+    FontTab& tab = open("chs16");
+    const int start = tab.grid().zoom();
+    keys(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    EXPECT_EQ(tab.grid().zoom(), start + 1);
+    keys(QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_EQ(tab.grid().zoom(), 1);
+    keys(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(tab.grid().zoom(), 1);  // 1:1 is the smallest
+    const QPoint at = tab.grid().viewport()->rect().center();
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, tab.grid().viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tab.grid().viewport(), &event);
+    };
+    wheel(Qt::ControlModifier);
+    EXPECT_EQ(tab.grid().zoom(), 2);
+    tab.grid().goTo(8835);
+    const int scrolled = tab.grid().verticalScrollBar()->value();
+    wheel(Qt::NoModifier);
+    EXPECT_EQ(tab.grid().zoom(), 2);
+    EXPECT_LT(tab.grid().verticalScrollBar()->value(), scrolled);
 }
 
 // Hovering over a glyph tells its character, code and index, in the status bar and a tool tip.
