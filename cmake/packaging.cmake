@@ -18,7 +18,7 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME karunel-${PROJECT_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
-  foreach(program karunel karunel-export karunel-fonts)
+  foreach(program karunel karunel-edit karunel-export karunel-fonts)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
@@ -46,7 +46,7 @@ else()
   # Manual pages, compressed as Debian wants them (no time stamp, so the package is reproducible).
   find_program(KARUNEL_GZIP gzip REQUIRED)
   set(man_pages)
-  foreach(page karunel karunel-export karunel-fonts)
+  foreach(page karunel karunel-edit karunel-export karunel-fonts)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
     if(EXISTS ${source}.in)
       set(source ${PROJECT_BINARY_DIR}/man/${page}.1)
@@ -68,6 +68,13 @@ else()
     foreach(size 16 32 48 64 128 256)
       install(FILES ${PROJECT_BINARY_DIR}/desktop/icons/karunel-${size}.png
               DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME karunel.png)
+    endforeach()
+  endif()
+  if(TARGET karunel-edit)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/karunel-edit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    foreach(size 16 32 48 64 128 256)
+      install(FILES ${PROJECT_BINARY_DIR}/editor/icons/karunel-edit-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME karunel-edit.png)
     endforeach()
   endif()
 
@@ -102,7 +109,8 @@ in GB2312 row/cell order), enlarged sixteen times, and appends the
 glyph on show to CHR.ASM as assembler DB lines, for people who put
 bitmap glyphs into firmware and assembler programs.
 .
-The package holds the window (karunel), the command-line exporter to
+The package holds the window (karunel), the glyph editor for fonts of
+every size (karunel-edit), the command-line exporter to
 CHR.ASM, C, GNU as or raw bytes in any bit layout (karunel-export),
 the font builder that makes Asc16 and chs16 from PCF, BDF, TrueType
 and OpenType fonts and draws font sheets (karunel-fonts), and default

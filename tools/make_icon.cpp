@@ -1,11 +1,14 @@
 // Draws Karunel's icon, a red 木 on a transparent ground, from GNU Unifont's 16x16 glyph, so the
 // icon in the program's resources comes from a source anyone can read rather than a binary blob.
 //
-//   make_icon [--hex FILE] [--out FILE.ico] [--png-dir DIR]
+//   make_icon [--hex FILE] [--out FILE.ico] [--png-dir DIR] [--char HEX --name NAME]
+//
+// --char and --name draw another program's icon from another glyph (karunel-edit's is 改, 6539).
 //
 // --out writes an icon file with two 16-colour images, 16x16 (the glyph as it is) and 32x32 (each
-// dot doubled), for the Windows program. --png-dir writes karunel-16.png, -32, -48, -64, -128 and
-// -256 there (each dot a square of side/16 pixels, red on transparent), for the Linux desktop.
+// dot doubled), for the Windows program. --png-dir writes karunel-16.png (NAME-16.png with --name),
+// -32, -48, -64, -128 and -256 there (each dot a square of side/16 pixels, red on transparent), for
+// the Linux desktop.
 // Exit status: 0 on success, 1 when the glyph cannot be found or a file not written, 2 for a
 // malformed command line.
 #include <png.h>
@@ -27,7 +30,7 @@ namespace fg = karunel::fontgen;
 namespace {
 
 constexpr const char* kDefaultHex = fg::kDefaultUnifontHex;
-constexpr std::string_view kGlyphLine = "6728:";  // U+6728 木
+constexpr std::string_view kGlyphCode = "6728";  // U+6728 木
 
 // The classic 16-colour palette in the platform's order; only black (under the transparent
 // mask) and bright red are used, but a 4-bit image carries all sixteen entries.
@@ -148,12 +151,13 @@ std::optional<std::vector<std::uint8_t>> buildPng(const fg::Cell16x16& glyph, in
     return png;
 }
 
-// Returns the 16x16 glyph of 木 from a Unifont .hex file, or nothing when it is not there.
-std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex) {
+// Returns the 16x16 glyph of `code` (four hex digits) from a Unifont .hex file, or nothing when it
+// is not there.
+std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex, const std::string& code) {
     std::ifstream in(hex, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.starts_with(kGlyphLine)) continue;
+        if (!line.starts_with(code + ":")) continue;
         const std::optional<fg::HexGlyph> glyph = fg::parseHexLine(line);
         if (!glyph || glyph->width != 16) return std::nullopt;
         return fg::toCell16x16(*glyph);
@@ -161,18 +165,23 @@ std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex) {
     return std::nullopt;
 }
 
-// Reads "--hex FILE", "--out FILE" and "--png-dir DIR" pairs; at least one output is required.
+// Reads "--hex FILE", "--out FILE", "--png-dir DIR", "--char HEX" and "--name NAME" pairs; at
+// least one output is required.
 bool parseArguments(int argc, char** argv, std::filesystem::path& hex, std::filesystem::path& out,
-                    std::filesystem::path& pngDir) {
+                    std::filesystem::path& pngDir, std::string& code, std::string& name) {
     for (int i = 1; i < argc; i += 2) {
-        const std::string_view name = argv[i];
+        const std::string_view option = argv[i];
         if (i + 1 >= argc) return false;
-        if (name == "--hex")
+        if (option == "--hex")
             hex = argv[i + 1];
-        else if (name == "--out")
+        else if (option == "--out")
             out = argv[i + 1];
-        else if (name == "--png-dir")
+        else if (option == "--png-dir")
             pngDir = argv[i + 1];
+        else if (option == "--char")
+            code = argv[i + 1];
+        else if (option == "--name")
+            name = argv[i + 1];
         else
             return false;
     }
@@ -192,20 +201,22 @@ int main(int argc, char** argv) {
     std::filesystem::path hex = kDefaultHex;
     std::filesystem::path out;
     std::filesystem::path pngDir;
-    if (!parseArguments(argc, argv, hex, out, pngDir)) {
-        std::cerr << "usage: make_icon [--hex FILE] [--out FILE.ico] [--png-dir DIR]\n";
+    std::string code(kGlyphCode);
+    std::string name = "karunel";
+    if (!parseArguments(argc, argv, hex, out, pngDir, code, name)) {
+        std::cerr << "usage: make_icon [--hex FILE] [--out FILE.ico] [--png-dir DIR] [--char HEX --name NAME]\n";
         return 2;
     }
 
-    const std::optional<fg::Cell16x16> glyph = findGlyph(hex);
+    const std::optional<fg::Cell16x16> glyph = findGlyph(hex, code);
     if (!glyph) {
-        std::cerr << "make_icon: no 16x16 glyph for U+6728 in " << hex.string() << "\n";
+        std::cerr << "make_icon: no 16x16 glyph for U+" << code << " in " << hex.string() << "\n";
         return 1;
     }
     if (!out.empty() && !writeWhole(out, buildIcon(*glyph))) return 1;
     if (pngDir.empty()) return 0;
     for (int side : kPngSides) {
-        const std::filesystem::path file = pngDir / ("karunel-" + std::to_string(side) + ".png");
+        const std::filesystem::path file = pngDir / (name + "-" + std::to_string(side) + ".png");
         const std::optional<std::vector<std::uint8_t>> png = buildPng(*glyph, side);
         if (!png) {
             std::cerr << "make_icon: libpng could not encode " << file.string() << "\n";

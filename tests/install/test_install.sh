@@ -3,7 +3,7 @@
 #   1. `cmake --install` into a temporary prefix: the programs find the fonts installed beside them;
 #   2. the .deb: lintian finds no error, `dpkg -i` installs it, karunel-export writes a record from
 #      the installed fonts, karunel starts and closes offscreen, `man karunel-export` shows its page,
-#      and `dpkg -r` removes every file it put there.
+#      karunel-edit has its entry, icon and page, and `dpkg -r` removes every file it put there.
 # Needs root (dpkg) and a native build with its package:
 #   cmake --build --preset native && (cd build/native && cpack -G DEB)
 #   tests/install/test_install.sh build/native
@@ -50,6 +50,12 @@ cmp CHR.ASM <(expected_record /usr/share/karunel/Asc16) || fail "karunel-export 
 QT_QPA_PLATFORM=offscreen karunel --help >/dev/null || fail "karunel --help"
 MANWIDTH=300 MANPAGER=cat man karunel-export 2>/dev/null | grep -q "append glyphs of 16-dot bitmap fonts" || fail "man karunel-export"
 karunel-fonts --help >/dev/null || fail "karunel-fonts --help"
+QT_QPA_PLATFORM=offscreen karunel-edit --help | grep -q "FONT \[--font-format F\]" || fail "karunel-edit --help"
+MANWIDTH=300 MANPAGER=cat man karunel-edit 2>/dev/null | grep -q "edit the glyphs of bare dot-matrix fonts" ||
+  fail "man karunel-edit"
+for file in /usr/share/applications/karunel-edit.desktop /usr/share/icons/hicolor/256x256/apps/karunel-edit.png; do
+  [ -s "$file" ] || fail "the package has no $file"
+done
 karunel-fonts sheet chs16 --rows B0-B0 -o b0.png -v 2>"$work/sheet" || fail "karunel-fonts sheet of the installed chs16"
 grep -q "/usr/share/karunel/chs16" "$work/sheet" || fail "karunel-fonts sheet did not name the installed chs16"
 

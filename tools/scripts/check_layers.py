@@ -24,6 +24,7 @@ ALLOWED = {
     "platform/qt": ["core", "display", "viewer", "platform/posix"],
     "shell": ["core", "display", "viewer", "resources"],
     "desktop": ["core", "display", "viewer", "platform/qt"],
+    "editor": ["core", "display", "viewer", "export", "glyphs", "platform/qt", "platform/posix"],
     "resources": ["core"],
     "export": ["core"],
     "cli": ["core", "export", "platform/posix", "platform/win32"],
@@ -32,7 +33,7 @@ ALLOWED = {
 }
 # Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
 PROJECT_FOLDERS = [
-    "core", "display", "viewer", "platform", "shell", "desktop", "cli", "export", "glyphs", "tools", "resources"]
+    "core", "display", "viewer", "platform", "shell", "desktop", "editor", "cli", "export", "glyphs", "tools", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

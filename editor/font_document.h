@@ -1,0 +1,65 @@
+#pragma once
+// A font open in the editor: its whole file in memory, its format, and what the file on disk was
+// when it was read, so a save can tell whether someone else has replaced it meanwhile. Saving
+// goes through the one write routine every program uses (core/output_file.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/font_format.h"
+
+// What tells one version of a file from another: its device and inode, size and change time.
+struct FileStamp {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds of the file clock
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file `path` names, through symbolic links; nothing when there is none.
+std::optional<FileStamp> stampOf(const std::string& path);
+
+struct FontDocument {
+    std::string path;
+    FontFormat format{};
+    std::string formatName;           // the preset it was detected as, or the descriptor named
+    std::vector<std::uint8_t> bytes;  // the whole file, edits included
+    std::optional<FileStamp> loaded;  // the file as it was read or last saved
+};
+
+// Why a font could not be opened.
+struct OpenFailure {
+    std::string message;
+    bool needsFormat = false;  // its size says no format: the user is to say which
+};
+
+// The format a file of `size` bytes is read in: `formatText` (a preset or a descriptor) when
+// given, else the one its size says, as a GB2312 font first and then as a single-byte one.
+// Returns the format and its name, or why there is none.
+std::variant<FontDocument, OpenFailure> chooseDocumentFormat(std::uint64_t size, const std::string& formatText);
+
+// Reads the font at `path` whole, without a lock, in the format `formatText` names or its size
+// says. Returns the document, or the failure with the reason.
+std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path, const std::string& formatText = {});
+
+// How a save went.
+struct SaveResult {
+    bool saved = false;
+    std::string message;  // why not; after a save, a warning (the folder not flushed) or empty
+};
+
+// Writes `bytes` whole to `path`: a temporary file in its folder, flushed and renamed over it, mode
+// and owner kept, symbolic links followed. A failed save leaves the file as it was.
+SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Saves the document to `path` (its own or a new one); on success the document edits that file,
+// stamped as just written.
+SaveResult saveFontDocument(FontDocument& document, const std::string& path);
+
+// True when the file at the document's path is no longer the one that was read or last saved
+// (another program replaced or changed it, or it is gone).
+bool changedOnDisk(const FontDocument& document);

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""karunel-edit end to end, as a person drives it: on its own X server (Xvfb) with a window
+manager (openbox), a copy of chs16 is opened, Ctrl+G 啊 Enter, Space, Ctrl+S, all typed with
+xdotool; then exactly one bit of the file has changed, the top-left dot of 啊 (glyph 1410), and
+the window's title has lost its "*". A screenshot of the window is kept.
+
+    test_karunel_edit.py --edit KARUNEL_EDIT --font CHS16 --work DIR --fonts raster|real
+                         [--scale N] [--shot FILE]
+
+raster: the X11 bitmap fonts only, at 100 % (Chinese may show as boxes, as the raster setup of the
+Windows tests); real: WenQuanYi and Unifont at 200 %, as a person with a HiDPI screen sees it.
+--scale sets another scale; --shot copies the screenshot there too (docs/karunel-edit.png is made so).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FONT_FOLDERS = {
+    "raster": ["/usr/share/fonts/X11/misc"],
+    "real": ["/usr/share/fonts/truetype/wqy", "/usr/share/fonts/opentype/unifont", "/usr/share/fonts/truetype/unifont"],
+}
+SCALE = {"raster": "1", "real": "2"}
+AH = 1410  # 啊, B0A1
+
+
+def step(text):
+    print("==", text, flush=True)
+
+
+def fontconfig_file(folder, setup):
+    """A fontconfig configuration that knows only the setup's fonts (for raster, only bitmap ones),
+    with a cache of its own."""
+    dirs = "".join(f"<dir>{d}</dir>" for d in FONT_FOLDERS[setup] if os.path.isdir(d))
+    bitmaps_only = ("<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>true</bool></patelt>"
+                    "</pattern></rejectfont></selectfont>") if setup == "raster" else ""
+    path = os.path.join(folder, "fonts.conf")
+    with open(path, "w", encoding="utf-8") as conf:
+        conf.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                   f"{dirs}<cachedir>{folder}/fontconfig-cache</cachedir>{bitmaps_only}</fontconfig>")
+    return path
+
+
+def start_x(scratch):
+    """Xvfb on a free display, and openbox on it; returns the processes and the display."""
+    number_file = os.path.join(scratch, "display")
+    xvfb = subprocess.Popen(["sh", "-c", 'exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$0"',
+                             number_file], stderr=open(os.path.join(scratch, "xvfb.log"), "w"))
+    wait_for(lambda: os.path.exists(number_file) and open(number_file).read().strip(), "Xvfb")
+    display = ":" + open(number_file).read().strip()
+    env = dict(os.environ, DISPLAY=display)
+    openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(scratch, "openbox.log"), "w"))
+    # The window manager is up once it names its check window on the root window.
+    for _ in range(100):
+        if "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                         capture_output=True, text=True).stdout:
+            break
+        time.sleep(0.1)
+    return xvfb, openbox, env
+
+
+def xdotool(env, *arguments):
+    return subprocess.run(["xdotool", *arguments], env=env, check=True, capture_output=True, text=True).stdout.strip()
+
+
+def window_title(env, window):
+    return xdotool(env, "getwindowname", window)
+
+
+def wait_for(condition, what, seconds=20):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def changed_bits(before, after):
+    """(byte offset, bit mask) of every bit that differs; the lengths must be equal."""
+    assert len(before) == len(after), f"the file went from {len(before)} to {len(after)} bytes"
+    return [(i, (a ^ b) & (0x80 >> k)) for i, (a, b) in enumerate(zip(before, after)) if a != b
+            for k in range(8) if (a ^ b) & (0x80 >> k)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--edit", required=True)
+    parser.add_argument("--font", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--fonts", choices=sorted(FONT_FOLDERS), default="raster")
+    parser.add_argument("--scale")
+    parser.add_argument("--shot")
+    args = parser.parse_args()
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    font = os.path.join(args.work, "chs16")
+    shutil.copyfile(args.font, font)
+    before = open(font, "rb").read()
+    scratch = tempfile.mkdtemp()
+    xvfb, openbox, env = start_x(scratch)
+    edit = None
+    try:
+        env.update(FONTCONFIG_FILE=fontconfig_file(scratch, args.fonts), QT_SCALE_FACTOR=args.scale or SCALE[args.fonts],
+                   XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+        step(f"X server {env['DISPLAY']} with openbox; fonts: {args.fonts}")
+        edit = subprocess.Popen([args.edit, font], env=env, stderr=open(os.path.join(args.work, "edit.log"), "w"))
+        window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "karunel-edit").splitlines()[0]
+        xdotool(env, "windowactivate", "--sync", window)
+        step(f"karunel-edit is showing {font} in window {window}: \"{window_title(env, window)}\"")
+
+        # A person's pauses between the steps: X reports no moment at which the window has taken a
+        # key, and a busy machine can take a while (keys typed before the field has the focus would
+        # go to the grid).
+        time.sleep(1)
+        xdotool(env, "key", "--clearmodifiers", "ctrl+g")
+        time.sleep(0.7)
+        xdotool(env, "type", "--delay", "80", "啊")
+        time.sleep(0.5)
+        xdotool(env, "key", "Return")
+        time.sleep(0.7)
+        xdotool(env, "key", "space")
+        wait_for(lambda: window_title(env, window).startswith("chs16*"), "the title's *")
+        step(f"Ctrl+G 啊 Enter, Space: \"{window_title(env, window)}\"")
+        shot = os.path.join(args.work, f"karunel-edit-{args.fonts}.png")
+        subprocess.run(["import", "-window", window, shot], env=env, check=True)
+        if args.shot:
+            shutil.copyfile(shot, args.shot)
+        step(f"screenshot: {shot}")
+
+        xdotool(env, "key", "--clearmodifiers", "ctrl+s")
+        wait_for(lambda: not window_title(env, window).startswith("chs16*"), "the save")
+        after = open(font, "rb").read()
+        bits = changed_bits(before, after)
+        step(f"Ctrl+S: \"{window_title(env, window)}\"; bits changed: {bits}")
+        assert bits == [(AH * 32, 0x80)], f"expected only the top-left dot of 啊 (byte {AH * 32}, bit 7), got {bits}"
+        leftovers = sorted(set(os.listdir(args.work)) - {"chs16", "edit.log", os.path.basename(shot)})
+        assert not leftovers, f"the save left {leftovers}"
+
+        xdotool(env, "key", "--clearmodifiers", "ctrl+q")
+        assert edit.wait(timeout=20) == 0, "karunel-edit did not end cleanly after Ctrl+Q"
+        edit = None
+        step("Ctrl+Q: karunel-edit ended")
+    except BaseException:
+        # What the programs said, for the failure's report.
+        for log in (os.path.join(args.work, "edit.log"), os.path.join(scratch, "xvfb.log"),
+                    os.path.join(scratch, "openbox.log")):
+            if os.path.exists(log):
+                print(f"--- {log}:\n" + open(log, errors="replace").read()[-2000:], flush=True)
+        raise
+    finally:
+        if edit:
+            edit.kill()
+        openbox.terminate()
+        xvfb.terminate()
+        openbox.wait()
+        xvfb.wait()
+        for log in ("xvfb.log", "openbox.log"):
+            shutil.copy(os.path.join(scratch, log), args.work)
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,85 @@
+// karunel-edit's save when it cannot finish: a folder the user may not write, a full file system,
+// a run killed while it flushes or renames. The font must be exactly as it was. The save runs in
+// edit_save_probe, the editor's own open and save, as another process: as an ordinary user (the
+// tests run as root, whom no permission stops), in a mount namespace with a small tmpfs, or with
+// the fault library preloaded.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/case_name.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// The probe saves glyph 1410 with one dot changed: it works where nothing is in the way.
+TEST(EditSave, TheProbeSavesOneDot) {
+    TempWorkingDir dir;
+    const Bytes font = patternFont(FontKind::Chs16, 1500);
+    writeFile("chs16", font);
+    ASSERT_EQ(run(std::string(EDIT_SAVE_PROBE_EXE) + " chs16 chs16 1410"), 0);
+    Bytes expected = font;
+    expected[1410 * 32] ^= 0x80;
+    EXPECT_EQ(readFile("chs16"), expected);
+}
+
+struct FaultCase {
+    const char* name;
+    const char* setUp;   // shell commands run in F, the font's folder, once the font is there
+    const char* prefix;  // what the save runs under
+    int status;          // the probe's: 1 for a save refused, 137 for one killed
+    const char* reason;  // what it says (nothing when killed)
+};
+
+class FailedSave : public testing::TestWithParam<FaultCase> {};
+
+// Whatever stops the save, the font keeps every byte, and nothing but a hidden temporary file of
+// the write routine's own (which the next save removes) is left beside it. The font lies on a
+// tmpfs of 2 MiB (room for it and its new copy; the full file system's filler takes the rest), in
+// a mount namespace of the script's own; the script says by its exit status what went wrong.
+TEST_P(FailedSave, LeavesTheFontAsItWas) {
+    TempWorkingDir dir;
+    writeFile("font.src", patternFont(FontKind::Chs16, 8836));  // 282,752 bytes
+    fs::permissions(".", fs::perms::all);
+    writeFile("save.sh", [] {
+        const std::string text =
+            std::string("set -u\nmkdir F && mount -t tmpfs -o size=2m tmpfs F && cp font.src F/chs16\n") +
+            GetParam().setUp + "\n" + GetParam().prefix + " " + EDIT_SAVE_PROBE_EXE +
+            " F/chs16 chs16 1410 2>probe.err; saved=$?\n"
+            "cmp -s F/chs16 font.src || exit 3\n"
+            "[ $saved -eq " +
+            std::to_string(GetParam().status) +
+            " ] || exit 4\n"
+            "ls -A F | grep -v -x -e chs16 -e filler | grep -v '^\\.chs16\\.karunel' && exit 5\n"
+            "exit 0\n";
+        return Bytes(text.begin(), text.end());
+    }());
+    const int status = run("cd " + dir.path().string() + " && unshare -m sh save.sh");
+    const Bytes reason = readFile("probe.err");
+    EXPECT_EQ(status, 0) << "3: the font changed, 4: the save ended otherwise, 5: a file was left; the probe said: "
+                         << std::string(reason.begin(), reason.end());
+    EXPECT_NE(std::string(reason.begin(), reason.end()).find(GetParam().reason), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedSave,
+    testing::Values(FaultCase{"ReadOnlyFolder", "chmod 0555 F", "setpriv --reuid=65534 --regid=65534 --clear-groups", 1,
+                              "no permission to write it or its folder"},
+                    FaultCase{"FullFileSystem", "head -c 4000000 /dev/zero > F/filler 2>/dev/null", "", 1,
+                              "No space left on device"},
+                    FaultCase{"KilledInFsync", "", "LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_KILL_IN=fsync", 137, ""},
+                    FaultCase{"KilledInRename", "", "LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_KILL_IN=rename", 137,
+                              ""}),
+    CaseName());
+
+}  // namespace
