@@ -9,7 +9,8 @@ set(KARUNEL_FONT_MAKING_SOURCES
 # ... and what they take from the glyph sources (besides glyphs/font_builder.cpp).
 set(KARUNEL_GLYPH_PLACEMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/glyphs/cell_placement.cpp
-  ${PROJECT_SOURCE_DIR}/glyphs/hex_source.cpp)
+  ${PROJECT_SOURCE_DIR}/glyphs/hex_source.cpp
+  ${PROJECT_SOURCE_DIR}/glyphs/source_codes.cpp)
 
 # karunel_add_default_fonts(<generator command> <what it depends on>...)
 # Makes ${PROJECT_BINARY_DIR}/share/karunel/{Asc16,chs16} from KARUNEL_UNIFONT_HEX, as the target

@@ -57,13 +57,23 @@ std::optional<ExportChoice> askExportChoice(QWidget* parent) {
     format->addItems({"asm", "c", "gas", "bin"});
     form->addRow("Format:", format);
     auto* layout = new QComboBox(&dialog);
-    layout->addItems({"stored", "row", "col"});
+    for (const ByteOrder order :
+         {ByteOrder::Stored, ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
+        const QString name = byteOrderName(order);
+        const QString chinese = QString::fromUtf8(byteOrderChineseName(order));
+        layout->addItem(chinese.isEmpty() ? name : name + " (" + chinese + ")", name);
+    }
     form->addRow("Layout:", layout);
-    auto* lsbFirst = new QCheckBox("Reverse the bits of every byte (--lsb-first)", &dialog);
-    auto* invert = new QCheckBox("Swap ink and paper (--invert)", &dialog);
+    auto* bitOrder = new QComboBox(&dialog);
+    bitOrder->addItem("the layout's own", QString());
+    bitOrder->addItem("msb (顺向)", "msb");
+    bitOrder->addItem("lsb (逆向)", "lsb");
+    form->addRow("Bit order:", bitOrder);
+    auto* ink = new QComboBox(&dialog);
+    ink->addItem("1 (阴码)", "1");
+    ink->addItem("0 (阳码)", "0");
+    form->addRow("Ink:", ink);
     auto* preview = new QCheckBox("Draw each glyph in comments (--preview)", &dialog);
-    form->addRow(lsbFirst);
-    form->addRow(invert);
     form->addRow(preview);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
@@ -78,12 +88,13 @@ std::optional<ExportChoice> askExportChoice(QWidget* parent) {
     ExportChoice choice;
     choice.path = path->text().toStdString();
     choice.style.format = *formatFromName(format->currentText().toStdString());
-    const QString order = layout->currentText();
-    choice.style.layout.order = order == "row"   ? ByteOrder::Rows
-                                : order == "col" ? ByteOrder::Columns
-                                                 : ByteOrder::Stored;
-    choice.style.layout.lsbFirst = lsbFirst->isChecked();
-    choice.style.layout.invert = invert->isChecked();
+    LayoutWords words;
+    words.order = layout->currentData().toString().toStdString();
+    words.bitOrder = bitOrder->currentData().toString().toStdString();
+    words.ink = ink->currentData().toString().toStdString();
+    const LayoutReading reading = readLayout(words);
+    if (!reading.layout) return std::nullopt;  // the lists offer only what the layouts take
+    choice.style.layout = *reading.layout;
     choice.style.preview = preview->isChecked();
     return choice;
 }

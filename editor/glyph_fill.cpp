@@ -1,39 +1,12 @@
 #include "editor/glyph_fill.h"
 
 #include "core/glyph_edit.h"
-#include "core/text_conversion.h"
 #include "glyphs/cell_placement.h"
 #include "glyphs/glyph_source.h"
+#include "glyphs/source_codes.h"
 
-namespace {
-
-using karunel::fonts::CodeSpace;
 using karunel::fonts::GlyphSource;
 using karunel::fonts::SourceGlyph;
-
-// The codes `source` may number the character of position `index` of `format` by, the likelier
-// first: a GB2312 font's code without the high bits or with them (fonts use one or the other), a
-// Unicode font's code point; a single byte as itself (Latin-1 in a Unicode font).
-std::vector<std::uint32_t> sourceCodes(const GlyphSource& source, const FontFormat& format, std::uint32_t index) {
-    if (format.characters == CharacterSet::SingleByte) {
-        const std::uint32_t code = format.firstCode + index;
-        if (source.codes == CodeSpace::Gb2312 && code >= 0x80) return {};
-        return {code};
-    }
-    const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
-    if (!code) return {};
-    if (source.codes == CodeSpace::Gb2312)
-        return {static_cast<std::uint32_t>((code->row - 0x80) << 8 | (code->cell - 0x80)),
-                static_cast<std::uint32_t>(code->row << 8 | code->cell)};
-    const char pair[] = {static_cast<char>(code->row), static_cast<char>(code->cell)};
-    const std::optional<std::string> text = utf8FromGb2312(std::string_view(pair, 2));
-    if (!text || text->empty()) return {};
-    const Utf8Character character = utf8CharacterAt(*text, 0);
-    if (!character.codePoint) return {};
-    return {static_cast<std::uint32_t>(*character.codePoint)};
-}
-
-}  // namespace
 
 FillGlyphs fillFromDocument(const FontDocument& from, const FontFormat& into,
                             const std::vector<std::uint32_t>& indexes) {
@@ -80,12 +53,14 @@ FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into,
     const GlyphSource& source = *opened.source;
     const int cellWidth = static_cast<int>(into.width), cellHeight = static_cast<int>(into.height);
     const int baseline = karunel::fonts::baselineRow(source.ascent, source.descent, cellHeight);
+    const std::vector<karunel::fonts::SourceCodes> codes =
+        karunel::fonts::sourceCodesOf(into, source.codes, karunel::fonts::kDefaultAsciiCharset);
     std::size_t cut = 0;
     for (const std::uint32_t index : indexes) {
         std::optional<SourceGlyph> drawn;
-        for (const std::uint32_t code : sourceCodes(source, into, index)) {
-            drawn = source.glyphFor(code);
-            if (drawn) break;
+        if (index < codes.size()) {
+            const karunel::fonts::SourceCodes& candidates = codes[index];
+            for (std::size_t k = 0; k < candidates.count && !drawn; ++k) drawn = source.glyphFor(candidates.codes[k]);
         }
         // A glyph drawn across two cells would show half a character: left out, as the builder does.
         if (!drawn || karunel::fonts::isDoubleWidth(*drawn, cellWidth)) {

@@ -12,6 +12,7 @@ Windows tests); real: WenQuanYi and Unifont at 200 %, as a person with a HiDPI s
 --scale sets another scale; --shot copies the screenshot there too (docs/karunel-edit.png is made so).
 """
 import argparse
+import ctypes
 import os
 import shutil
 import subprocess
@@ -63,6 +64,37 @@ def start_x(scratch):
     return xvfb, openbox, env
 
 
+def give_keycode(env, character):
+    """Maps a free keycode to `character` for the whole run. xdotool types a character the keyboard
+    lacks by mapping a spare keycode to it for just the moment of the key press; a busy client that
+    reads the event after the mapping is put back sees no character at all."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(env["DISPLAY"].encode())
+    assert display, "cannot open the display " + env["DISPLAY"]
+    low, high, per_code = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    symbols = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per_code))
+    free = [low.value + i for i in range(count)
+            if all(symbols[i * per_code.value + k] == 0 for k in range(per_code.value))]
+    x11.XFree(symbols)
+    assert free, "no free keycode"
+    keysym = (ctypes.c_ulong * 1)(0x01000000 | ord(character))  # a Unicode keysym
+    x11.XChangeKeyboardMapping(display, free[-1], 1, keysym, 1)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+
+
 def xdotool(env, *arguments):
     return subprocess.run(["xdotool", *arguments], env=env, check=True, capture_output=True, text=True).stdout.strip()
 
@@ -109,6 +141,7 @@ def main():
         env.update(FONTCONFIG_FILE=fontconfig_file(scratch, args.fonts), QT_SCALE_FACTOR=args.scale or SCALE[args.fonts],
                    XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         step(f"X server {env['DISPLAY']} with openbox; fonts: {args.fonts}")
+        give_keycode(env, "啊")
         edit = subprocess.Popen([args.edit, font], env=env, stderr=open(os.path.join(args.work, "edit.log"), "w"))
         window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "karunel-edit").splitlines()[0]
         xdotool(env, "windowactivate", "--sync", window)

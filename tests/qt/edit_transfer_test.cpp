@@ -42,17 +42,19 @@ TEST_P(ExportSelection, WritesWhatKarunelExportWrites) {
     EXPECT_FALSE(readFile("edit.out").empty());
 }
 
-RecordStyle style(OutputFormat format, ByteOrder order, bool lsbFirst = false, bool invert = false,
+RecordStyle style(OutputFormat format, ByteOrder order, bool reverseBits = false, bool invert = false,
                   bool preview = false) {
-    return RecordStyle{format, GlyphLayout{order, lsbFirst, invert}, preview};
+    return RecordStyle{format, GlyphLayout{order, reverseBits, invert}, preview};
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ExportSelection,
                          testing::Values(StyleCase{"AsmStored", "", style(OutputFormat::Asm, ByteOrder::Stored)},
-                                         StyleCase{"CColumnsLsbFirstPreview", "-f c --layout col --lsb-first --preview",
-                                                   style(OutputFormat::C, ByteOrder::Columns, true, false, true)},
-                                         StyleCase{"GasRowsInverted", "-f gas --layout row --invert",
-                                                   style(OutputFormat::Gas, ByteOrder::Rows, false, true)},
+                                         StyleCase{"CPageMsbPreview", "-f c --layout page --bit-order msb --preview",
+                                                   style(OutputFormat::C, ByteOrder::Pages, true, false, true)},
+                                         StyleCase{"AsmColumnLsb", "--layout column --bit-order lsb",
+                                                   style(OutputFormat::Asm, ByteOrder::Columns, true)},
+                                         StyleCase{"GasRowColumnInkZero", "-f gas --layout row-column --ink 0",
+                                                   style(OutputFormat::Gas, ByteOrder::RowColumns, false, true)},
                                          StyleCase{"Bin", "-f bin", style(OutputFormat::Bin, ByteOrder::Stored)}),
                          CaseName());
 

@@ -8,55 +8,12 @@
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
 #include "glyphs/font_builder.h"
+#include "glyphs/source_codes.h"
 
 namespace karunel::fonts {
 namespace {
 
 namespace fg = karunel::fontgen;
-
-// Up to two codes to look a position up by, the preferred one first.
-struct Candidates {
-    std::array<std::uint32_t, 2> codes{};
-    std::size_t count = 0;
-    bool isCharacter = false;  // the position stands for a character of the target's code set
-};
-
-std::vector<Candidates> chs16Candidates(CodeSpace codes) {
-    std::vector<Candidates> table(fg::kChs16GlyphCount);
-    const auto codePoints = fg::gb2312CodePoints();
-    for (unsigned row = kChs16FirstRow; row <= kGb2312LastByte; ++row) {
-        for (unsigned cell = kGb2312FirstByte; cell <= kGb2312LastByte; ++cell) {
-            const std::size_t i = fg::chs16Offset(row, cell) / fg::kChs16GlyphBytes;
-            Candidates& c = table[i];
-            c.isCharacter = codePoints[i].has_value();
-            if (codes == CodeSpace::Gb2312) {
-                // Fonts number a position either without the high bits (0x3021 for 啊) or with
-                // them (0xB0A1); each font uses one form, so trying both costs nothing.
-                c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
-                c.count = 2;
-                continue;
-            }
-            if (!c.isCharacter) continue;
-            c.codes[c.count++] = *codePoints[i];
-            for (const Gb2312Form& form : kGb2312Forms)
-                if (form.row == row && form.cell == cell) c.codes[c.count++] = form.codePage936;
-        }
-    }
-    return table;
-}
-
-std::vector<Candidates> asc16Candidates(CodeSpace codes, const std::string& charset) {
-    std::vector<Candidates> table(fg::kAsc16GlyphCount);
-    if (codes == CodeSpace::Gb2312) {
-        // GB2312's single bytes are ASCII; a GB2312-encoded font has no other single-byte codes.
-        for (std::uint32_t b = 0; b < 0x80; ++b) table[b] = {{b, 0}, 1, true};
-        return table;
-    }
-    const auto codePoints = fg::singleByteCodePoints(charset.c_str());
-    for (std::size_t b = 0; b < table.size(); ++b)
-        if (codePoints[b]) table[b] = {{static_cast<std::uint32_t>(*codePoints[b]), 0}, 1, true};
-    return table;
-}
 
 std::string withCommas(std::size_t n) {
     const std::string digits = std::to_string(n);
@@ -148,16 +105,10 @@ BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
 
 BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions& options) {
     const FontFormat format = options.format;
-    const bool hanzi = format.characters == CharacterSet::Gb2312;
     const int cellWidth = static_cast<int>(format.width);
     const int cellHeight = static_cast<int>(format.height);
     const std::size_t bytesPerGlyph = glyphBytes(format);
-    // The tables cover every GB2312 row from A1, or every byte value; the format takes a slice.
-    const auto all = hanzi ? chs16Candidates(source.codes) : asc16Candidates(source.codes, options.asciiCharset);
-    const std::size_t skipped =
-        hanzi ? static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow : format.firstCode;
-    std::vector<Candidates> table(positionCount(format));
-    for (std::size_t i = 0; i < table.size() && skipped + i < all.size(); ++i) table[i] = all[skipped + i];
+    const std::vector<SourceCodes> table = sourceCodesOf(format, source.codes, options.asciiCharset);
 
     BuildResult result;
     result.bytes.assign(table.size() * bytesPerGlyph, 0);
@@ -166,7 +117,7 @@ BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions&
     // only be told from all of them.
     std::vector<std::optional<SourceGlyph>> glyphs(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const Candidates& c = table[i];
+        const SourceCodes& c = table[i];
         if (c.isCharacter) ++result.characters;
         for (std::size_t k = 0; k < c.count && !glyphs[i]; ++k) glyphs[i] = source.glyphFor(c.codes[k]);
         if (glyphs[i] && isDoubleWidth(*glyphs[i], cellWidth)) {

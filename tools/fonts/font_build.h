@@ -11,19 +11,20 @@
 #include "core/font_files.h"
 #include "core/font_format.h"
 #include "glyphs/glyph_source.h"
+#include "glyphs/source_codes.h"
 
 namespace karunel::fonts {
 
 struct BuildOptions {
     FontKind kind = FontKind::Chs16;
-    std::string asciiCharset = "CP437";  // iconv name of Asc16's byte values, for Unicode fonts
-    std::optional<int> baseline;         // a row the user chose over the one from the font's metrics
+    std::string asciiCharset = kDefaultAsciiCharset;  // iconv name of Asc16's byte values, for Unicode fonts
+    std::optional<int> baseline;                      // a row the user chose over the one from the font's metrics
 };
 
 // The same for a font of any format, drawn from a source opened at the format's height.
 struct FormatBuildOptions {
     FontFormat format = kChs16Format;
-    std::string asciiCharset = "CP437";
+    std::string asciiCharset = kDefaultAsciiCharset;
     std::optional<int> baseline;
     std::string name;            // the font's name in the report
     std::string baselineOption;  // the option that sets its baseline, for the report's advice

@@ -40,7 +40,7 @@ g++-mingw-w64-x86-64-posix  x86_64-w64-mingw32-g++-posix
 binutils-mingw-w64-x86-64   x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump
 wine64                wine wineserver wineboot
 xvfb                  Xvfb
-x11-utils             xwininfo
+x11-utils             xwininfo xprop
 imagemagick           import
 xdotool               xdotool
 nasm                  nasm

@@ -1,0 +1,62 @@
+#include "glyphs/source_codes.h"
+
+#include "core/gb2312_forms.h"
+#include "core/gb2312_grid.h"
+#include "glyphs/font_builder.h"
+
+namespace karunel::fonts {
+namespace {
+
+namespace fg = karunel::fontgen;
+
+std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
+    std::vector<SourceCodes> table(fg::kChs16GlyphCount);
+    const auto codePoints = fg::gb2312CodePoints();
+    for (unsigned row = kChs16FirstRow; row <= kGb2312LastByte; ++row) {
+        for (unsigned cell = kGb2312FirstByte; cell <= kGb2312LastByte; ++cell) {
+            const std::size_t i = fg::chs16Offset(row, cell) / fg::kChs16GlyphBytes;
+            SourceCodes& c = table[i];
+            c.isCharacter = codePoints[i].has_value();
+            if (codes == CodeSpace::Gb2312) {
+                // Fonts number a position either without the high bits (0x3021 for 啊) or with
+                // them (0xB0A1); each font uses one form, so trying both costs nothing.
+                c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
+                c.count = 2;
+                continue;
+            }
+            if (!c.isCharacter) continue;
+            c.codes[c.count++] = *codePoints[i];
+            for (const Gb2312Form& form : kGb2312Forms)
+                if (form.row == row && form.cell == cell) c.codes[c.count++] = form.codePage936;
+        }
+    }
+    return table;
+}
+
+std::vector<SourceCodes> asc16SourceCodes(CodeSpace codes, const std::string& charset) {
+    std::vector<SourceCodes> table(fg::kAsc16GlyphCount);
+    if (codes == CodeSpace::Gb2312) {
+        // GB2312's single bytes are ASCII; a GB2312-encoded font has no other single-byte codes.
+        for (std::uint32_t b = 0; b < 0x80; ++b) table[b] = {{b, 0}, 1, true};
+        return table;
+    }
+    const auto codePoints = fg::singleByteCodePoints(charset.c_str());
+    for (std::size_t b = 0; b < table.size(); ++b)
+        if (codePoints[b]) table[b] = {{static_cast<std::uint32_t>(*codePoints[b]), 0}, 1, true};
+    return table;
+}
+
+}  // namespace
+
+std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset) {
+    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    // The tables cover every GB2312 row from A1, or every byte value; the format takes a slice.
+    const auto all = hanzi ? chs16SourceCodes(codes) : asc16SourceCodes(codes, asciiCharset);
+    const std::size_t skipped =
+        hanzi ? static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow : format.firstCode;
+    std::vector<SourceCodes> table(positionCount(format));
+    for (std::size_t i = 0; i < table.size() && skipped + i < all.size(); ++i) table[i] = all[skipped + i];
+    return table;
+}
+
+}  // namespace karunel::fonts

@@ -1,0 +1,33 @@
+#pragma once
+// Which codes a source font may number the character of each position of a font format by: what
+// building a font and filling glyphs from a font file both look glyphs up with.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/font_format.h"
+#include "glyphs/glyph_source.h"
+
+namespace karunel::fonts {
+
+// What Asc16's byte values are in a Unicode font unless told otherwise: the IBM PC's characters.
+inline constexpr const char* kDefaultAsciiCharset = "CP437";
+
+// Up to two codes to look a position up by, the preferred one first.
+struct SourceCodes {
+    std::array<std::uint32_t, 2> codes{};
+    std::size_t count = 0;
+    bool isCharacter = false;  // the position stands for a character of the target's code set
+};
+
+// The codes of every position of `format` (positionCount of them) in a source numbered by `codes`:
+// a GB2312 source's row/cell code without the high bits and with them (fonts use one form or the
+// other); a Unicode source's code point (and the code page 936 form of a code that has two). A
+// single byte is itself in a GB2312 source (ASCII only) and its character in `asciiCharset` (an
+// iconv name) in a Unicode one.
+std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset);
+
+}  // namespace karunel::fonts
