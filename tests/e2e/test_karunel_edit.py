@@ -138,8 +138,14 @@ def main():
     xvfb, openbox, env = start_x(scratch)
     edit = None
     try:
+        # Under AddressSanitizer: libdbus (Qt's accessibility bridge on X) keeps a buffer to the end,
+        # which is the system's and not the editor's to free.
+        suppressions = os.path.join(scratch, "lsan.supp")
+        with open(suppressions, "w", encoding="utf-8") as supp:
+            supp.write("leak:libdbus-1.so\n")
         env.update(FONTCONFIG_FILE=fontconfig_file(scratch, args.fonts), QT_SCALE_FACTOR=args.scale or SCALE[args.fonts],
-                   XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+                   XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                   LSAN_OPTIONS="suppressions=" + suppressions)
         step(f"X server {env['DISPLAY']} with openbox; fonts: {args.fonts}")
         give_keycode(env, "啊")
         edit = subprocess.Popen([args.edit, font], env=env, stderr=open(os.path.join(args.work, "edit.log"), "w"))

@@ -77,9 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "no permission to write it or its folder"},
                     FaultCase{"FullFileSystem", "head -c 4000000 /dev/zero > F/filler 2>/dev/null", "", 1,
                               "No space left on device"},
-                    FaultCase{"KilledInFsync", "", "LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_KILL_IN=fsync", 137, ""},
-                    FaultCase{"KilledInRename", "", "LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_KILL_IN=rename", 137,
-                              ""}),
+                    FaultCase{"KilledInFsync", "",
+                              "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB
+                              " KARUNEL_KILL_IN=fsync",
+                              137, ""},
+                    FaultCase{"KilledInRename", "",
+                              "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB
+                              " KARUNEL_KILL_IN=rename",
+                              137, ""}),
     CaseName());
 
 }  // namespace
