@@ -1,8 +1,7 @@
 // karunel-edit's save when it cannot finish: a folder the user may not write, a full file system,
 // a run killed while it flushes or renames. The font must be exactly as it was. The save runs in
 // edit_save_probe, the editor's own open and save, as another process: as an ordinary user (the
-// tests run as root, whom no permission stops), in a mount namespace with a small tmpfs, or with
-// the fault library preloaded.
+// tests run as root, whom no permission stops), or with the fault library preloaded.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,27 +43,26 @@ struct FaultCase {
 class FailedSave : public testing::TestWithParam<FaultCase> {};
 
 // Whatever stops the save, the font keeps every byte, and nothing but a hidden temporary file of
-// the write routine's own (which the next save removes) is left beside it. The font lies on a
-// tmpfs of 2 MiB (room for it and its new copy; the full file system's filler takes the rest), in
-// a mount namespace of the script's own; the script says by its exit status what went wrong.
+// the write routine's own (which the next save removes) is left beside it. The full file system
+// and the kills are put in at the file seam (the fault library), so the test needs no mount of its
+// own and runs in a chroot too; the script says by its exit status what went wrong.
 TEST_P(FailedSave, LeavesTheFontAsItWas) {
     TempWorkingDir dir;
     writeFile("font.src", patternFont(FontKind::Chs16, 8836));  // 282,752 bytes
     fs::permissions(".", fs::perms::all);
     writeFile("save.sh", [] {
-        const std::string text =
-            std::string("set -u\nmkdir F && mount -t tmpfs -o size=2m tmpfs F && cp font.src F/chs16\n") +
-            GetParam().setUp + "\n" + GetParam().prefix + " " + EDIT_SAVE_PROBE_EXE +
-            " F/chs16 chs16 1410 2>probe.err; saved=$?\n"
-            "cmp -s F/chs16 font.src || exit 3\n"
-            "[ $saved -eq " +
-            std::to_string(GetParam().status) +
-            " ] || exit 4\n"
-            "ls -A F | grep -v -x -e chs16 -e filler | grep -v '^\\.chs16\\.karunel' && exit 5\n"
-            "exit 0\n";
+        const std::string text = std::string("set -u\nmkdir F && cp font.src F/chs16\n") + GetParam().setUp + "\n" +
+                                 GetParam().prefix + " " + EDIT_SAVE_PROBE_EXE +
+                                 " F/chs16 chs16 1410 2>probe.err; saved=$?\n"
+                                 "cmp -s F/chs16 font.src || exit 3\n"
+                                 "[ $saved -eq " +
+                                 std::to_string(GetParam().status) +
+                                 " ] || exit 4\n"
+                                 "ls -A F | grep -v -x -e chs16 | grep -v '^\\.chs16\\.karunel' && exit 5\n"
+                                 "exit 0\n";
         return Bytes(text.begin(), text.end());
     }());
-    const int status = run("cd " + dir.path().string() + " && unshare -m sh save.sh");
+    const int status = run("cd " + dir.path().string() + " && sh save.sh");
     const Bytes reason = readFile("probe.err");
     EXPECT_EQ(status, 0) << "3: the font changed, 4: the save ended otherwise, 5: a file was left; the probe said: "
                          << std::string(reason.begin(), reason.end());
@@ -73,18 +71,18 @@ TEST_P(FailedSave, LeavesTheFontAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedSave,
-    testing::Values(FaultCase{"ReadOnlyFolder", "chmod 0555 F", "setpriv --reuid=65534 --regid=65534 --clear-groups", 1,
-                              "no permission to write it or its folder"},
-                    FaultCase{"FullFileSystem", "head -c 4000000 /dev/zero > F/filler 2>/dev/null", "", 1,
-                              "No space left on device"},
-                    FaultCase{"KilledInFsync", "",
-                              "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB
-                              " KARUNEL_KILL_IN=fsync",
-                              137, ""},
-                    FaultCase{"KilledInRename", "",
-                              "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB
-                              " KARUNEL_KILL_IN=rename",
-                              137, ""}),
+    testing::Values(
+        FaultCase{"ReadOnlyFolder", "chmod 0555 F", "setpriv --reuid=65534 --regid=65534 --clear-groups", 1,
+                  "no permission to write it or its folder"},
+        FaultCase{"FullFileSystem", "",
+                  "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_FULL_AFTER=100000",
+                  1, "No space left on device"},
+        FaultCase{"KilledInFsync", "",
+                  "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_KILL_IN=fsync", 137,
+                  ""},
+        FaultCase{"KilledInRename", "",
+                  "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" KARUNEL_FAULTS_LIB " KARUNEL_KILL_IN=rename", 137,
+                  ""}),
     CaseName());
 
 }  // namespace
