@@ -2,27 +2,21 @@
 
 #include <QList>
 #include <array>
-#include <bitset>
 #include <string>
 
-#include "platform/posix/iconv_converter.h"
+#include "glyphs/font_builder.h"
 #include "platform/qt/code_page_936.h"
 
 namespace {
 
 constexpr std::uint32_t kSingleByteColumns = 16;
 
-// The codes glibc's GB2312 assigns a character, by row and cell offset from 0xA1; asked once.
-const std::bitset<kGb2312Rows * kGb2312CellsPerRow>& assignedGb2312Codes() {
+// Whether GB2312 assigns a character to each position from A1A1 on, by chs16 index; asked once.
+const std::vector<bool>& assignedGb2312Codes() {
     static const auto assigned = [] {
-        std::bitset<kGb2312Rows * kGb2312CellsPerRow> codes;
-        IconvConverter converter("UTF-8", "GB2312");
-        for (std::uint32_t row = 0; row < kGb2312Rows; ++row)
-            for (std::uint32_t cell = 0; cell < kGb2312CellsPerRow; ++cell) {
-                const char pair[] = {static_cast<char>(kGb2312FirstByte + row),
-                                     static_cast<char>(kGb2312FirstByte + cell)};
-                codes[row * kGb2312CellsPerRow + cell] = converter.convertWhole(std::string_view(pair, 2)).has_value();
-            }
+        const auto codePoints = karunel::fontgen::gb2312CodePoints();
+        std::vector<bool> codes(codePoints.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = codePoints[i].has_value();
         return codes;
     }();
     return assigned;
@@ -51,8 +45,7 @@ bool isUnassignedGb2312(const FontFormat& format, std::uint32_t index) {
     if (format.characters != CharacterSet::Gb2312) return false;
     const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
     if (!code) return true;
-    return !assignedGb2312Codes()[(code->row - kGb2312FirstByte) * kGb2312CellsPerRow +
-                                  (code->cell - kGb2312FirstByte)];
+    return !assignedGb2312Codes()[chs16IndexOf(code->row, code->cell)];
 }
 
 QString characterAt(const FontFormat& format, std::uint32_t index) {
