@@ -5,6 +5,7 @@
 // 64-bit calls (GetFileSizeEx, SetFilePointerEx).
 
 #include "core/file_access.h"
+#include "platform/win32/win32_held_open.h"
 #include "platform/win32/win32_wide_path.h"
 
 #include <windows.h>
@@ -21,23 +22,11 @@ HANDLE createFile(const char* path, DWORD access, DWORD share, DWORD disposition
     return CreateFileW(WidePath(path).text(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool isHeldError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
-
-// createFile, tried again every 10 ms for up to `waitMilliseconds` while another opener stands in
-// the way. On failure GetLastError tells why, as after CreateFile.
+// createFile, tried again while another opener stands in the way, for up to `waitMilliseconds`.
 HANDLE createFileWithin(const char* path, DWORD access, DWORD share, DWORD disposition,
                         std::uint32_t waitMilliseconds) {
-    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
-    for (;;) {
-        HANDLE handle = createFile(path, access, share, disposition);
-        if (handle != INVALID_HANDLE_VALUE) return handle;
-        const DWORD error = GetLastError();
-        if (!isHeldError(error) || GetTickCount64() >= deadline) {
-            SetLastError(error);
-            return handle;
-        }
-        Sleep(10);
-    }
+    return openBefore(GetTickCount64() + waitMilliseconds,
+                      [&] { return createFile(path, access, share, disposition); });
 }
 
 DWORD fileAttributes(const char* path) {

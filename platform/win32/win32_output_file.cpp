@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/output_file.h"
+#include "platform/win32/win32_held_open.h"
 #include "platform/win32/win32_wide_path.h"
 
 namespace {
@@ -75,8 +76,6 @@ OutputProblem problemOfError(DWORD error, const std::wstring& path) {
             return OutputProblem::Other;
     }
 }
-
-bool isHeldError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 std::uint64_t versionOf(std::uint64_t size, FILETIME written) {
     return size * 1000003u ^ ((std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
@@ -248,15 +247,11 @@ PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitM
         output.guard = reinterpret_cast<std::intptr_t>(mutex);
     }
 
-    HANDLE target = INVALID_HANDLE_VALUE;
-    DWORD error = 0;
-    for (;;) {
-        target = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        error = GetLastError();
-        if (target != INVALID_HANDLE_VALUE || !isHeldError(error) || GetTickCount64() >= deadline) break;
-        Sleep(10);
-    }
+    HANDLE target = openBefore(deadline, [&] {
+        return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    });
+    DWORD error = GetLastError();
     const bool endsInSlash = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
     if (target == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND && endsInSlash) error = ERROR_INVALID_NAME;
     if (target == INVALID_HANDLE_VALUE && error != ERROR_FILE_NOT_FOUND) {
