@@ -41,6 +41,7 @@ binutils-mingw-w64-x86-64   x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdum
 wine64                wine wineserver wineboot
 xvfb                  Xvfb
 x11-utils             xwininfo xprop
+x11-apps              xwd
 imagemagick           import
 xdotool               xdotool
 nasm                  nasm
