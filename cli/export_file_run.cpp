@@ -191,19 +191,6 @@ std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, For
 
 FontRole roleOfKind(FontKind kind) { return kind == FontKind::Chs16 ? FontRole::Hanzi : FontRole::Ascii; }
 
-// The bytes the comment carries for glyph `index` of `format`: its character's code, or nothing
-// where the position names none (or the code is 0, which the assembler would refuse).
-std::string characterOf(const FontFormat& format, std::uint32_t index) {
-    if (format.characters == CharacterSet::Gb2312) {
-        const auto code = gb2312CodeOf(format, index);
-        if (!code) return "";
-        return {static_cast<char>(code->row), static_cast<char>(code->cell)};
-    }
-    const std::uint64_t code = std::uint64_t{format.firstCode} + index;
-    if (code == 0 || code > 0xFF) return "";
-    return std::string(1, static_cast<char>(code));
-}
-
 // One item of the selection once checked: typed glyphs, or a range within its file.
 using CheckedPart = std::variant<std::vector<FilePick>, FileRange>;
 
@@ -375,7 +362,7 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, con
         const FontFormat& format = fonts[range.role].format;
         // Counted so that a range ending at 2^32 - 1 still stops.
         for (std::uint32_t index = range.first;; ++index) {
-            if (!add(FilePick{range.role, index, characterOf(format, index)})) return false;
+            if (!add(FilePick{range.role, index, commentCharacterOf(format, index)})) return false;
             if (index == range.last) break;
         }
     }

@@ -22,8 +22,6 @@ namespace {
 // Glyphs read from a font at once: a range of thousands costs a read per window, not two system
 // calls a glyph, and a font of gigabytes is never held in memory whole.
 constexpr std::uint32_t kGlyphsPerWindow = 4096;
-// Runs that keep being overtaken by other programs writing the same output give up after this many.
-constexpr int kMostAttempts = 100;
 // Records are handed to the output in pieces of about this size, never the whole run at once.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
@@ -255,31 +253,19 @@ bool RecordPieces::finish() { return piece_.empty() || writeOutput(output_, piec
 
 void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
                       ExportResult& result) {
-    for (int attempt = 1;; ++attempt) {
-        PendingOutput output = request.output == kStandardOutput
-                                   ? standardOutputStream()
-                                   : beginOutput(request.output.c_str(), OutputMode::Append, kLockWaitMilliseconds);
-        try {
-            if (output.problem == OutputProblem::None && !write(output)) abandonOutput(output);
-        } catch (const std::bad_alloc&) {
-            // No temporary file outlives the run, whatever ends it.
-            abandonOutput(output);
-            throw;
-        }
-        OutputEnd end = OutputEnd::Failed;
-        if (output.problem == OutputProblem::None) end = finishOutput(output);
-        abandonOutput(output);
-        if (end == OutputEnd::TryAgain && attempt < kMostAttempts) continue;
-        if (end == OutputEnd::TryAgain) output.problem = OutputProblem::Held;
-        if (end != OutputEnd::Done) {
-            result.status = kExitFailed;
-            result.messages += outputFailureMessage(request, output);
-        } else if (!output.folderNotFlushed.empty()) {
-            result.messages += "karunel-export: warning: \"" + request.output +
-                               "\" is in place, but its folder could not be flushed to disk (" +
-                               output.folderNotFlushed + "): it may not survive a power loss\n";
-        }
-        return;
+    const PendingOutput output = appendWhole(
+        [&] {
+            return request.output == kStandardOutput
+                       ? standardOutputStream()
+                       : beginOutput(request.output.c_str(), OutputMode::Append, kLockWaitMilliseconds);
+        },
+        write);
+    if (output.problem != OutputProblem::None) {
+        result.status = kExitFailed;
+        result.messages += outputFailureMessage(request, output);
+    } else if (!output.folderNotFlushed.empty()) {
+        result.messages += "karunel-export: warning: " +
+                           unflushedFolderWarning("\"" + request.output + "\"", output.folderNotFlushed) + "\n";
     }
 }
 

@@ -86,7 +86,7 @@ WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files) {
             return fail(i, false);
         }
         if (!output.folderNotFlushed.empty())
-            written.unflushedFolders.push_back(output.path + ": " + output.folderNotFlushed);
+            written.unflushedFolders.emplace_back(output.path, output.folderNotFlushed);
         finished.push_back(i);
     }
     for (PendingOutput& output : outputs) abandonOutput(output);
@@ -109,9 +109,37 @@ std::string wholeFilesMessages(const WholeFilesWritten& written, const std::stri
     for (const std::string& path : written.putBack) messages += program + ": " + path + " was put back as it was\n";
     for (const std::string& path : written.notPutBack)
         messages += program + ": " + path + " holds the new content: the old one could not be put back\n";
-    for (const std::string& folder : written.unflushedFolders)
-        messages += program + ": warning: " + folder +
-                    " (the folder could not be flushed to disk): the file is in place but may not survive a power "
-                    "loss\n";
+    for (const auto& [path, reason] : written.unflushedFolders)
+        messages += program + ": warning: " + unflushedFolderWarning(path, reason) + "\n";
     return messages;
+}
+
+PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
+                          const std::function<bool(PendingOutput&)>& write) {
+    // Each start over means another writer finished in between; this many in a row is no longer
+    // taking turns but a file that someone keeps replacing.
+    constexpr int kMostAttempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        PendingOutput output = begin();
+        try {
+            if (output.problem == OutputProblem::None && !write(output)) {
+                if (output.problem == OutputProblem::None) output.problem = OutputProblem::WriteFailed;
+                abandonOutput(output);
+            }
+        } catch (...) {
+            abandonOutput(output);
+            throw;
+        }
+        OutputEnd end = OutputEnd::Failed;
+        if (output.problem == OutputProblem::None) end = finishOutput(output);
+        abandonOutput(output);
+        if (end == OutputEnd::TryAgain && attempt < kMostAttempts) continue;
+        if (end == OutputEnd::TryAgain) output.problem = OutputProblem::Held;
+        return output;
+    }
+}
+
+std::string unflushedFolderWarning(const std::string& path, const std::string& reason) {
+    return path + " is in place, but its folder could not be flushed to disk (" + reason +
+           "): it may not survive a power loss";
 }

@@ -17,9 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file_access.h"
@@ -117,6 +119,19 @@ bool undoFinishedOutput(PendingOutput& output);
 // Closes everything the output holds; a temporary file not put in place is removed.
 void abandonOutput(PendingOutput& output);
 
+// Appends all or nothing: `begin` opens the output (beginOutput with OutputMode::Append, or a
+// stream), `write` puts the new bytes into it and returns false when the output refused some.
+// When another program created the file meanwhile, the append starts over, up to 100 times; then
+// the file counts as held. Returns the last output, abandoned: `problem` is None exactly when the
+// bytes are in place, and `folderNotFlushed` may still warn. An exception from `write` leaves no
+// temporary file behind.
+PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
+                          const std::function<bool(PendingOutput&)>& write);
+
+// The warning for a file in place whose folder could not be flushed: "PATH is in place, but its
+// folder could not be flushed to disk (REASON): it may not survive a power loss".
+std::string unflushedFolderWarning(const std::string& path, const std::string& reason);
+
 // One file of a set written whole.
 struct WholeFile {
     std::string path;  // kStandardOutputPath for standard output
@@ -129,10 +144,10 @@ struct WholeFilesWritten {
     std::string failedPath;  // the file that could not be written
     OutputProblem problem = OutputProblem::None;
     std::string detail;
-    bool refused = false;                       // it was refused before anything was written
-    std::vector<std::string> putBack;           // files already in place that were put back as they were
-    std::vector<std::string> notPutBack;        // such files that could not be
-    std::vector<std::string> unflushedFolders;  // "PATH: reason" of files whose folder flush failed
+    bool refused = false;                 // it was refused before anything was written
+    std::vector<std::string> putBack;     // files already in place that were put back as they were
+    std::vector<std::string> notPutBack;  // such files that could not be
+    std::vector<std::pair<std::string, std::string>> unflushedFolders;  // files whose folder flush failed, and why
 };
 
 // Writes each file whole, as beginOutput and finishOutput do; files first, in order, then streams.

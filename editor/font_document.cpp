@@ -104,8 +104,7 @@ SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t
     SaveResult result{end == OutputEnd::Done, {}};
     if (!result.saved) result = failure(output);
     if (result.saved && !output.folderNotFlushed.empty())
-        result.message = "saved " + path + ", but its folder was not flushed (" + output.folderNotFlushed +
-                         "): a power cut could still lose the new file";
+        result.message = unflushedFolderWarning(path, output.folderNotFlushed);
     abandonOutput(output);
     return result;
 }

@@ -143,6 +143,17 @@ void appendRecord(const GlyphPick& pick, const GlyphBuffer& rows, const RecordSt
     }
 }
 
+std::string commentCharacterOf(const FontFormat& format, std::uint32_t index) {
+    if (format.characters == CharacterSet::Gb2312) {
+        const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
+        if (!code) return "";
+        return {static_cast<char>(code->row), static_cast<char>(code->cell)};
+    }
+    const std::uint64_t code = std::uint64_t{format.firstCode} + index;
+    if (code == 0 || code > 0xFF) return "";
+    return std::string(1, static_cast<char>(code));
+}
+
 void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
                       const RecordStyle& style, std::vector<std::uint8_t>& out, std::uint32_t occurrence) {
     const std::vector<std::uint8_t> bytes = arrangeDots(format, glyph, style.layout);

@@ -42,6 +42,11 @@ struct FilePick {
     std::string character;
 };
 
+// The character's bytes a record's comment carries for glyph `index` of `format`: GB2312's two, a
+// single byte, or none where the position names no character (or the code is 0, which the
+// assembler would refuse).
+std::string commentCharacterOf(const FontFormat& format, std::uint32_t index);
+
 // Appends the record of `glyph`, a glyph of `format` as its file stores it. With the default style
 // the record's bytes are the stored ones, 8 to a DB line, and in bin they are the file's own bytes.
 // `occurrence` numbers repeats, as appendRecord does.

@@ -309,6 +309,20 @@ TEST_P(EveryWriter, KeepsOwnerAndModeOfTheReplacedFile) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A file in place whose folder could not be flushed is kept, and the run says it may not
+// survive a power loss.
+TEST_P(EveryWriter, WarnsWhenTheFolderCannotBeFlushed) {
+    writeFile("out/chs16", Bytes(5, 'o'));
+    const ProgramRun run =
+        runCommand(GetParam().command("out/chs16"), std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                                        KARUNEL_FAULTS_LIB + " KARUNEL_FAIL_FOLDER_FSYNC=1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(asString(readFile("out/chs16")), "ooooo");
+    EXPECT_NE(run.err.find("could not be flushed to disk (Input/output error): it may not survive a power loss"),
+              std::string::npos)
+        << run.err;
+}
+
 struct KillCase {
     const char* name;
     std::string call;  // the call the run is killed in

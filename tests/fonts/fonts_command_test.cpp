@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"UnknownOption", "build --out out --bogus", 2, "--bogus"},
         ExitCase{"BadCharset", "build --out out --ascii-charset ebcdic", 2, "ebcdic"},
         ExitCase{"BaselineOffTheCell", "build --out out --chs16-baseline 17", 2, "17"},
-        ExitCase{"NegativeFace", "build --out out --chs16-face -1", 2, "-1"},
+        ExitCase{"NegativeFace", "build --out out --chs16-face -1", 2, "-1 is outside 0 to 65535"},
         // Numbers are whole and in range before anything is opened. FreeType would read bits
         // 16-30 of a face as a named instance: 4294967298 opened face 2, the others face 0.
         ExitCase{"FaceWithInstanceBits", "build --out out --chs16-from twelve.bdf --chs16-face 4294967298", 2,

@@ -2,6 +2,7 @@
 // what the real programs do when a step of writing a file fails or the run dies in it:
 //   KARUNEL_FAIL_RENAME_TO=SUFFIX  rename() onto a path ending in SUFFIX fails with EIO;
 //   KARUNEL_KILL_IN=fsync|rename   the process is killed by SIGKILL in its first call of that kind;
+//   KARUNEL_FAIL_FOLDER_FSYNC=1    fsync() of a folder fails with EIO;
 //   KARUNEL_FULL_AFTER=BYTES       the file system is full once the process has written BYTES to
 //                                  files (not to standard input, output or error): write() and
 //                                  pwrite() fail with ENOSPC from there on.
@@ -9,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -60,6 +62,11 @@ extern "C" int rename(const char* from, const char* to) {
 
 extern "C" int fsync(int fd) {
     killIfAsked("fsync");
+    struct stat info {};
+    if (std::getenv("KARUNEL_FAIL_FOLDER_FSYNC") != nullptr && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
     static const auto real = next<int (*)(int)>("fsync");
     return real(fd);
 }
