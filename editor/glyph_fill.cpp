@@ -45,6 +45,9 @@ FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into,
     FillGlyphs fill;
     karunel::fonts::SourceOptions options;
     options.pixels = static_cast<int>(into.height);
+    // As karunel-fonts build draws this format: Asc16 and chs16 from a strike and the outlines
+    // both, as they always were; every other format in one hand, the strike's or the outlines'.
+    options.strikeOnly = into != kAsc16Format && into != kChs16Format;
     const karunel::fonts::SourceOpening opened = karunel::fonts::openGlyphSource(path, options);
     if (!opened.source) {
         fill.error = opened.error;
@@ -58,10 +61,7 @@ FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into,
     std::size_t cut = 0;
     for (const std::uint32_t index : indexes) {
         std::optional<SourceGlyph> drawn;
-        if (index < codes.size()) {
-            const karunel::fonts::SourceCodes& candidates = codes[index];
-            for (std::size_t k = 0; k < candidates.count && !drawn; ++k) drawn = source.glyphFor(candidates.codes[k]);
-        }
+        if (index < codes.size()) drawn = karunel::fonts::glyphForPosition(source, codes[index]);
         // A glyph drawn across two cells would show half a character: left out, as the builder does.
         if (!drawn || karunel::fonts::isDoubleWidth(*drawn, cellWidth)) {
             fill.glyphs.emplace_back();

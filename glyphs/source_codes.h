@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,13 @@ struct SourceCodes {
 // single byte is itself in a GB2312 source (ASCII only) and its character in `asciiCharset` (an
 // iconv name) in a Unicode one.
 std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset);
+
+// The glyph of the first of a position's candidate codes that `source` draws; nullopt when it
+// draws none of them.
+inline std::optional<SourceGlyph> glyphForPosition(const GlyphSource& source, const SourceCodes& position) {
+    std::optional<SourceGlyph> glyph;
+    for (std::size_t k = 0; k < position.count && !glyph; ++k) glyph = source.glyphFor(position.codes[k]);
+    return glyph;
+}
 
 }  // namespace karunel::fonts

@@ -119,7 +119,7 @@ BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions&
     for (std::size_t i = 0; i < table.size(); ++i) {
         const SourceCodes& c = table[i];
         if (c.isCharacter) ++result.characters;
-        for (std::size_t k = 0; k < c.count && !glyphs[i]; ++k) glyphs[i] = source.glyphFor(c.codes[k]);
+        glyphs[i] = glyphForPosition(source, c);
         if (glyphs[i] && isDoubleWidth(*glyphs[i], cellWidth)) {
             glyphs[i].reset();
             ++result.doubleWidth;
