@@ -61,8 +61,14 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
         openExistingForReading(path.c_str(), kReaderFontAccess.sharing, kReaderFontAccess.waitMilliseconds);
     if (opened.problem != OpenProblem::None || !isOpen(opened.handle))
         return OpenFailure{path + " " + fontProblemText(fontProblemOf(opened.problem))};
-    const std::optional<FileStamp> stamp = stampOf(path);
+    // The stamp goes by the path, the bytes come from the handle: when the path names another file
+    // by the time it is stamped, the font was replaced while it opened, and the document starts as
+    // changed on disk, so a save asks first.
+    std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileIdentity> held = identityOf(opened.handle);
+    if (!stamp || !held || *held != FileIdentity{stamp->volume, stamp->file}) stamp.reset();
     const std::uint64_t size = fileSize(opened.handle);
+    if (stamp && stamp->size != size) stamp.reset();
     std::variant<FontDocument, OpenFailure> chosen = chooseDocumentFormat(size, formatText);
     if (auto* document = std::get_if<FontDocument>(&chosen)) {
         if (size == kUnknownFileSize || size < glyphBytes(document->format)) {
