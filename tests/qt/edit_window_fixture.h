@@ -30,13 +30,21 @@ struct ScriptedPrompts {
     QString savePath;
     std::optional<ExportChoice> exportChoice;
     std::optional<std::variant<int, QString>> fillSource;
-    QStringList offered;  // the open fonts Fill from offered
+    QStringList offered;           // the open fonts Fill from offered
+    std::vector<QString> formats;  // answers to "which format is it?", in turn; none left: cancelled
+    std::vector<QString> formatQuestions;
 
     EditPrompts prompts() {
         EditPrompts p;
         p.openPath = [](QWidget*) { return QString(); };
         p.savePath = [this](QWidget*, const QString&) { return savePath; };
-        p.format = [](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; };
+        p.format = [this](QWidget*, const QString& question) -> std::optional<QString> {
+            formatQuestions.push_back(question);
+            if (formats.empty()) return std::nullopt;
+            const QString answer = formats.front();
+            formats.erase(formats.begin());
+            return answer;
+        };
         p.ask = [this](QWidget*, const QString& text, QMessageBox::StandardButtons) {
             asked.push_back(text);
             if (answers.empty()) return QMessageBox::Cancel;

@@ -90,6 +90,26 @@ TEST_F(EditWindowTest, GridPaintsOnlyTheVisibleCells) {
     }
 }
 
+// A position without ink is shaded; one GB2312 leaves empty is shaded apart and crossed out.
+TEST_F(EditWindowTest, GridShadesEmptyPositionsAndMarksThoseGb2312LeavesEmpty) {
+    writeFile("blank", Bytes(std::size_t{kChs16Glyphs} * 32, 0));
+    FontTab& tab = open("blank");
+    tab.grid().setZoom(1);
+    tab.grid().goTo(0);    // scrolled to the start
+    tab.grid().goTo(190);  // row A3: neither cell below is selected
+    const QImage shot = tab.grid().viewport()->grab().toImage();
+    const double scale = shot.devicePixelRatio();
+    const auto pixel = [&](std::uint32_t index, int x, int y) {
+        const QRect cell = tab.grid().cellRect(index);
+        return shot.pixel(int((cell.left() + x) * scale), int((cell.top() + y) * scale));
+    };
+    // A1A1 is GB2312's ideographic space; A2A1 is a code GB2312 leaves empty.
+    EXPECT_EQ(pixel(0, 1, 0), qRgb(0xE4, 0xE4, 0xE4));
+    EXPECT_EQ(pixel(0, 8, 8), qRgb(0xE4, 0xE4, 0xE4));
+    EXPECT_EQ(pixel(94, 1, 0), qRgb(0xF2, 0xD4, 0xD4));
+    EXPECT_EQ(pixel(94, 8, 8), qRgb(0xC8, 0x90, 0x90));
+}
+
 // Scrolling through every position paints a screenful at a time and keeps the process's memory
 // where it was.
 TEST_F(EditWindowTest, ScrollingThroughEveryPositionKeepsMemoryFlat) {
@@ -406,6 +426,22 @@ TEST_F(EditWindowTest, SaveAsMovesTheTabToTheNewFile) {
     EXPECT_EQ(readFile("copy16"), original);
 }
 
+// A save that fails says why and leaves the tab as it was: its file, its changes and its "*".
+TEST_F(EditWindowTest, FailedSaveSaysWhyAndKeepsTheChanges) {
+    FontTab& tab = open("chs16");
+    const Bytes original = readFile("chs16");
+    keys(QKeySequence(Qt::CTRL | Qt::Key_I));
+    script.savePath = "no-such-folder/copy16";
+    keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    ASSERT_EQ(script.told.size(), 1u);
+    EXPECT_TRUE(script.told[0].contains("its folder does not exist")) << script.told[0].toStdString();
+    EXPECT_EQ(tab.document().path, "chs16");
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_NE(tab.document().bytes, original);
+    EXPECT_EQ(readFile("chs16"), original);
+    EXPECT_FALSE(fs::exists("no-such-folder"));
+}
+
 // A font replaced on disk since it was opened is not overwritten without asking; Cancel leaves
 // the other program's file, Yes replaces it.
 TEST_F(EditWindowTest, SaveAsksWhenTheFontChangedOnDisk) {
@@ -448,13 +484,29 @@ TEST_F(EditWindowTest, ClosingWithChangesAsks) {
 // A font of a size no preset has is asked about; one with the wrong format named is refused.
 TEST_F(EditWindowTest, OpenAsksForTheFormatOfAnUnknownSize) {
     writeFile("odd", Bytes(1000, 0));
-    EXPECT_EQ(window.openFont("odd"), nullptr);
+    EXPECT_EQ(window.openFont("odd"), nullptr);  // the question cancelled
     EXPECT_EQ(window.tabCount(), 0);
+    ASSERT_EQ(script.formatQuestions.size(), 1u);
+    EXPECT_TRUE(script.formatQuestions[0].startsWith(
+        "odd: 1000 bytes is a size no preset is known by; it could be hzk40s, hzk40t"))
+        << script.formatQuestions[0].toStdString();
     EXPECT_EQ(window.openFont("missing"), nullptr);
     ASSERT_EQ(script.told.size(), 1u);
-    FontTab* tab = window.openFont("odd", "8x16,rows,ascii@00+256");
-    ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->document().bytes.size(), 1000u);
+
+    // A wrong answer is asked again with the reason; a right one opens the font in that format.
+    script.formats = {"9x9,diagonal", "8x16,rows,ascii@00+256"};
+    FontTab* asked = window.openFont("odd");
+    ASSERT_NE(asked, nullptr);
+    ASSERT_EQ(script.formatQuestions.size(), 3u);
+    EXPECT_TRUE(script.formatQuestions[2].contains("\"9x9,diagonal\" is no font format"))
+        << script.formatQuestions[2].toStdString();
+    EXPECT_EQ(asked->document().format, kAsc16Format);
+    EXPECT_EQ(asked->document().bytes.size(), 1000u);
+
+    FontTab* named = window.openFont("odd", "8x16,rows,ascii@00+256");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->document().bytes.size(), 1000u);
+    EXPECT_EQ(script.formatQuestions.size(), 3u);
 }
 
 }  // namespace
