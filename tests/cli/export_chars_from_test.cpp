@@ -1,6 +1,7 @@
 // karunel-export --chars-from, run as a user runs it on a small source tree made here: a UTF-8
 // file, a GBK file, one with an emoji and a GBK-only hanzi, a file the name patterns leave out and
-// a link back up the tree. The glyphs must be those the same characters typed as TEXT give.
+// a link back up the tree; beside it, text in a file whose name the patterns leave out. The glyphs
+// must be those the same characters typed as TEXT give.
 
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ protected:
         writeFile("src/notes.dat", bytesOf("Q\xFF"));  // no source by its name; not even text
         std::filesystem::create_directory_symlink("..", "src/gbk/up");
         writeFile("bad.c", bytesOf("abc\xFF\n"));
+        writeFile("notes.dat", bytesOf("Q \xE8\x8F\x9C\n"));  // "Q 菜", UTF-8 under a name no pattern takes
     }
     TempWorkingDir dir;
 };
@@ -102,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       {"the source \"src/notes.dat\" is neither UTF-8 (the byte at offset 1 does not fit) nor "
                        "GB18030 (the byte at offset 1); name its charset with --source-charset; nothing was written"}},
+        CharsFromCase{"FileNamedIsReadWhateverItsName",
+                      "--chars-from notes.dat",
+                      0,
+                      "' Q\xE8\x8F\x9C'",
+                      {"--chars-from read 1 file: 2 ASCII characters, 1 GB2312 character\n"}},
         CharsFromCase{"NeitherCharset",
                       "--chars-from bad.c",
                       2,
@@ -148,6 +155,25 @@ TEST_F(CharsFrom, VerboseNamesTheFilesInOrder) {
     EXPECT_LT(at("src/gbk/menu.c"), at("src/main.c"));
     EXPECT_LT(at("src/main.c"), at("src/odd.c"));
     EXPECT_EQ(at("src/gbk/up"), std::string::npos) << run.err;
+}
+
+// With --lookup the sources give a set: two folders, one UTF-8 and one GBK, sharing characters,
+// give the same image in either order, and the one their characters typed as TEXT give.
+TEST_F(CharsFrom, LookupTakesTheSourcesAsASet) {
+    std::filesystem::create_directories("one");
+    std::filesystem::create_directories("two");
+    writeFile("one/a.c", bytesOf("s = \"\xE4\xBD\xA0\xE5\xA5\xBD\xE8\x8F\x9C\";\n"));  // 你好菜, UTF-8
+    writeFile("two/b.txt", bytesOf("\xB2\xCB\xB5\xA5\xC4\xE3 s\n"));                   // 菜单你 s, GBK
+    const ExporterRun forward = runExporter("--chars-from one --chars-from two --lookup -f bin -o forward.bin");
+    ASSERT_EQ(forward.status, 0) << forward.err;
+    const ExporterRun backward = runExporter("--chars-from two --chars-from one --lookup -f bin -o backward.bin");
+    ASSERT_EQ(backward.status, 0) << backward.err;
+    // The ASCII of both files, then 菜单好你 out of code order.
+    const ExporterRun typed =
+        runExporter("' \";=s' '\xE8\x8F\x9C\xE5\x8D\x95\xE5\xA5\xBD\xE4\xBD\xA0' --lookup -f bin -o typed.bin");
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(readFile("forward.bin"), readFile("backward.bin"));
+    EXPECT_EQ(readFile("forward.bin"), readFile("typed.bin"));
 }
 
 // A font of any format takes the same characters from its own file, and the report counts its

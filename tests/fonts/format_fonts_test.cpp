@@ -6,10 +6,16 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/font_format.h"
+#include "core/gb2312_forms.h"
+#include "core/gb2312_grid.h"
 #include "fonts/fonts_test_support.h"
+#include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
 #include "support/case_name.h"
 #include "tools/fonts/font_build.h"
@@ -133,8 +139,8 @@ Bytes cellOf(const BdfChar& glyph, const FontFormat& format, int baseline) {
     for (int r = 0; r < glyph.height; ++r) {
         const std::string& hex = glyph.rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < glyph.width; ++c) {
-            const unsigned digit =
-                static_cast<unsigned>(std::stoul(hex.substr(static_cast<std::size_t>(c / 4), 1), nullptr, 16));
+            const char letter = hex[static_cast<std::size_t>(c / 4)];
+            const int digit = letter <= '9' ? letter - '0' : (letter | 0x20) - 'a' + 10;
             if (!((digit >> (3 - c % 4)) & 1)) continue;
             const int x = x0 + c, y = y0 + r;
             if (x >= 0 && x < width && y >= 0 && y < height)
@@ -144,17 +150,41 @@ Bytes cellOf(const BdfChar& glyph, const FontFormat& format, int baseline) {
     return cell;
 }
 
+// The code of the font's glyph that position `index` of `format` holds by the builder's rule, when
+// the font has one: a GB2312-encoded font's row/cell code less 0x8080; a Unicode font's code point
+// of the GB2312 character, or its code page 936 form where glibc's is not in the font.
+std::optional<std::uint32_t> sourceCodeAt(const FontFormat& format, std::uint32_t index, CodeSpace codes,
+                                          const BdfFile& bdf) {
+    static const auto codePoints = karunel::fontgen::gb2312CodePoints();
+    const Gb2312Code code = gb2312CodeOf(format, index).value();
+    std::vector<std::uint32_t> candidates;
+    if (codes == CodeSpace::Gb2312) {
+        candidates.push_back((code.row << 8 | code.cell) - 0x8080u);
+    } else if (const auto point = codePoints[chs16IndexOf(code.row, code.cell)]) {
+        candidates.push_back(*point);
+        for (const Gb2312Form& form : kGb2312Forms)
+            if (form.row == code.row && form.cell == code.cell) candidates.push_back(form.codePage936);
+    }
+    for (const std::uint32_t candidate : candidates)
+        if (bdf.chars.contains(candidate)) return candidate;
+    return std::nullopt;
+}
+
 struct StrikeCase {
     std::string name;
     std::string font;
     const char* preset;
+    CodeSpace codes;  // how the font numbers its glyphs
     int ascent, descent;
-    int baseline;                                                 // where the rule puts it
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> glyphs;  // index in the file, code in the font
+    int baseline;  // where the rule puts it
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>
+        glyphs;  // index in the file, code in the font: pairs that pin the rule
 };
 
 class Strike : public testing::TestWithParam<StrikeCase> {};
 
+// Every position of the built font holds pcf2bdf's glyph of the code the rule gives it, placed by
+// the rule, or is blank where the font has no glyph for it.
 TEST_P(Strike, GlyphsEqualPcf2bdfsPlacedByTheRule) {
     const StrikeCase& c = GetParam();
     REQUIRE_FONT(c.font);
@@ -164,31 +194,61 @@ TEST_P(Strike, GlyphsEqualPcf2bdfsPlacedByTheRule) {
     ASSERT_EQ(bdf.descent, c.descent);
     const FontFormat format = preset(c.preset);
     const Built built = builtFrom(c.font, format);
+    EXPECT_EQ(built.source.codes, c.codes);
     EXPECT_EQ(built.result.baseline, c.baseline);
-    EXPECT_EQ(built.result.bytes.size(), std::size_t{positionCount(format)} * glyphBytes(format));
-    for (const auto& [index, code] : c.glyphs) {
-        SCOPED_TRACE(testing::Message() << "index " << index << ", code 0x" << std::hex << code);
-        ASSERT_TRUE(bdf.chars.contains(code));
-        EXPECT_EQ(fonts_test::glyphAt(built.result.bytes, index, glyphBytes(format)),
-                  cellOf(bdf.chars.at(code), format, c.baseline));
+    ASSERT_EQ(built.result.bytes.size(), std::size_t{positionCount(format)} * glyphBytes(format));
+    for (const auto& [index, code] : c.glyphs)
+        EXPECT_EQ(sourceCodeAt(format, index, c.codes, bdf), code) << "index " << index;
+
+    const Bytes blank(glyphBytes(format), 0);
+    std::size_t withGlyph = 0;
+    std::vector<std::string> differing;
+    for (std::uint32_t index = 0; index < positionCount(format); ++index) {
+        const auto code = sourceCodeAt(format, index, c.codes, bdf);
+        withGlyph += code.has_value();
+        if (fonts_test::glyphAt(built.result.bytes, index, glyphBytes(format)) ==
+            (code ? cellOf(bdf.chars.at(*code), format, c.baseline) : blank))
+            continue;
+        const Gb2312Code gb = gb2312CodeOf(format, index).value();
+        std::ostringstream what;
+        what << std::hex << std::uppercase << "index " << std::dec << index << std::hex << " (GB2312 "
+             << (gb.row << 8 | gb.cell);
+        if (code)
+            what << ", code 0x" << *code << " in the font) differs from pcf2bdf's glyph placed by the rule";
+        else
+            what << ", no glyph in the font) is not blank";
+        differing.push_back(what.str());
     }
+    std::string shown;
+    for (std::size_t i = 0; i < differing.size() && i < 5; ++i) shown += "\n  " + differing[i];
+    EXPECT_TRUE(differing.empty()) << differing.size() << " positions differ, first:" << shown;
+    EXPECT_EQ(withGlyph, built.result.found + built.result.extra);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Debian, Strike,
     testing::Values(
         // 12 + 3 rows do not fit 12: the ascent is kept, less the eighth of the cell (1 row) the
-        // bottom strokes keep below the baseline.
+        // bottom strokes keep below the baseline. A1AA is U+2014 here: glibc's U+2015 is not in it.
         StrikeCase{"WenQuanYi12",
                    kWenQuanYi12,
                    "hzk12",
+                   CodeSpace::Unicode,
                    12,
                    3,
                    11,
-                   {{1410, 0x554A}, {31, 0x00B1}, {220, 0xFF21}, {658, 0x0101}, {8177, 0x9F44}}},
+                   {{1410, 0x554A}, {31, 0x00B1}, {220, 0xFF21}, {658, 0x0101}, {8177, 0x9F44}, {9, 0x2014}}},
         // 22 + 2 rows fill 24: the baseline on row 22. Stored by column, from row B0.
-        StrikeCase{"Gb24st", kGb24st, "hzk24s", 22, 2, 22, {{0, 0x3021}, {1, 0x3022}, {6767, 0x777E}}},
-        StrikeCase{"Gb24stSymbols", kGb24st, "hzk24t", 22, 2, 22, {{0, 0x2121}, {220, 0x2341}, {3, 0x2124}}}),
+        StrikeCase{
+            "Gb24st", kGb24st, "hzk24s", CodeSpace::Gb2312, 22, 2, 22, {{0, 0x3021}, {1, 0x3022}, {6767, 0x777E}}},
+        StrikeCase{"Gb24stSymbols",
+                   kGb24st,
+                   "hzk24t",
+                   CodeSpace::Gb2312,
+                   22,
+                   2,
+                   22,
+                   {{0, 0x2121}, {220, 0x2341}, {3, 0x2124}}}),
     CaseName{});
 
 // SungtiL GB has no strikes: at 24 px its outlines are drawn, and the file's dots, read back by
