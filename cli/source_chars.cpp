@@ -66,8 +66,7 @@ Decoded decodeGb18030(const std::uint8_t* bytes, std::size_t available) {
     if (lead == 0x80 || lead == 0xFF) return {kInvalid, 0};
     if (available < 2) return {kNeedMore, 0};
     const std::uint8_t second = bytes[1];
-    if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE))
-        return {2, std::uint32_t{lead} << 8 | second};
+    if (isGbkTrailByte(second)) return {2, std::uint32_t{lead} << 8 | second};
     // Four bytes: lead, a digit, a lead-like byte, a digit.
     if (second < 0x30 || second > 0x39) return {kInvalid, 0};
     if (available < 3) return {kNeedMore, 0};
@@ -484,8 +483,7 @@ inline std::size_t wellFormedLength(bool utf8, const std::uint8_t* p, const std:
         const std::uint32_t codePoint = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
         return codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF) ? 0 : 3;
     }
-    if (end - p < 2 || p[0] < 0x81 || p[0] == 0xFF) return 0;
-    return (p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFE) ? 2 : 0;
+    return end - p >= 2 && isGbkLeadByte(p[0]) && isGbkTrailByte(p[1]) ? 2 : 0;
 }
 
 // Goes over the characters above ASCII from `p` on that leave the literal reader's state as it is:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/file_access.h"
+#include "core/gb2312_grid.h"
 
 // The charset of source files: found file by file (UTF-8, else GB18030), or one for all of them.
 enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
@@ -51,7 +52,7 @@ struct SourceFinds {
     // ASCII found two bytes at a time, indexed by the pair read as one 16-bit number (a byte alone
     // pairs with 0): half the stores of a byte at a time, where most of the time goes.
     std::vector<std::uint8_t> asciiPairs = std::vector<std::uint8_t>(0x8000);
-    std::vector<std::uint8_t> gb2312 = std::vector<std::uint8_t>(94 * 94);  // by chs16 index
+    std::vector<std::uint8_t> gb2312 = std::vector<std::uint8_t>(kChs16CodeCount);  // by chs16 index
     // The same by GB2312 code (0xB0A1 form), where a GBK file's two bytes look it up at once.
     std::vector<std::uint8_t> byCode = std::vector<std::uint8_t>(0x10000);
 };

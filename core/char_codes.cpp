@@ -15,7 +15,7 @@ std::optional<GlyphCode> codeFromText(const CharBuffer& text, const FontFormats&
 }
 
 void textFromIndex(FontKind kind, std::uint32_t index, CharBuffer& text) {
-    textFromIndex(kind, kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16, index, text);
+    textFromIndex(kind, classicFormat(kind), index, text);
 }
 
 void textFromIndex(FontKind kind, const FontFormat& format, std::uint32_t index, CharBuffer& text) {

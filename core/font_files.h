@@ -35,6 +35,11 @@ struct FontFormats {
 // Today's two files.
 inline constexpr FontFormats kClassicFormats{kAsc16Format, kChs16Format};
 
+// The format of today's file of `kind`.
+inline constexpr const FontFormat& classicFormat(FontKind kind) {
+    return kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16;
+}
+
 struct FontPair {
     FontFile asc16;
     FontFile chs16;

@@ -21,6 +21,11 @@ Utf8Character utf8CharacterAt(std::string_view text, std::size_t at);
 // The UTF-8 bytes of a code point (below U+110000).
 std::string utf8FromCodePoint(char32_t codePoint);
 
+// The bytes of a two-byte character of code page 936 (GBK, and GB18030's two-byte part): a lead
+// byte, then a trail byte.
+inline bool isGbkLeadByte(unsigned char value) { return value >= 0x81 && value <= 0xFE; }
+inline bool isGbkTrailByte(unsigned char value) { return value >= 0x40 && value <= 0xFE && value != 0x7F; }
+
 // A platform's GB2312 encoder, from UTF-8; nothing when it refuses the text.
 using Gb2312Encoder = std::optional<std::string> (*)(std::string_view utf8);
 

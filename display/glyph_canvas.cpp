@@ -27,7 +27,7 @@ Rect glyphCell(int column, int row, int cellSize) {
 }
 
 void drawGlyph(GlyphCanvas& canvas, FontKind kind, const GlyphBuffer& glyph) {
-    drawGlyph(canvas, kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16, glyph);
+    drawGlyph(canvas, classicFormat(kind), glyph);
 }
 
 void drawGlyph(GlyphCanvas& canvas, const FontFormat& format, std::span<const std::uint8_t> glyph) {

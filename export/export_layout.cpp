@@ -149,7 +149,7 @@ std::vector<std::uint8_t> storedDots(const FontFormat& format, std::span<const s
 }
 
 GlyphBuffer arrangeGlyph(FontKind kind, const GlyphBuffer& rows, const GlyphLayout& layout) {
-    const FontFormat& format = kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16;
+    const FontFormat& format = classicFormat(kind);
     const std::vector<std::uint8_t> bytes = arrangeDots(format, std::span(rows.data(), glyphSize(kind)), layout);
     GlyphBuffer out{};
     std::copy(bytes.begin(), bytes.end(), out.begin());
@@ -157,7 +157,7 @@ GlyphBuffer arrangeGlyph(FontKind kind, const GlyphBuffer& rows, const GlyphLayo
 }
 
 std::vector<std::string> previewRows(FontKind kind, const GlyphBuffer& rows, bool invert) {
-    const FontFormat& format = kind == FontKind::Chs16 ? kClassicFormats.chs16 : kClassicFormats.asc16;
+    const FontFormat& format = classicFormat(kind);
     return previewDots(format, std::span(rows.data(), glyphSize(kind)), invert);
 }
 

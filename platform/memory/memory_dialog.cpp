@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "core/text_conversion.h"
 #include "viewer/dialog_controls.h"
 
 namespace {
-
-bool isGbkLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool isGbkTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 void reportFieldChange(DialogWindow& dialog) {
     ++dialog.fieldChangeReports;
@@ -20,9 +18,9 @@ std::string roundTripThroughEditControl(const std::string& bytes) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (!isGbkLead(byte)) {
+        if (!isGbkLeadByte(byte)) {
             out += bytes[i];
-        } else if (i + 1 < bytes.size() && isGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+        } else if (i + 1 < bytes.size() && isGbkTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
             out += bytes.substr(i, 2);
             ++i;
         } else {

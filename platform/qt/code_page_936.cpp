@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/gb2312_forms.h"
+#include "core/text_conversion.h"
 #include "platform/posix/iconv_converter.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr char32_t kByteFF = 0xF8F5;
 // Well-formed pairs that glibc does not map are kept here, one code point a pair, so they read
 // back as they were set (Windows maps them to private-use characters of its own).
 constexpr char32_t kUnmappedPairBase = 0xF0000;
-
-bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool isTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 // The code point of one character of code page 936 (one byte or a pair), or nothing.
 bool decodeOne(IconvConverter& toUtf32, std::string_view character, char32_t& codePoint) {
@@ -41,14 +39,14 @@ QString unicodeFromCodePage936(std::string_view bytes) {
             // a call a character.
             codePoint = byte;
             ++i;
-        } else if (!isLeadByte(byte)) {
+        } else if (!isGbkLeadByte(byte)) {
             if (byte == 0xFF) {
                 codePoint = kByteFF;
             } else if (!decodeOne(toUtf32, bytes.substr(i, 1), codePoint)) {
                 codePoint = U'?';
             }
             ++i;
-        } else if (i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+        } else if (i + 1 < bytes.size() && isGbkTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
             if (!decodeOne(toUtf32, bytes.substr(i, 2), codePoint)) {
                 codePoint = kUnmappedPairBase + (char32_t{byte} << 8 | static_cast<unsigned char>(bytes[i + 1]));
             }
