@@ -138,6 +138,16 @@ class LayoutAndStart(KarunelCase):
         self.assertEqual(run.capture().pixel(*BACKGROUND_POINT),
                          tuple(int(v) for v in face.split()[1:]))
 
+    def test_screenshot_of_the_dialog(self):
+        # Kept for a person to look at, as the real-font one is: the dialog with 啊 on show in the
+        # raster setup, hanzi labels drawn as boxes.
+        run = self.start(default_fonts=True)
+        run.driver.run("settext b0a1")
+        run.capture()  # once the glyph is painted
+        path = run.screenshot(os.path.join(PATHS.work, "dialog-raster-fonts.png"))
+        print(f"\nscreenshot: {path}", file=sys.stderr)
+        self.assertGreater(os.path.getsize(path), 0)
+
 
 class Typing(KarunelCase):
     # Texts set into the field one after another, as typing or pasting sets them, and the glyph
