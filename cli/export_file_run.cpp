@@ -142,8 +142,7 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
     } else {
         const FormatDetection detection = detectFontFormat(size, characterSetOf(role));
         if (!detection.format) {
-            std::string candidates;
-            for (const std::string& name : detection.candidates) candidates += (candidates.empty() ? "" : ", ") + name;
+            const std::string candidates = candidateNames(detection);
             return Refusal{
                 kExitFailed,
                 label + " holds " + std::to_string(size) + " bytes, a size no preset is known by" +

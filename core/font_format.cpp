@@ -218,3 +218,19 @@ FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters) {
     }
     return detection;
 }
+
+FormatDetection detectAnyFontFormat(std::uint64_t size) {
+    FormatDetection any;
+    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        FormatDetection detection = detectFontFormat(size, characters);
+        if (detection.format) return detection;
+        any.candidates.insert(any.candidates.end(), detection.candidates.begin(), detection.candidates.end());
+    }
+    return any;
+}
+
+std::string candidateNames(const FormatDetection& detection) {
+    std::string names;
+    for (const std::string& name : detection.candidates) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}

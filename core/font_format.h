@@ -134,3 +134,10 @@ struct FormatDetection {
 // is a size seen for a preset or a preset's full length (every row to F7 or to FE; every code). Any
 // other size gives no format and the candidates, for a message that asks the user to say which.
 FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters);
+
+// detectFontFormat for a file that may be of either character set: GB2312 first, then single-byte.
+// Without a format, the candidates are both sets'.
+FormatDetection detectAnyFontFormat(std::uint64_t size);
+
+// The candidates of a detection as a message lists them: "hzk12, hzk14" ("" when none).
+std::string candidateNames(const FormatDetection& detection);

@@ -91,12 +91,17 @@ std::span<std::uint8_t> glyphInFont(const FontFormat& format, std::vector<std::u
     return std::span<std::uint8_t>(font).subspan(start, size);
 }
 
-GlyphDots dotsInFont(const FontFormat& format, std::span<const std::uint8_t> font, std::uint32_t index) {
+std::vector<std::uint8_t> glyphCopyInFont(const FontFormat& format, std::span<const std::uint8_t> font,
+                                          std::uint32_t index) {
     const std::size_t size = glyphBytes(format);
     const std::size_t start = std::size_t{index} * size;
     std::vector<std::uint8_t> glyph(size, 0);
     if (start < font.size())
         std::copy_n(font.begin() + static_cast<std::ptrdiff_t>(start), std::min(size, font.size() - start),
                     glyph.begin());
-    return readDots(format, glyph);
+    return glyph;
+}
+
+GlyphDots dotsInFont(const FontFormat& format, std::span<const std::uint8_t> font, std::uint32_t index) {
+    return readDots(format, glyphCopyInFont(format, font, index));
 }

@@ -56,5 +56,9 @@ std::uint64_t wholeGlyphCount(const FontFormat& format, std::uint64_t fontSize);
 // shorter. The span lasts until the font is changed in size.
 std::span<std::uint8_t> glyphInFont(const FontFormat& format, std::vector<std::uint8_t>& font, std::uint32_t index);
 
+// A copy of glyph `index` of `font`, zero bytes where the font has none for it.
+std::vector<std::uint8_t> glyphCopyInFont(const FontFormat& format, std::span<const std::uint8_t> font,
+                                          std::uint32_t index);
+
 // Glyph `index` of `font` as dots: paper where the font has no bytes for it.
 GlyphDots dotsInFont(const FontFormat& format, std::span<const std::uint8_t> font, std::uint32_t index);

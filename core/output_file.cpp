@@ -33,6 +33,10 @@ const char* outputProblemText(OutputProblem problem) {
     return "it cannot be opened";
 }
 
+std::string outputFailureText(OutputProblem problem, const std::string& detail) {
+    return outputProblemText(problem) + (detail.empty() ? std::string() : " (" + detail + ")");
+}
+
 namespace {
 
 PendingOutput openOne(const WholeFile& file) {
@@ -100,8 +104,7 @@ std::string wholeFilesMessages(const WholeFilesWritten& written, const std::stri
         const bool inTheWay = written.problem == OutputProblem::Directory || written.problem == OutputProblem::Device ||
                               written.problem == OutputProblem::Socket ||
                               written.problem == OutputProblem::PipeWithoutReader;
-        const std::string why =
-            outputProblemText(written.problem) + (written.detail.empty() ? std::string() : " (" + written.detail + ")");
+        const std::string why = outputFailureText(written.problem, written.detail);
         messages += program + ": " +
                     (inTheWay ? written.failedPath + " is in the way: " : "cannot write " + written.failedPath + ": ") +
                     why + "\n";

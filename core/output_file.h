@@ -62,6 +62,9 @@ enum class OutputProblem : std::uint8_t {
 // The reason as a message gives it, e.g. "it is a directory".
 const char* outputProblemText(OutputProblem problem);
 
+// The reason with the platform's own words after it when there are any: "REASON (DETAIL)".
+std::string outputFailureText(OutputProblem problem, const std::string& detail);
+
 enum class OutputMode : std::uint8_t {
     Replace,  // the new content replaces the file's
     Append,   // the new content goes after the file's present content; writers of the same file

@@ -28,10 +28,7 @@ std::string unknownSizeMessage(const FontChoice& font, std::uint64_t size, const
     if (detection.candidates.empty()) {
         message += "It holds a whole number of glyphs of no preset.";
     } else {
-        message += "It holds a whole number of glyphs of";
-        for (std::size_t i = 0; i < detection.candidates.size(); ++i)
-            message += (i == 0 ? " " : ", ") + detection.candidates[i];
-        message += ".";
+        message += "It holds a whole number of glyphs of " + candidateNames(detection) + ".";
     }
     message += " Name its format with " + std::string(option) +
                " PRESET, or a descriptor such as 24x24,columns,gb2312@B0 or 8x16,rows,ascii@00+256.";

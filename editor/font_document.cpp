@@ -8,16 +8,6 @@
 #include "core/font_messages.h"
 #include "core/output_file.h"
 
-namespace {
-
-std::string candidatesText(const FormatDetection& detection) {
-    std::string text;
-    for (const std::string& name : detection.candidates) text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
-}  // namespace
-
 std::optional<FileStamp> stampOf(const std::string& path) {
     const std::optional<FileIdentity> identity = identityOfPath(path.c_str());
     std::error_code error;
@@ -25,7 +15,7 @@ std::optional<FileStamp> stampOf(const std::string& path) {
     if (!identity || error) return std::nullopt;
     const auto modified = std::filesystem::last_write_time(path, error);
     if (error) return std::nullopt;
-    return FileStamp{identity->volume, identity->file, size,
+    return FileStamp{*identity, size,
                      std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
 }
 
@@ -38,18 +28,13 @@ std::variant<FontDocument, OpenFailure> chooseDocumentFormat(std::uint64_t size,
         document.formatName = formatText;
         return document;
     }
-    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
-        const FormatDetection detection = detectFontFormat(size, characters);
-        if (!detection.format) continue;
+    const FormatDetection detection = detectAnyFontFormat(size);
+    if (detection.format) {
         document.format = *detection.format;
         document.formatName = detection.presetName;
         return document;
     }
-    const FormatDetection gb2312 = detectFontFormat(size, CharacterSet::Gb2312);
-    const FormatDetection singleByte = detectFontFormat(size, CharacterSet::SingleByte);
-    std::string candidates = candidatesText(gb2312);
-    const std::string more = candidatesText(singleByte);
-    if (!more.empty()) candidates += (candidates.empty() ? "" : ", ") + more;
+    const std::string candidates = candidateNames(detection);
     return OpenFailure{std::to_string(size) + " bytes is a size no preset is known by" +
                            (candidates.empty() ? "" : "; it could be " + candidates) +
                            ". Say which format it is: a preset, or a descriptor such as 24x24,columns,gb2312@B0-F7",
@@ -66,7 +51,7 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
     // changed on disk, so a save asks first.
     std::optional<FileStamp> stamp = stampOf(path);
     const std::optional<FileIdentity> held = identityOf(opened.handle);
-    if (!stamp || !held || *held != FileIdentity{stamp->volume, stamp->file}) stamp.reset();
+    if (!stamp || held != stamp->identity) stamp.reset();
     const std::uint64_t size = fileSize(opened.handle);
     if (stamp && stamp->size != size) stamp.reset();
     std::variant<FontDocument, OpenFailure> chosen = chooseDocumentFormat(size, formatText);
@@ -92,9 +77,8 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
 SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     PendingOutput output = beginOutput(path.c_str(), OutputMode::Replace, 0);
     const auto failure = [&path](const PendingOutput& failed) {
-        std::string message = "cannot write " + path + ": " + outputProblemText(failed.problem);
-        if (!failed.detail.empty()) message += " (" + failed.detail + ")";
-        return SaveResult{false, message + "; the font is as it was"};
+        return SaveResult{false, "cannot write " + path + ": " + outputFailureText(failed.problem, failed.detail) +
+                                     "; the font is as it was"};
     };
     if (output.problem != OutputProblem::None) return failure(output);
     if (output.straightThrough) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/font_format.h"
+#include "core/output_file.h"
 
 // What tells one version of a file from another: its device and inode, size and change time.
 struct FileStamp {
-    std::uint64_t volume = 0;
-    std::uint64_t file = 0;
+    FileIdentity identity{};
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds of the file clock
     bool operator==(const FileStamp&) const = default;

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/glyph_edit.h"
+
 namespace {
 
 // The bytes of `indexes`' glyphs before and after a change, and the font's size before it (a
@@ -55,16 +57,6 @@ private:
     bool made_ = true;
 };
 
-std::vector<std::uint8_t> glyphCopy(const FontDocument& document, std::uint32_t index) {
-    const std::size_t size = glyphBytes(document.format);
-    std::vector<std::uint8_t> bytes(size, 0);
-    const std::size_t start = std::size_t{index} * size;
-    if (start < document.bytes.size())
-        std::copy_n(document.bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                    std::min(size, document.bytes.size() - start), bytes.begin());
-    return bytes;
-}
-
 }  // namespace
 
 FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), document_(std::move(document)) {
@@ -93,8 +85,9 @@ FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), docu
 
     grid_->onCurrentChanged = [this, glyphName](std::uint32_t index) {
         editor_->showGlyph(index);
-        glyphName->setText(describePosition(document_.format, index));
-        if (onStatus) onStatus(describePosition(document_.format, index));
+        const QString name = describePosition(document_.format, index);
+        glyphName->setText(name);
+        if (onStatus) onStatus(name);
     };
     grid_->onHovered = [this](std::uint32_t index) {
         if (onStatus) onStatus(describePosition(document_.format, index));
@@ -115,8 +108,7 @@ FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), docu
 QString FontTab::title() const { return QFileInfo(QString::fromStdString(document_.path)).fileName(); }
 
 void FontTab::editGlyph(std::uint32_t index) {
-    grid_->goTo(index);
-    editor_->showGlyph(index);
+    grid_->goTo(index);  // which shows the glyph in the editor too
     editor_->setFocus();
 }
 
@@ -124,7 +116,7 @@ bool FontTab::changeGlyphs(const QString& name, const std::vector<std::uint32_t>
     const std::size_t sizeBefore = document_.bytes.size();
     std::vector<GlyphsEdit::Glyph> glyphs;
     for (const std::uint32_t index : indexes) {
-        std::vector<std::uint8_t> before = glyphCopy(document_, index);
+        std::vector<std::uint8_t> before = glyphCopyInFont(document_.format, document_.bytes, index);
         std::vector<std::uint8_t> after = before;
         change(index, after);
         if (after != before) glyphs.push_back({index, std::move(before), std::move(after)});
@@ -157,7 +149,7 @@ void FontTab::glyphsChanged(const std::vector<std::uint32_t>& indexes) {
 
 void FontTab::startStroke() {
     strokeGlyph_ = editor_->glyph();
-    strokeBefore_ = glyphCopy(document_, strokeGlyph_);
+    strokeBefore_ = glyphCopyInFont(document_.format, document_.bytes, strokeGlyph_);
     strokeFontSize_ = document_.bytes.size();
 }
 
@@ -167,7 +159,7 @@ void FontTab::strokeDot(std::uint32_t x, std::uint32_t y, bool ink) {
 }
 
 void FontTab::endStroke() {
-    std::vector<std::uint8_t> after = glyphCopy(document_, strokeGlyph_);
+    std::vector<std::uint8_t> after = glyphCopyInFont(document_.format, document_.bytes, strokeGlyph_);
     if (after == strokeBefore_) {
         document_.bytes.resize(strokeFontSize_);
         return;

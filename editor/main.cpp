@@ -51,15 +51,12 @@ int main(int argc, char** argv) {
     }
     EditPrompts prompts = dialogPrompts();
     // A font named on the command line that cannot be opened ends the program, saying why.
-    bool failed = false;
     EditPrompts startup = prompts;
-    startup.tell = [&failed](QWidget*, const QString& text) {
+    startup.tell = [](QWidget*, const QString& text) {
         std::fprintf(stderr, "karunel-edit: %s\n", text.toLocal8Bit().constData());
-        failed = true;
     };
-    startup.format = [&failed](QWidget*, const QString& why) -> std::optional<QString> {
+    startup.format = [](QWidget*, const QString& why) -> std::optional<QString> {
         std::fprintf(stderr, "karunel-edit: %s (--font-format F)\n", why.toLocal8Bit().constData());
-        failed = true;
         return std::nullopt;
     };
     EditWindow window(startup);
@@ -69,5 +66,5 @@ int main(int argc, char** argv) {
     }
     window.setPrompts(prompts);
     window.show();
-    return failed ? 1 : QApplication::exec();
+    return QApplication::exec();
 }

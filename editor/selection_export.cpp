@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/glyph_edit.h"
 #include "core/output_file.h"
 
 namespace {
@@ -17,15 +18,9 @@ FilePick pickOf(const FontFormat& format, std::uint32_t index) {
 std::vector<std::uint8_t> selectionRecords(const FontDocument& document, const std::vector<std::uint32_t>& indexes,
                                            const RecordStyle& style) {
     std::vector<std::uint8_t> records;
-    const std::size_t size = glyphBytes(document.format);
-    std::vector<std::uint8_t> glyph(size);
     for (const std::uint32_t index : indexes) {
         // A position past the font's end is blank, as the grid shows it.
-        std::fill(glyph.begin(), glyph.end(), 0);
-        const std::size_t start = std::size_t{index} * size;
-        if (start < document.bytes.size())
-            std::copy_n(document.bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                        std::min(size, document.bytes.size() - start), glyph.begin());
+        const std::vector<std::uint8_t> glyph = glyphCopyInFont(document.format, document.bytes, index);
         appendFileRecord(pickOf(document.format, index), document.format, glyph, style, records);
     }
     return records;
@@ -42,9 +37,8 @@ SaveResult exportSelection(const FontDocument& document, const std::vector<std::
                         return writeOutput(opened, records.data() + skip, records.size() - skip);
                     });
     if (output.problem != OutputProblem::None) {
-        std::string message = "cannot append to " + choice.path + ": " + outputProblemText(output.problem);
-        if (!output.detail.empty()) message += " (" + output.detail + ")";
-        return {false, message + "; the file is as it was"};
+        return {false, "cannot append to " + choice.path + ": " + outputFailureText(output.problem, output.detail) +
+                           "; the file is as it was"};
     }
     if (!output.folderNotFlushed.empty()) return {true, unflushedFolderWarning(choice.path, output.folderNotFlushed)};
     return {true, {}};

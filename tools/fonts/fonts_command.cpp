@@ -411,15 +411,10 @@ std::variant<FontFormat, FontsRun> sheetFormat(const SheetRequest& request, std:
     if (!request.font.empty()) return request.font == "asc16" ? kAsc16Format : kChs16Format;
     if (size == fg::kAsc16FileBytes) return kAsc16Format;
     if (size == fg::kChs16FileBytes) return kChs16Format;
-    std::vector<std::string> candidates;
-    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
-        const FormatDetection detected = detectFontFormat(size, characters);
-        // Stray bytes past the last glyph are warned of with any other wrong size.
-        if (detected.format) return *detected.format;
-        candidates.insert(candidates.end(), detected.candidates.begin(), detected.candidates.end());
-    }
-    std::string could;
-    for (const std::string& name : candidates) could += (could.empty() ? "" : ", ") + name;
+    const FormatDetection detected = detectAnyFontFormat(size);
+    // Stray bytes past the last glyph are warned of with any other wrong size.
+    if (detected.format) return *detected.format;
+    const std::string could = candidateNames(detected);
     return badUsage(request.file + " has " + std::to_string(size) +
                     " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file nor a size seen for a preset" +
                     (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
