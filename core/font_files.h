@@ -92,14 +92,11 @@ inline constexpr FontAccess kReaderFontAccess{ReadSharing::Readers, kLockWaitMil
 // The most glyphs a font may hold: the last one's index must fit in 32 bits.
 inline constexpr std::uint64_t kMostGlyphs = 0xFFFFFFFFu;
 
-// Both fonts' glyphs are 16 dots high.
-inline constexpr std::uint32_t kGlyphHeight = 16;
-
 // 8 dots for Asc16, 16 for Chs16: one byte or two a row.
-constexpr std::uint32_t glyphWidth(FontKind kind) { return kind == FontKind::Chs16 ? 16 : 8; }
+constexpr std::uint32_t glyphWidth(FontKind kind) { return classicFormat(kind).width; }
 
 // 16 bytes for Asc16, 32 for Chs16.
-constexpr std::uint32_t glyphSize(FontKind kind) { return glyphWidth(kind) / 8 * kGlyphHeight; }
+constexpr std::uint32_t glyphSize(FontKind kind) { return glyphBytes(classicFormat(kind)); }
 
 // Opens "Asc16" then "chs16" in the working directory for exclusive reading.
 // Returns both, or the failure for the first one that cannot be used: missing, held elsewhere, not

@@ -125,10 +125,9 @@ PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
     for (int attempt = 1;; ++attempt) {
         PendingOutput output = begin();
         try {
-            if (output.problem == OutputProblem::None && !write(output)) {
-                if (output.problem == OutputProblem::None) output.problem = OutputProblem::WriteFailed;
-                abandonOutput(output);
-            }
+            // A failed write leaves a problem, so the output is not finished but abandoned below.
+            if (output.problem == OutputProblem::None && !write(output) && output.problem == OutputProblem::None)
+                output.problem = OutputProblem::WriteFailed;
         } catch (...) {
             abandonOutput(output);
             throw;

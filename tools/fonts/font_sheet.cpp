@@ -13,8 +13,6 @@ constexpr int kLabelGlyphHeight = 16;
 
 bool isHanzi(const FontFormat& format) { return format.characters == CharacterSet::Gb2312; }
 
-FontFormat formatOf(FontKind kind) { return kind == FontKind::Chs16 ? kChs16Format : kAsc16Format; }
-
 // Hex digits in a number along the edges: a GB2312 row or cell byte, or one digit of a byte value.
 int labelDigits(const FontFormat& format) { return isHanzi(format) ? 2 : 1; }
 
@@ -58,7 +56,9 @@ std::string hexDigits(unsigned value, int digits) {
 
 }  // namespace
 
-SheetLayout sheetLayout(FontKind kind, const SheetOptions& options) { return sheetLayout(formatOf(kind), options); }
+SheetLayout sheetLayout(FontKind kind, const SheetOptions& options) {
+    return sheetLayout(classicFormat(kind), options);
+}
 
 SheetLayout sheetLayout(const FontFormat& format, const SheetOptions& options) {
     const int s = options.scale;
@@ -84,7 +84,7 @@ SheetLayout sheetLayout(const FontFormat& format, const SheetOptions& options) {
 }
 
 std::optional<Point> glyphOrigin(FontKind kind, const SheetOptions& options, std::uint32_t index) {
-    return glyphOrigin(formatOf(kind), options, index);
+    return glyphOrigin(classicFormat(kind), options, index);
 }
 
 std::optional<Point> glyphOrigin(const FontFormat& format, const SheetOptions& options, std::uint32_t index) {
@@ -106,7 +106,7 @@ std::optional<Point> glyphOrigin(const FontFormat& format, const SheetOptions& o
 
 GrayImage drawSheet(FontKind kind, std::span<const std::uint8_t> font, std::span<const std::uint8_t> asc16Labels,
                     const SheetOptions& options) {
-    return drawSheet(formatOf(kind), font, asc16Labels, options);
+    return drawSheet(classicFormat(kind), font, asc16Labels, options);
 }
 
 GrayImage drawSheet(const FontFormat& format, std::span<const std::uint8_t> font,
