@@ -63,20 +63,19 @@ else()
   add_custom_target(karunel_man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-  if(TARGET karunel)
-    install(FILES ${PROJECT_SOURCE_DIR}/resources/karunel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    foreach(size 16 32 48 64 128 256)
-      install(FILES ${PROJECT_BINARY_DIR}/desktop/icons/karunel-${size}.png
-              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME karunel.png)
-    endforeach()
-  endif()
-  if(TARGET karunel-edit)
-    install(FILES ${PROJECT_SOURCE_DIR}/resources/karunel-edit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    foreach(size 16 32 48 64 128 256)
-      install(FILES ${PROJECT_BINARY_DIR}/editor/icons/karunel-edit-${size}.png
-              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME karunel-edit.png)
-    endforeach()
-  endif()
+  # Each Qt program's desktop entry and icons (drawn in its build folder).
+  foreach(program_and_folder karunel:desktop karunel-edit:editor)
+    string(REPLACE ":" ";" program_and_folder ${program_and_folder})
+    list(GET program_and_folder 0 program)
+    list(GET program_and_folder 1 folder)
+    if(TARGET ${program})
+      install(FILES ${PROJECT_SOURCE_DIR}/resources/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+      foreach(side ${KARUNEL_ICON_SIDES})
+        install(FILES ${PROJECT_BINARY_DIR}/${folder}/icons/${program}-${side}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps RENAME ${program}.png)
+      endforeach()
+    endif()
+  endforeach()
 
   set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/karunel)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/debian/copyright DESTINATION ${doc_dir})
