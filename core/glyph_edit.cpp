@@ -47,14 +47,13 @@ void shiftGlyph(const FontFormat& format, std::span<std::uint8_t> glyph, ShiftDi
 
 void flipGlyph(const FontFormat& format, std::span<std::uint8_t> glyph, FlipAxis axis) {
     changeDots(format, glyph, [axis](GlyphDots& dots) {
-        for (std::uint32_t y = 0; y < dots.height; ++y) {
-            auto row = dots.ink.begin() + y * dots.width;
-            if (axis == FlipAxis::Horizontal) std::reverse(row, row + dots.width);
-        }
-        if (axis == FlipAxis::Vertical)
+        const auto row = [&dots](std::uint32_t y) { return dots.ink.begin() + y * dots.width; };
+        if (axis == FlipAxis::Horizontal) {
+            for (std::uint32_t y = 0; y < dots.height; ++y) std::reverse(row(y), row(y) + dots.width);
+        } else {
             for (std::uint32_t y = 0; y < dots.height / 2; ++y)
-                std::swap_ranges(dots.ink.begin() + y * dots.width, dots.ink.begin() + (y + 1) * dots.width,
-                                 dots.ink.begin() + (dots.height - 1 - y) * dots.width);
+                std::swap_ranges(row(y), row(y) + dots.width, row(dots.height - 1 - y));
+        }
     });
 }
 
