@@ -396,11 +396,9 @@ std::vector<KeyedGlyph> keyedGlyphs(const std::vector<CheckedPart>& parts, Forma
     return keyed;
 }
 
-// The cell a font's glyphs take in the tables, in the request's layout.
-LookupFont emptyLookupFont(const FontFormat& format, const GlyphLayout& layout) {
-    const std::vector<std::uint8_t> blank(glyphBytes(format), 0);
-    return LookupFont{
-        format.width, format.height, static_cast<std::uint32_t>(arrangeDots(format, blank, layout).size()), {}, {}};
+// The cell a font's glyphs take in the tables, in the request's byte order.
+LookupFont emptyLookupFont(const FontFormat& format, ByteOrder order) {
+    return LookupFont{format.width, format.height, layoutBytes(format, order), {}, {}};
 }
 
 // The tables of the selection: one glyph a code, in code order, whatever order and however often
@@ -419,10 +417,13 @@ std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, 
     }
     if (set.empty()) return Refusal{kExitBadInput, "no selected glyph stands for a character to look up"};
     const GlyphLayout& layout = request.style.layout;
+    std::array<LookupFont, 3> cells;
+    for (FontRole role : {FontRole::Hanzi, FontRole::Ascii, FontRole::Symbols})
+        cells[static_cast<std::size_t>(role)] = emptyLookupFont(fonts[role].format, layout.order);
     for (const KeyedGlyph& glyph : set) {
         LookupFont& font = glyph.font == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
         const FormatFont& file = fonts[glyph.role];
-        const LookupFont cell = emptyLookupFont(file.format, layout);
+        const LookupFont& cell = cells[static_cast<std::size_t>(glyph.role)];
         if (font.codes.empty()) {
             font = cell;
         } else if (cell.width != font.width || cell.height != font.height || cell.glyphBytes != font.glyphBytes ||
@@ -515,17 +516,14 @@ void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, cons
     result.messages += wholeFilesMessages(written, "karunel-export");
 }
 
-// How many glyphs the sources put into each file, and their bytes in the output's layout. Each
-// part of the selection has its checked part at the same place.
+// How many glyphs the sources put into each file, and their bytes in the output's byte order.
+// Each part of the selection has its checked part at the same place.
 std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::vector<CheckedPart>& parts,
-                                       FormatFonts& fonts, const GlyphLayout& layout) {
+                                       FormatFonts& fonts, ByteOrder order) {
     std::vector<SourceGlyphs> tally;
     for (FontRole role : {FontRole::Ascii, FontRole::Hanzi, FontRole::Symbols}) {
         const FormatFont& font = fonts[role];
-        const std::uint64_t bytes =
-            isOpen(font.handle)
-                ? arrangeDots(font.format, std::vector<std::uint8_t>(glyphBytes(font.format)), layout).size()
-                : 0;
+        const std::uint64_t bytes = isOpen(font.handle) ? layoutBytes(font.format, order) : 0;
         tally.push_back(SourceGlyphs{roleName(role), 0, bytes});
     }
     for (std::size_t i = 0; i < request.selection.size() && i < parts.size(); ++i) {
@@ -561,7 +559,7 @@ ExportResult runFileExport(const ExportRequest& request) {
         result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
         return result;
     }
-    result.messages += sourceGlyphBytesLine(request, sourceGlyphs(request, parts, fonts, request.style.layout));
+    result.messages += sourceGlyphBytesLine(request, sourceGlyphs(request, parts, fonts, request.style.layout.order));
     if (request.lookup.enabled) {
         writeLookup(parts, fonts, request, result);
         return result;
