@@ -6,6 +6,7 @@
 
 #include "core/chr_asm_record.h"
 #include "core/text_conversion.h"
+#include "docs/karunel_font_image.h"
 
 namespace {
 
@@ -98,12 +99,16 @@ void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32
     for (std::size_t i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// The image's layout: its header, then for each font its code table and its glyphs.
-constexpr std::size_t kImageHeaderBytes = 48;
-constexpr std::size_t kFontEntryBytes = 16;
-constexpr std::size_t kImageAlignment = 4;
+// The image's layout (docs/karunel_font_image.h): its header, which ends with the two fonts'
+// entries, then for each font its code table and its glyphs.
+constexpr std::size_t kImageFontCount = 2;
+constexpr std::size_t kImageHeaderBytes = KARUNEL_IMAGE_FONTS + kImageFontCount * KARUNEL_IMAGE_ENTRY_SIZE;
+static_assert(static_cast<int>(LookupKey::Gb2312) == KARUNEL_IMAGE_KEY_GB2312 &&
+              static_cast<int>(LookupKey::Unicode) == KARUNEL_IMAGE_KEY_UNICODE);
 
-std::size_t aligned(std::size_t offset) { return (offset + kImageAlignment - 1) / kImageAlignment * kImageAlignment; }
+std::size_t aligned(std::size_t offset) {
+    return (offset + KARUNEL_IMAGE_ALIGNMENT - 1) / KARUNEL_IMAGE_ALIGNMENT * KARUNEL_IMAGE_ALIGNMENT;
+}
 
 }  // namespace
 
@@ -191,18 +196,18 @@ std::string lookupSource(const LookupTables& tables, std::string_view nameText, 
 
 std::vector<std::uint8_t> flashImage(const LookupTables& tables) {
     std::vector<std::uint8_t> image(kImageHeaderBytes, 0);
-    const char magic[] = "KRNLFONT";
-    std::copy(magic, magic + 8, image.begin());
-    putLittleEndian(image, 8, 1, 2);  // version
-    putLittleEndian(image, 10, static_cast<std::uint32_t>(tables.key), 2);
-    putLittleEndian(image, 12, 2, 2);  // fonts
-    putLittleEndian(image, 14, kImageHeaderBytes, 2);
-    std::size_t entry = 16;
+    const char magic[] = KARUNEL_IMAGE_MAGIC;
+    std::copy(magic, magic + KARUNEL_IMAGE_MAGIC_SIZE, image.begin());
+    putLittleEndian(image, KARUNEL_IMAGE_VERSION_AT, KARUNEL_IMAGE_VERSION, 2);
+    putLittleEndian(image, KARUNEL_IMAGE_KEY_AT, static_cast<std::uint32_t>(tables.key), 2);
+    putLittleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, kImageFontCount, 2);
+    putLittleEndian(image, KARUNEL_IMAGE_HEADER_SIZE_AT, kImageHeaderBytes, 2);
+    std::size_t entry = KARUNEL_IMAGE_FONTS;
     for (const LookupFont* font : {&tables.ascii, &tables.hanzi}) {
-        putLittleEndian(image, entry, font->width, 2);
-        putLittleEndian(image, entry + 2, font->height, 2);
-        putLittleEndian(image, entry + 4, font->glyphBytes, 2);
-        putLittleEndian(image, entry + 6, static_cast<std::uint32_t>(font->codes.size()), 2);
+        putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_WIDTH, font->width, 2);
+        putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_HEIGHT, font->height, 2);
+        putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_GLYPH_BYTES, font->glyphBytes, 2);
+        putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_COUNT, static_cast<std::uint32_t>(font->codes.size()), 2);
         if (!font->codes.empty()) {
             const std::size_t codesAt = aligned(image.size());
             image.resize(codesAt + 2 * font->codes.size(), 0);
@@ -211,10 +216,10 @@ std::vector<std::uint8_t> flashImage(const LookupTables& tables) {
             const std::size_t glyphsAt = aligned(image.size());
             image.resize(glyphsAt, 0);
             image.insert(image.end(), font->glyphs.begin(), font->glyphs.end());
-            putLittleEndian(image, entry + 8, static_cast<std::uint32_t>(codesAt), 4);
-            putLittleEndian(image, entry + 12, static_cast<std::uint32_t>(glyphsAt), 4);
+            putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_CODES, static_cast<std::uint32_t>(codesAt), 4);
+            putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_GLYPHS, static_cast<std::uint32_t>(glyphsAt), 4);
         }
-        entry += kFontEntryBytes;
+        entry += KARUNEL_IMAGE_ENTRY_SIZE;
     }
     return image;
 }

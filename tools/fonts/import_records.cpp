@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "docs/karunel_font_image.h"
+
 namespace karunel::fonts {
 namespace {
 
@@ -533,8 +535,11 @@ ImportedRecords readByteLines(std::span<const std::uint8_t> bytes) {
 }
 
 ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
-    constexpr std::size_t kHeader = 48;
-    constexpr std::string_view kMagic = "KRNLFONT";
+    // The header ends with the two fonts' entries; the messages below name its 48 bytes.
+    constexpr std::size_t kFonts = 2;
+    constexpr std::size_t kHeader = KARUNEL_IMAGE_FONTS + kFonts * KARUNEL_IMAGE_ENTRY_SIZE;
+    static_assert(kHeader == 48);
+    constexpr std::string_view kMagic = KARUNEL_IMAGE_MAGIC;
     ImportedRecords records;
     const auto refuse = [&records](const std::string& why) {
         records.glyphs.clear();
@@ -543,20 +548,25 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
     };
     if (image.size() < kHeader || asText(image.first(kMagic.size())) != kMagic)
         return refuse("no flash image: it does not start with KRNLFONT and its 48-byte header");
-    if (littleEndian(image, 8, 2) != 1)
-        return refuse("version " + std::to_string(littleEndian(image, 8, 2)) + ", not 1");
-    const std::uint32_t key = littleEndian(image, 10, 2);
-    if (key > 1) return refuse("key " + std::to_string(key) + ", neither 0 (GB2312) nor 1 (Unicode)");
-    records.unicodeKey = key == 1;
+    const std::uint32_t version = littleEndian(image, KARUNEL_IMAGE_VERSION_AT, 2);
+    if (version != KARUNEL_IMAGE_VERSION) return refuse("version " + std::to_string(version) + ", not 1");
+    const std::uint32_t key = littleEndian(image, KARUNEL_IMAGE_KEY_AT, 2);
+    if (key != KARUNEL_IMAGE_KEY_GB2312 && key != KARUNEL_IMAGE_KEY_UNICODE)
+        return refuse("key " + std::to_string(key) + ", neither 0 (GB2312) nor 1 (Unicode)");
+    records.unicodeKey = key == KARUNEL_IMAGE_KEY_UNICODE;
     records.entries = true;
-    if (littleEndian(image, 12, 2) != 2 || littleEndian(image, 14, 2) != kHeader)
+    if (littleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, 2) != kFonts ||
+        littleEndian(image, KARUNEL_IMAGE_HEADER_SIZE_AT, 2) != kHeader)
         return refuse("the header does not say two fonts and 48 bytes");
-    for (std::size_t font = 0; font < 2; ++font) {
-        const std::size_t entry = 16 + font * 16;
-        const std::uint64_t width = littleEndian(image, entry, 2), height = littleEndian(image, entry + 2, 2);
-        const std::uint64_t size = littleEndian(image, entry + 4, 2), count = littleEndian(image, entry + 6, 2);
-        const std::uint64_t codesAt = littleEndian(image, entry + 8, 4), glyphsAt = littleEndian(image, entry + 12, 4);
-        const std::string name = font == 0 ? "the ASCII font" : "the hanzi font";
+    for (std::size_t font = 0; font < kFonts; ++font) {
+        const std::size_t entry = KARUNEL_IMAGE_FONTS + font * KARUNEL_IMAGE_ENTRY_SIZE;
+        const std::uint64_t width = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_WIDTH, 2);
+        const std::uint64_t height = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_HEIGHT, 2);
+        const std::uint64_t size = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_GLYPH_BYTES, 2);
+        const std::uint64_t count = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_COUNT, 2);
+        const std::uint64_t codesAt = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_CODES, 4);
+        const std::uint64_t glyphsAt = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_GLYPHS, 4);
+        const std::string name = font == KARUNEL_IMAGE_ASCII ? "the ASCII font" : "the hanzi font";
         if (count == 0) continue;
         if (width == 0 || height == 0 || size == 0 || codesAt + count * 2 > image.size() ||
             glyphsAt + count * size > image.size())
@@ -567,8 +577,9 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
             if (i > 0 && code <= previous) return refuse(name + "'s codes are not in ascending order");
             previous = code;
             const auto glyph = image.subspan(glyphsAt + i * size, size);
-            records.glyphs.push_back(
-                {TableCode{font == 1, code}, {glyph.begin(), glyph.end()}, static_cast<std::size_t>(i + 1)});
+            records.glyphs.push_back({TableCode{font == KARUNEL_IMAGE_HANZI, code},
+                                      {glyph.begin(), glyph.end()},
+                                      static_cast<std::size_t>(i + 1)});
         }
     }
     return records;
