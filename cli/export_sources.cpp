@@ -8,6 +8,7 @@
 #include "cli/export_platform.h"
 #include "cli/export_text.h"
 #include "cli/source_chars.h"
+#include "core/chr_asm_record.h"
 #include "core/gb2312_grid.h"
 #include "core/text_conversion.h"
 
@@ -51,11 +52,9 @@ std::optional<char32_t> codePointOfGb18030(std::uint32_t bytes) {
 
 std::string hexBytes(std::uint32_t bytes) {
     std::string text;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int shift = bytes > 0xFFFF ? 24 : 8; shift >= 0; shift -= 8) {
         if (!text.empty()) text += ' ';
-        text += kDigits[bytes >> (shift + 4) & 0xF];
-        text += kDigits[bytes >> shift & 0xF];
+        text += hexDigits(bytes >> shift, 2);
     }
     return text;
 }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "core/chr_asm_record.h"
+
 namespace {
 
 constexpr FontFormat gb2312(std::uint32_t width, std::uint32_t height, GlyphStorage storage, std::uint8_t firstRow,
@@ -58,11 +60,6 @@ std::optional<std::uint32_t> number(std::string_view text, int base) {
 
 FormatReading readingError(std::string_view text, const std::string& why) {
     return {std::nullopt, "\"" + std::string(text) + "\" is no font format: " + why};
-}
-
-std::string hex2(std::uint32_t value) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
 }
 
 // The file lengths that name `format` outright: a length seen, or every glyph of the format (for
@@ -187,8 +184,8 @@ std::string describeFontFormat(const FontFormat& format) {
     std::string text = std::to_string(format.width) + "x" + std::to_string(format.height) +
                        (format.storage == GlyphStorage::Rows ? ",rows," : ",columns,");
     if (format.characters == CharacterSet::Gb2312)
-        return text + "gb2312@" + hex2(format.firstRow) + "-" + hex2(format.lastRow);
-    return text + "ascii@" + hex2(format.firstCode) + "+" + std::to_string(format.count);
+        return text + "gb2312@" + hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
+    return text + "ascii@" + hexDigits(format.firstCode, 2) + "+" + std::to_string(format.count);
 }
 
 FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters) {

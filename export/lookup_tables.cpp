@@ -1,7 +1,6 @@
 #include "export/lookup_tables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
 #include "core/chr_asm_record.h"
@@ -12,11 +11,7 @@ namespace {
 
 std::string hexByte(std::uint8_t byte) { return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]}; }
 
-std::string hexCode(std::uint16_t code) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
-    return text;
-}
+std::string hexCode(std::uint16_t code) { return "0x" + hexDigits(code, 4); }
 
 std::string upperCase(std::string_view text) {
     std::string upper(text);

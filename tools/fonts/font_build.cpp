@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "core/chr_asm_record.h"
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
 #include "glyphs/font_builder.h"
@@ -25,10 +26,7 @@ std::string withCommas(std::size_t n) {
     return text;
 }
 
-std::string hexByte(unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
-}
+std::string hexByte(unsigned value) { return hexDigits(value, 2); }
 
 std::string pixels(double value) {
     const double rounded = std::round(value * 10) / 10;

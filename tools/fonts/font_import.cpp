@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "core/chr_asm_record.h"
+
 namespace karunel::fonts {
 namespace {
 
@@ -29,12 +31,7 @@ struct Place {
 
 Place refused(std::string why) { return {std::nullopt, std::move(why)}; }
 
-std::string hexCode(std::uint32_t code, int digits) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kDigits[(code >> shift) & 0xF];
-    return text;
-}
+std::string hexCode(std::uint32_t code, int digits) { return "0x" + hexDigits(code, digits); }
 
 Place placeOf(const CommentCharacter& comment, const FontFormat& format) {
     const std::string& bytes = comment.bytes;

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <variant>
 
+#include "core/chr_asm_record.h"
 #include "core/font_format.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
@@ -367,11 +368,6 @@ std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, s
     return bytes;
 }
 
-std::string hexDigitsOf(unsigned byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
-}
-
 std::optional<unsigned> hexRow(const std::string& text) {
     if (text.size() != 2) return std::nullopt;
     unsigned value = 0;
@@ -447,13 +443,13 @@ std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request
     if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
     if (hanzi) {
         const std::string rows =
-            request.rowsGiven ? request.rows : hexDigitsOf(format.firstRow) + "-" + hexDigitsOf(format.lastRow);
+            request.rowsGiven ? request.rows : hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
         const auto dash = rows.find('-');
         const auto first = hexRow(rows.substr(0, dash));
         const auto last = dash == std::string::npos ? first : hexRow(rows.substr(dash + 1));
         if (!first || !last || *first < format.firstRow || *last > format.lastRow || *first > *last)
-            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between " + hexDigitsOf(format.firstRow) +
-                            " and " + hexDigitsOf(format.lastRow) + ", not \"" + rows + "\"");
+            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between " + hexDigits(format.firstRow, 2) +
+                            " and " + hexDigits(format.lastRow, 2) + ", not \"" + rows + "\"");
         options.firstRow = *first;
         options.lastRow = *last;
     }

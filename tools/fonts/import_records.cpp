@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/chr_asm_record.h"
 #include "docs/karunel_font_image.h"
 
 namespace karunel::fonts {
@@ -29,8 +30,7 @@ std::string quoted(std::string_view line) {
         if (byte >= 0x20 && byte < 0x7F) {
             shown += c;
         } else {
-            constexpr char kDigits[] = "0123456789ABCDEF";
-            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+            shown += "\\x" + hexDigits(byte, 2);
         }
     }
     return shown + (line.size() > kMost ? "...\"" : "\"");
