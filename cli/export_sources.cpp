@@ -8,6 +8,7 @@
 #include "cli/export_platform.h"
 #include "cli/export_text.h"
 #include "cli/source_chars.h"
+#include "core/char_codes.h"
 #include "core/chr_asm_record.h"
 #include "core/gb2312_grid.h"
 #include "core/text_conversion.h"
@@ -127,9 +128,9 @@ std::vector<GlyphPick> picksOfFinds(const SourceFinds& finds) {
     }
     for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {
         if (finds.gb2312[index] == 0) continue;
-        const char code[2] = {static_cast<char>(kChs16FirstRow + index / kGb2312CellsPerRow),
-                              static_cast<char>(kGb2312FirstByte + index % kGb2312CellsPerRow)};
-        if (auto pick = pickOfGb2312(std::string_view(code, 2))) picks.push_back(*pick);
+        GlyphPick pick{FontKind::Chs16, index, {}};
+        textFromIndex(FontKind::Chs16, index, pick.character);
+        picks.push_back(pick);
     }
     return picks;
 }

@@ -727,9 +727,10 @@ Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
     Gb2312Map map;
     map.fromBmp.assign(0x10000, 0);
     map.assigned.assign(kChs16CodeCount, 0);
-    const auto codeAt = [](std::uint32_t index) {
-        return std::array<char, 2>{static_cast<char>(kChs16FirstRow + index / kGb2312CellsPerRow),
-                                   static_cast<char>(kGb2312FirstByte + index % kGb2312CellsPerRow)};
+    // The GB2312 bytes of chs16 index `index`, as the decoder takes them.
+    const auto bytesAt = [](std::uint32_t index) {
+        const std::uint32_t code = codeOfIndex(index);
+        return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFFu)};
     };
     // Puts the characters of `utf8`, decoded from the codes from `first` on, into the map; false
     // when they are not one character a code.
@@ -743,9 +744,7 @@ Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
         }
         if (found.size() != count) return false;
         for (const auto& [index, codePoint] : found) {
-            const std::array<char, 2> code = codeAt(index);
-            map.fromBmp[codePoint] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(code[0]) << 8 |
-                                                                static_cast<std::uint8_t>(code[1]));
+            map.fromBmp[codePoint] = static_cast<std::uint16_t>(codeOfIndex(index));
             map.assigned[index] = 1;
         }
         return true;
@@ -754,11 +753,10 @@ Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
     for (std::uint32_t row = 0; row < kGb2312Rows; ++row) {
         const std::uint32_t first = row * kGb2312CellsPerRow;
         std::string codes;
-        for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index)
-            codes.append(codeAt(index).data(), 2);
+        for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index) codes += bytesAt(index);
         if (const auto utf8 = decode(codes); utf8 && take(first, kGb2312CellsPerRow, *utf8)) continue;
         for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index) {
-            if (const auto utf8 = decode(std::string_view(codeAt(index).data(), 2))) take(index, 1, *utf8);
+            if (const auto utf8 = decode(bytesAt(index))) take(index, 1, *utf8);
         }
     }
     for (const Gb2312Form& form : kGb2312Forms) {
