@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <map>
 
 #include "cli/export_examples.h"
@@ -300,10 +299,7 @@ std::optional<std::string> readLookup(OptionValues& values) {
 std::optional<std::string> checkCombinations(const OptionValues& values) {
     const ExportRequest& request = values.request;
     if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range, --all or --chars-from");
-    const bool sources = std::any_of(request.selection.begin(), request.selection.end(), [](const SelectionPart& part) {
-        return std::holds_alternative<SourcePart>(part);
-    });
-    if (!sources &&
+    if (!hasSources(request) &&
         (!request.sources.includes.empty() || request.sources.literalsOnly || !values.sourceCharset.empty()))
         return usageError(
             "--include, --literals-only and --source-charset choose what --chars-from reads: give it too");

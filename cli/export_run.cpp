@@ -279,7 +279,8 @@ bool usesFontFormats(const ExportRequest& request) {
 
 // How many glyphs the sources put into each of asc16 and chs16, and their bytes.
 std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request) {
-    std::vector<SourceGlyphs> fonts{{"asc16", 0, glyphSize(FontKind::Asc16)}, {"chs16", 0, glyphSize(FontKind::Chs16)}};
+    std::vector<SourceGlyphs> fonts{{fontName(FontKind::Asc16), 0, glyphSize(FontKind::Asc16)},
+                                    {fontName(FontKind::Chs16), 0, glyphSize(FontKind::Chs16)}};
     for (const SelectionPart& part : request.selection) {
         if (const auto* sources = std::get_if<SourcePart>(&part)) {
             for (const GlyphPick& pick : sources->picks) ++fonts[pick.kind == FontKind::Chs16 ? 1 : 0].glyphs;

@@ -66,6 +66,9 @@ struct ExportRequest {
     LookupRequest lookup;
 };
 
+// Whether the selection takes the characters of sources (--chars-from).
+bool hasSources(const ExportRequest& request);
+
 struct ExportResult {
     int status = kExitDone;
     std::string messages;  // for standard error, in the terminal's encoding

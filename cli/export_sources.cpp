@@ -75,7 +75,7 @@ void noteOutside(Gathering& gathering, const std::string& path, const SourceFile
             codePoint = entry->second;
         }
         // Decoded, GB18030's C1 controls and byte order mark are no text either.
-        if (codePoint && (*codePoint < 0xA0 || *codePoint == 0xFEFF)) continue;
+        if (codePoint && isNotText(*codePoint)) continue;
         const std::uint64_t identity = codePoint ? *codePoint : key;
         if (!gathering.outsideSeen.insert(identity).second) continue;
         gathering.outside.push_back(OutsideCharacter{codePoint, key, path, place.line});
@@ -175,10 +175,13 @@ const std::vector<GlyphPick>* picksOf(const SelectionPart& part) {
     return nullptr;
 }
 
+bool hasSources(const ExportRequest& request) {
+    return std::any_of(request.selection.begin(), request.selection.end(),
+                       [](const SelectionPart& part) { return std::holds_alternative<SourcePart>(part); });
+}
+
 bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
-    const bool any = std::any_of(request.selection.begin(), request.selection.end(),
-                                 [](const SelectionPart& part) { return std::holds_alternative<SourcePart>(part); });
-    if (!any) return true;
+    if (!hasSources(request)) return true;
     // Built once, so no character of the sources costs a conversion.
     const Gb2312Map map = makeGb2312Map(utf8FromGb2312);
     Gathering gathering{request.sources, SourceReader(map, request.sources), request.verbose, 0, 0};
@@ -234,9 +237,7 @@ SourceCharacters sourceCharacters(const ExportRequest& request) {
 }
 
 std::string sourceGlyphBytesLine(const ExportRequest& request, const std::vector<SourceGlyphs>& fonts) {
-    const bool any = std::any_of(request.selection.begin(), request.selection.end(),
-                                 [](const SelectionPart& part) { return std::holds_alternative<SourcePart>(part); });
-    if (!any) return "";
+    if (!hasSources(request)) return "";
     std::string line;
     std::uint64_t total = 0;
     for (const SourceGlyphs& font : fonts) {

@@ -406,8 +406,7 @@ void takeCodePoint(Chunk& chunk, std::uint32_t codePoint, std::uint64_t offset) 
             takeIndex(scan, chs16IndexOf(code >> 8, code & 0xFFu));
             return;
         }
-        // C1 controls and a byte order mark are no text.
-        if (codePoint < 0xA0 || codePoint == 0xFEFF) return;
+        if (isNotText(codePoint)) return;
     }
     takeOutside(chunk, codePoint, offset);
 }

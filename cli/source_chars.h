@@ -57,6 +57,10 @@ struct SourceFinds {
     std::vector<std::uint8_t> byCode = std::vector<std::uint8_t>(0x10000);
 };
 
+// Whether a character a source holds is no text: a control up to the C1 ones (U+009F), or the
+// byte order mark. The fonts lacking such a character is nothing to report.
+constexpr bool isNotText(char32_t codePoint) { return codePoint < 0xA0 || codePoint == 0xFEFF; }
+
 // A key of SourceScan::outside with this bit holds a GB18030 character's bytes, big-endian (two
 // or four of them), for the caller to decode; without it, the key is a code point.
 inline constexpr std::uint64_t kGb18030Bytes = std::uint64_t{1} << 32;
