@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/export_platform_paths.h"
+#include "core/ascii_case.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_messages.h"
@@ -623,7 +624,7 @@ std::string upperWithoutDashes(std::string_view name) {
     std::string result;
     for (char c : name) {
         if (c == '-' || c == '_') continue;
-        result += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        result += asciiUpper(c);
     }
     return result;
 }
@@ -713,12 +714,11 @@ std::optional<SourceCharset> sourceCharsetFromName(std::string_view name) {
 SourceDialect dialectOfFileName(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos) return SourceDialect::Plain;
-    std::string ending;
-    for (char c : fileName.substr(dot + 1)) ending += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string_view ending = fileName.substr(dot + 1);
     for (const char* c : {"c", "h", "cpp", "hpp", "cc", "hh", "cxx", "hxx", "c++", "h++", "ino"})
-        if (ending == c) return SourceDialect::C;
+        if (equalNoCase(ending, c)) return SourceDialect::C;
     for (const char* assembler : {"asm", "s", "a51", "inc", "a", "src"})
-        if (ending == assembler) return SourceDialect::Asm;
+        if (equalNoCase(ending, assembler)) return SourceDialect::Asm;
     return SourceDialect::Plain;
 }
 

@@ -1,9 +1,9 @@
 #include "core/font_format.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
 
 namespace {
@@ -43,12 +43,6 @@ const std::vector<FontPreset>& presetTable() {
         {"asc48", singleByte(24, 48, 0x20, 95), {13680}, nullptr},
     };
     return table;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::optional<std::uint32_t> number(std::string_view text, int base) {

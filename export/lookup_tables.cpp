@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
 #include "core/text_conversion.h"
 #include "docs/karunel_font_image.h"
@@ -12,13 +13,6 @@ namespace {
 std::string hexByte(std::uint8_t byte) { return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]}; }
 
 std::string hexCode(std::uint16_t code) { return "0x" + hexDigits(code, 4); }
-
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 // The character of a code in UTF-8 for the glyph's comment; empty when it has none to show (a
 // control character, or a byte above ASCII under the GB2312 key).
@@ -85,7 +79,7 @@ std::string searchFunction(const std::string& name, const std::string& macro) {
 
 std::string searchCall(const std::string& name, const std::string& macro, LookupFontId id) {
     const std::string prefix = name + "_" + fontWord(id);
-    const std::string size = macro + "_" + upperCase(fontWord(id));
+    const std::string size = macro + "_" + asciiUpper(fontWord(id));
     return name + "_search(" + prefix + "_codes, " + size + "_COUNT,\n            " + prefix + "_glyphs, " + size +
            "_BYTES, code)";
 }
@@ -151,12 +145,12 @@ bool isCIdentifier(std::string_view name) {
 
 std::string lookupHeader(const LookupTables& tables, std::string_view nameText) {
     const std::string name(nameText);
-    const std::string macro = upperCase(name);
+    const std::string macro = asciiUpper(name);
     std::string out = "#ifndef " + macro + "_H\n#define " + macro + "_H\n";
     out += "#ifdef __SDCC_mcs51\n#define " + macro + "_CODE __code\n#else\n#define " + macro + "_CODE\n#endif\n";
     for (const LookupFontId id : {LookupFontId::Ascii, LookupFontId::Hanzi}) {
         const LookupFont& font = id == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
-        const std::string size = macro + "_" + upperCase(fontWord(id));
+        const std::string size = macro + "_" + asciiUpper(fontWord(id));
         out += "#define " + size + "_WIDTH " + std::to_string(font.width) + "\n";
         out += "#define " + size + "_HEIGHT " + std::to_string(font.height) + "\n";
         out += "#define " + size + "_BYTES " + std::to_string(font.glyphBytes) + "\n";
@@ -168,7 +162,7 @@ std::string lookupHeader(const LookupTables& tables, std::string_view nameText) 
 
 std::string lookupSource(const LookupTables& tables, std::string_view nameText, std::string_view headerName) {
     const std::string name(nameText);
-    const std::string macro = upperCase(name);
+    const std::string macro = asciiUpper(name);
     std::string out = "#include \"" + std::string(headerName) + "\"\n";
     putCFont(tables.ascii, LookupFontId::Ascii, tables.key, name, macro, out);
     putCFont(tables.hanzi, LookupFontId::Hanzi, tables.key, name, macro, out);

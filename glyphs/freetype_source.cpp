@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "glyphs/glyph_source.h"
 
 namespace karunel::fonts {
@@ -31,13 +32,7 @@ struct FreeTypeFace {
 SourceOpening failure(const std::string& path, const std::string& why) { return {std::nullopt, path + ": " + why}; }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != prefix[i]) return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The strike drawn for `pixels` pixels a line: by its pixel size first, its height second.

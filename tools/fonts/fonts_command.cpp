@@ -17,6 +17,7 @@
 #include <tuple>
 #include <variant>
 
+#include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
 #include "core/font_search.h"
@@ -198,12 +199,6 @@ struct FormatJob {
     std::string baselineOption;
 };
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The jobs --hanzi-format and --ascii-format ask for, a symbols file after the hanzi one whose
 // preset keeps its symbols apart; a bad run when the options do not say a whole job.
 std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& request) {
@@ -233,7 +228,7 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
             return badUsage(option + "-format " + kind.font.format + " is no preset: name its file with " + option +
                             "-out NAME");
         const std::string baselineOption = option + "-baseline";
-        jobs.push_back({*reading.format, kind.font.out.empty() ? upperCase(preset->name) : kind.font.out,
+        jobs.push_back({*reading.format, kind.font.out.empty() ? asciiUpper(preset->name) : kind.font.out,
                         kind.font.source, kind.font.face, kind.font.baseline, baselineOption});
         if (kind.characters != CharacterSet::Gb2312) continue;
         const FontPreset* symbols = preset && preset->symbolsPreset ? findPreset(preset->symbolsPreset) : nullptr;
@@ -243,7 +238,7 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
             continue;
         }
         const bool ownFont = !request.symbolsSource.empty();
-        jobs.push_back({symbols->format, upperCase(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
+        jobs.push_back({symbols->format, asciiUpper(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
                         ownFont ? 0 : kind.font.face, kind.font.baseline, baselineOption});
     }
     // Two fonts of one name would leave only the last written.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
 #include "docs/karunel_font_image.h"
 
@@ -69,9 +70,7 @@ std::string_view trimmed(std::string_view text) {
 
 bool startsWithWord(std::string_view line, std::string_view word) {
     if (line.size() <= word.size() || !isBlank(line[word.size()])) return false;
-    // The word is given in upper case; the line may have either.
-    return std::equal(word.begin(), word.end(), line.begin(),
-                      [](char upper, char c) { return upper == (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    return equalNoCase(line.substr(0, word.size()), word);
 }
 
 std::optional<std::uint32_t> hexNumber(std::string_view digits) {
