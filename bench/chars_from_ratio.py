@@ -99,7 +99,7 @@ def peak_kilobytes(command, cwd):
 
 
 def main():
-    exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/native/cli/karunel-export")
+    exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/native/bin/karunel-export")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     megabytes = int(sys.argv[3]) if len(sys.argv) > 3 else 60
     if not os.access(exe, os.X_OK):

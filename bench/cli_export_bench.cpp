@@ -14,9 +14,9 @@
 #include <fstream>
 #include <vector>
 
-#include "cli/export_run.h"
 #include "core/gb2312_grid.h"
 #include "core/output_file.h"
+#include "karunel-export/export_run.h"
 
 namespace {
 

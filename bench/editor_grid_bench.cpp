@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/update_ratio.h"
-#include "editor/font_tab.h"
+#include "karunel-edit/font_tab.h"
 
 namespace {
 

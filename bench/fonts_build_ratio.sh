@@ -5,7 +5,7 @@
 # Usage: bench/fonts_build_ratio.sh [path/to/karunel-fonts] [runs]
 set -eu
 
-exe=${1:-build/native/tools/karunel-fonts}
+exe=${1:-build/native/bin/karunel-fonts}
 runs=${2:-9}
 [ -x "$exe" ] || { echo "no $exe: cmake --build --preset native --target karunel-fonts" >&2; exit 1; }
 out=$(mktemp -d)

@@ -43,7 +43,7 @@ def write_once(path, size):
 
 
 def main():
-    exe = sys.argv[1] if len(sys.argv) > 1 else "build/native/tools/karunel-fonts"
+    exe = sys.argv[1] if len(sys.argv) > 1 else "build/native/bin/karunel-fonts"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     if not os.access(exe, os.X_OK):
         sys.exit(f"no {exe}: cmake --build --preset native --target karunel-fonts")

@@ -8,8 +8,8 @@
 set -eu
 
 build=${1:-build/native}
-export_exe=$build/cli/karunel-export
-fonts_exe=$build/tools/karunel-fonts
+export_exe=$build/bin/karunel-export
+fonts_exe=$build/bin/karunel-fonts
 chs16=$build/share/karunel/chs16
 for need in "$export_exe" "$fonts_exe" "$chs16"; do
   [ -e "$need" ] || { echo "no $need: cmake --build --preset native" >&2; exit 1; }

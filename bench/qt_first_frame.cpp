@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <variant>
 
-#include "desktop/main_window.h"
+#include "karunel/qt/main_window.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "desktop/main_window.h"
+#include "karunel/qt/main_window.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "bench/scratch_fonts.h"
 #include "bench/update_ratio.h"
-#include "desktop/main_window.h"
+#include "karunel/qt/main_window.h"
 
 namespace {
 

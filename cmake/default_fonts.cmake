@@ -4,8 +4,8 @@
 
 # What builds a font from Unifont's .hex and writes it, with neither FreeType nor libpng.
 set(KARUNEL_FONT_MAKING_SOURCES
-  ${PROJECT_SOURCE_DIR}/tools/fonts/built_fonts.cpp
-  ${PROJECT_SOURCE_DIR}/tools/fonts/font_build.cpp)
+  ${PROJECT_SOURCE_DIR}/karunel-fonts/built_fonts.cpp
+  ${PROJECT_SOURCE_DIR}/karunel-fonts/font_build.cpp)
 # ... and what they take from the glyph sources (besides glyphs/font_builder.cpp).
 set(KARUNEL_GLYPH_PLACEMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/glyphs/cell_placement.cpp

@@ -26,8 +26,8 @@ else()
   install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION ${CMAKE_INSTALL_DATADIR}/karunel)
 
   # The exporter's examples come from the list its --help shows, one entry a command.
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cli/export_examples.txt example_lines ENCODING UTF-8)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cli/export_examples.txt)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt example_lines ENCODING UTF-8)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt)
   set(KARUNEL_EXPORT_EXAMPLES_ROFF "")
   foreach(line IN LISTS example_lines)
     string(STRIP "${line}" text)
@@ -64,7 +64,7 @@ else()
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   # Each Qt program's desktop entry and icons (drawn in its build folder).
-  foreach(program_and_folder karunel:desktop karunel-edit:editor)
+  foreach(program_and_folder karunel:karunel/qt karunel-edit:karunel-edit)
     string(REPLACE ":" ";" program_and_folder ${program_and_folder})
     list(GET program_and_folder 0 program)
     list(GET program_and_folder 1 folder)

@@ -6,7 +6,7 @@
 #include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
 #include "core/text_conversion.h"
-#include "docs/karunel_font_image.h"
+#include "export/karunel_font_image.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32
     for (std::size_t i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// The image's layout (docs/karunel_font_image.h): its header, which ends with the two fonts'
+// The image's layout (export/karunel_font_image.h): its header, which ends with the two fonts'
 // entries, then for each font its code table and its glyphs.
 constexpr std::size_t kImageFontCount = 2;
 constexpr std::size_t kImageHeaderBytes = KARUNEL_IMAGE_FONTS + kImageFontCount * KARUNEL_IMAGE_ENTRY_SIZE;

@@ -1,7 +1,7 @@
 #pragma once
 // Glyphs a program looks up by character code, as they are: each font's glyphs in code order
 // beside the sorted table of their codes, written as a C89 header and source (SDCC for the 8051
-// takes them as they are) or as one flash image (docs/flash-image.md, docs/karunel_font_image.h).
+// takes them as they are) or as one flash image (docs/flash-image.md, export/karunel_font_image.h).
 
 #include <cstdint>
 #include <optional>

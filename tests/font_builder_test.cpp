@@ -1,6 +1,6 @@
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
-#include "tools/fonts/font_build.h"
+#include "karunel-fonts/font_build.h"
 
 #include "core/output_file.h"
 

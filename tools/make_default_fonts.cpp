@@ -16,8 +16,8 @@
 
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
-#include "tools/fonts/built_fonts.h"
-#include "tools/fonts/font_build.h"
+#include "karunel-fonts/built_fonts.h"
+#include "karunel-fonts/font_build.h"
 
 namespace fs = std::filesystem;
 namespace fg = karunel::fontgen;

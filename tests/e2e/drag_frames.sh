@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "${1:-}" in
-  karunel) program=("$build/shell/karunel.exe") ;;
+  karunel) program=("$build/bin/karunel.exe") ;;
   probe) program=("$build/tests/e2e/drag_probe.exe" "${2:-idle}") ;;
   *) echo "usage: drag_frames.sh [--build DIR] [--theme on|off] [--prefix DIR] --out DIR karunel|probe MODE" >&2
      exit 2 ;;

@@ -15,9 +15,9 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build/mingw}" && pwd)
 rounds=${2:-5}
 
-args=(--karunel "$build/shell/karunel.exe" --driver "$build/tests/e2e/karunel_driver.exe"
+args=(--karunel "$build/bin/karunel.exe" --driver "$build/tests/e2e/karunel_driver.exe"
       --font-tool "$build/tests/e2e/host/make_default_fonts" --rounds "$rounds")
-for file in "$build/shell/karunel.exe" "$build/tests/e2e/karunel_driver.exe"; do
+for file in "$build/bin/karunel.exe" "$build/tests/e2e/karunel_driver.exe"; do
   [ -f "$file" ] || { echo "measure: no $file (cmake --build --preset mingw first)" >&2; exit 1; }
 done
 

@@ -1,7 +1,7 @@
 // Building a whole Asc16 or chs16 from a source font held in memory: which code each position
 // is looked up by, what is left out, and what the report says.
 
-#include "tools/fonts/font_build.h"
+#include "karunel-fonts/font_build.h"
 
 #include <gtest/gtest.h>
 

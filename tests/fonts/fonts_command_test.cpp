@@ -10,8 +10,8 @@
 
 #include "core/font_files.h"
 #include "fonts/fonts_test_support.h"
+#include "karunel-fonts/font_sheet.h"
 #include "support/case_name.h"
-#include "tools/fonts/font_sheet.h"
 
 namespace {
 

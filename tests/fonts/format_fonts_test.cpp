@@ -17,8 +17,8 @@
 #include "fonts/fonts_test_support.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
+#include "karunel-fonts/font_build.h"
 #include "support/case_name.h"
-#include "tools/fonts/font_build.h"
 
 namespace {
 

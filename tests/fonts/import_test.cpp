@@ -12,9 +12,9 @@
 #include "core/font_format.h"
 #include "export/export_layout.h"
 #include "fonts/fonts_test_support.h"
+#include "karunel-fonts/font_import.h"
+#include "karunel-fonts/import_records.h"
 #include "support/case_name.h"
-#include "tools/fonts/font_import.h"
-#include "tools/fonts/import_records.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "fonts/fonts_test_support.h"
 #include "glyphs/glyph_source.h"
+#include "karunel-fonts/font_build.h"
 #include "support/case_name.h"
-#include "tools/fonts/font_build.h"
 
 namespace {
 

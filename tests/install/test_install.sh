@@ -59,9 +59,9 @@ done
 karunel-fonts sheet chs16 --rows B0-B0 -o b0.png -v 2>"$work/sheet" || fail "karunel-fonts sheet of the installed chs16"
 grep -q "/usr/share/karunel/chs16" "$work/sheet" || fail "karunel-fonts sheet did not name the installed chs16"
 
-step "karunel-export's examples (cli/export_examples.txt, as --help and the manual page show them)"
-examples=$(sed -n 's/^  karunel-export /karunel-export /p' "$here/../../cli/export_examples.txt")
-[ -n "$examples" ] || fail "no exporter examples found in cli/export_examples.txt"
+step "karunel-export's examples (karunel-export/export_examples.txt, as --help and the manual page show them)"
+examples=$(sed -n 's/^  karunel-export /karunel-export /p' "$here/../../karunel-export/export_examples.txt")
+[ -n "$examples" ] || fail "no exporter examples found in karunel-export/export_examples.txt"
 mkdir "$work/glyphs" && cd "$work/glyphs"
 # The program whose characters the --chars-from example takes.
 mkdir src && printf 'const char *title = "菜单 Menu"; /* 注释 */\n' >src/menu.c
@@ -69,7 +69,7 @@ mkdir src && printf 'const char *title = "菜单 Menu"; /* 注释 */\n' >src/men
 for made in CHR.ASM chs16.asm digits.c row-b0.bin font.c font.h ui_font.c; do
   [ -s "$work/glyphs/$made" ] || fail "the examples did not make $made"
 done
-karunel-export --help | grep -qF -- "$(sed -n 2p "$here/../../cli/export_examples.txt")" ||
+karunel-export --help | grep -qF -- "$(sed -n 2p "$here/../../karunel-export/export_examples.txt")" ||
   fail "karunel-export --help does not show the examples"
 
 step "dpkg -r"

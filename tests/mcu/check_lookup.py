@@ -12,7 +12,7 @@ CASE is one of:
   host                       gcc -std=c89 -pedantic -Wall -Wextra -Werror builds lookup_dump.c with
                              the font of either key; its NAME_glyph finds each glyph, or none
   cortex-m                   arm-none-eabi-gcc compiles the font of either key for a Cortex-M3
-  image                      image_reader.c, built against docs/karunel_font_image.h, looks glyphs
+  image                      image_reader.c, built against export/karunel_font_image.h, looks glyphs
                              up in the flash image of either key
 
 The fonts are made here: an 8x16 Asc16 and a 16x16 chs16 of rows A1-B0, every byte drawn from a
@@ -197,7 +197,7 @@ def case_cortex_m(args, work, fonts):
 
 
 def case_image(args, work, fonts):
-    cc = [args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I" + str(ROOT / "docs")]
+    cc = [args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I" + str(ROOT / "export")]
     run(cc + ["-o", "image_reader", str(HERE / "image_reader.c")], work)
     for key in LOOKED_UP:
         export(args, work, key, "font.bin", "bin")

@@ -1,5 +1,5 @@
 /* A reader of karunel-export's flash image, as firmware would look a glyph up in it, written
- * from docs/karunel_font_image.h alone.
+ * from export/karunel_font_image.h alone.
  *
  *   image_reader IMAGE KEY CODE...   (KEY 0 GB2312, 1 Unicode; codes in hex)
  *

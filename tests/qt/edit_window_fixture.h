@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/edit_window.h"
+#include "karunel-edit/edit_window.h"
 #include "support/temp_dir.h"
 
 // A chs16 of every row, so its size says its format.

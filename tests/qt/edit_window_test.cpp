@@ -23,7 +23,7 @@
 
 #include "core/glyph_edit.h"
 #include "edit_window_fixture.h"
-#include "editor/edit_window.h"
+#include "karunel-edit/edit_window.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/chr_asm_record.h"
-#include "desktop/command_line.h"
+#include "karunel/qt/command_line.h"
 #include "qt_window_fixture.h"
 #include "support/case_name.h"
 

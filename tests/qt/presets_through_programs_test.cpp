@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "desktop/command_line.h"
+#include "karunel/qt/command_line.h"
 #include "qt_window_fixture.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <variant>
 
-#include "desktop/main_window.h"
+#include "karunel/qt/main_window.h"
 #include "platform/qt/code_page_936.h"
 #include "support/temp_dir.h"
 

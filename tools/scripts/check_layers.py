@@ -4,70 +4,90 @@
     check_layers.py [ROOT]
 
 Each folder may include the folders listed for it and nothing else of the project's own; system
-headers are not looked at. Prints every include that points the wrong way, with file and line,
-and exits 1 when there is one.
+headers are not looked at. Every folder that holds code must be in the table. Prints every include
+that points the wrong way, with file and line, and every file of a folder the table lacks, and
+exits 1 when there is one.
 """
 import pathlib
 import re
 import sys
 
-# What each folder may include, besides itself. platform/posix includes only core, so the programs
-# that run on POSIX systems (and the Qt binding, which converts through glibc's iconv) may take
-# its bindings.
+# What each folder may include, besides itself. The keys are the layer folders: a library, a
+# program (named after it; the dialog's two front-ends are karunel/qt and karunel/win32), or one
+# platform's bindings. platform/posix includes only core and the exporter's own seam, so the
+# programs that run on POSIX systems (and the Qt binding, which converts through glibc's iconv) may
+# take its bindings.
 ALLOWED = {
     "core": [],
     "display": ["core"],
     "viewer": ["core", "display"],
-    "platform/posix": ["core"],
-    "platform/win32": ["core", "display", "viewer", "resources"],
+    "export": ["core"],
+    "glyphs": ["core", "platform/posix"],
+    "resources": ["core"],
+    "platform/posix": ["core", "karunel-export"],
+    "platform/win32": ["core", "display", "viewer", "resources", "karunel-export"],
     "platform/memory": ["core", "display", "viewer"],
     "platform/qt": ["core", "display", "viewer", "platform/posix"],
-    "shell": ["core", "display", "viewer", "resources"],
-    "desktop": ["core", "display", "viewer", "platform/qt"],
-    "editor": ["core", "display", "viewer", "export", "glyphs", "platform/qt", "platform/posix"],
-    "resources": ["core"],
-    "export": ["core"],
-    "cli": ["core", "export", "platform/posix", "platform/win32"],
-    "glyphs": ["core", "platform/posix"],
-    "tools": ["core", "export", "glyphs", "platform/posix"],
+    "karunel/win32": ["core", "display", "viewer", "resources"],
+    "karunel/qt": ["core", "display", "viewer", "platform/qt"],
+    "karunel-edit": ["core", "display", "viewer", "export", "glyphs", "platform/qt", "platform/posix"],
+    "karunel-export": ["core", "export", "platform/posix", "platform/win32"],
+    "karunel-fonts": ["core", "export", "glyphs", "platform/posix"],
+    "tools": ["core", "export", "glyphs", "karunel-fonts", "platform/posix"],
 }
-# Folders nothing in the product may include: tests, benchmarks and fuzzing sit beside it.
-PROJECT_FOLDERS = [
-    "core", "display", "viewer", "platform", "shell", "desktop", "editor", "cli", "export", "glyphs", "tools", "resources"]
+# Folders beside the product: they may include any of it, and nothing in the product includes them.
+BESIDE = ["tests", "bench", "fuzz"]
+CODE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".rc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def folder_of(relative):
-    """The layer folder a project path belongs to: platform/<name>, or its first folder."""
-    parts = relative.split("/")
-    if parts[0] == "platform" and len(parts) > 2:
-        return "platform/" + parts[1]
-    return parts[0]
+    """The table's folder a project path belongs to (the longest key it starts with), or None."""
+    best = None
+    for folder in list(ALLOWED) + BESIDE:
+        if (relative == folder or relative.startswith(folder + "/")) and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def code_files(root):
+    """Every source file of the project's own, as paths relative to root (build trees apart)."""
+    for path in sorted(root.rglob("*")):
+        relative = path.relative_to(root).as_posix()
+        if relative.startswith((".", "build")) or "/." in relative or not path.is_file():
+            continue
+        if path.name.endswith(CODE_SUFFIXES) and not path.name.endswith((".desktop.in", ".1.in", ".txt.in")):
+            yield path, relative
 
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    top_folders = {folder.split("/")[0] for folder in list(ALLOWED) + BESIDE}
     wrong = []
-    for layer, allowed in ALLOWED.items():
-        for path in sorted((root / layer).rglob("*")):
-            if path.suffix not in (".h", ".cpp", ".rc"):
+    for path, relative in code_files(root):
+        layer = folder_of(relative)
+        if layer is None:
+            wrong.append(f"{relative}: holds code but its folder is not in the table")
+            continue
+        if layer in BESIDE:
+            continue
+        allowed = ALLOWED[layer]
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
                 continue
-            for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
-                match = INCLUDE.match(line)
-                if not match:
-                    continue
-                target = match.group(1)
-                if target.split("/")[0] not in PROJECT_FOLDERS:
-                    continue  # a file of its own folder named without one, or a generated header
-                target_layer = folder_of(target)
-                if target_layer != layer and target_layer not in allowed:
-                    wrong.append(f"{path.relative_to(root)}:{number}: {layer} includes {target} ({target_layer})")
+            target = match.group(1)
+            if target.split("/")[0] not in top_folders:
+                continue  # a file of its own folder named without one, or a generated header
+            target_layer = folder_of(target) or target
+            if target_layer != layer and target_layer not in allowed:
+                wrong.append(f"{relative}:{number}: {layer} includes {target} ({target_layer})")
     for message in wrong:
         print(message)
     if wrong:
-        print(f"{len(wrong)} include(s) point up the layers; see the table in {pathlib.Path(__file__).name}")
+        print(f"{len(wrong)} problem(s); see the table in {pathlib.Path(__file__).name}")
         return 1
-    print("every include points down the layers")
+    print("every folder that holds code is in the table, and every include points down the layers")
     return 0
 
 

@@ -69,7 +69,7 @@ cd "$root"
   cmake --preset native -B "$build_dir/native"
   cmake --build "$build_dir/native" -j "$jobs" --target make_default_fonts
 } >>"$log" 2>&1
-karunel="$build_dir/mingw/shell/karunel.exe"
+karunel="$build_dir/mingw/bin/karunel.exe"
 driver="$build_dir/mingw/tests/e2e/karunel_driver.exe"
 
 # The real-fonts setup (144 dpi, System drawn by Unifont): the controls' Chinese text is drawn,

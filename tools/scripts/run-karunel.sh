@@ -38,7 +38,7 @@ step "making the default fonts in $run_dir"
 mkdir -p "$run_dir"
 run_dir=$(cd "$run_dir" && pwd)
 "$build_dir/tools/make_default_fonts" --out "$run_dir" | sed 's/^/   /'
-karunel="$build_dir/desktop/karunel"
+karunel="$build_dir/bin/karunel"
 
 if [ -n "${DISPLAY:-}" ] && [ -z "$shot" ]; then
   step "karunel is opening on $DISPLAY in $run_dir; CHR.ASM goes there too"

@@ -1,0 +1,468 @@
+#include "karunel-edit/edit_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUndoGroup>
+#include <algorithm>
+#include <variant>
+
+#include "karunel-edit/glyph_fill.h"
+
+namespace {
+
+constexpr char kProgram[] = "karunel-edit";
+const char* const kIconFiles[] = {":/icons/karunel-edit-16.png",  ":/icons/karunel-edit-32.png",
+                                  ":/icons/karunel-edit-48.png",  ":/icons/karunel-edit-64.png",
+                                  ":/icons/karunel-edit-128.png", ":/icons/karunel-edit-256.png"};
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const char* file : kIconFiles) icon.addFile(file);
+    return icon;
+}
+
+QString cellText(std::uint32_t width, std::uint32_t height) { return QStringLiteral("%1×%2").arg(width).arg(height); }
+
+// The exporter's choices in a dialog: the file (appended to, as karunel-export appends), the format,
+// the layout and the bit options.
+std::optional<ExportChoice> askExportChoice(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle("Export selection");
+    auto* form = new QFormLayout(&dialog);
+    auto* path = new QLineEdit("CHR.ASM", &dialog);
+    auto* browse = new QPushButton("Browse…", &dialog);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(path);
+    pathRow->addWidget(browse);
+    form->addRow("Append to:", pathRow);
+    auto* format = new QComboBox(&dialog);
+    format->addItems({"asm", "c", "gas", "bin"});
+    form->addRow("Format:", format);
+    auto* layout = new QComboBox(&dialog);
+    for (const ByteOrder order :
+         {ByteOrder::Stored, ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
+        const QString name = byteOrderName(order);
+        const QString chinese = QString::fromUtf8(byteOrderChineseName(order));
+        layout->addItem(chinese.isEmpty() ? name : name + " (" + chinese + ")", name);
+    }
+    form->addRow("Layout:", layout);
+    auto* bitOrder = new QComboBox(&dialog);
+    bitOrder->addItem("the layout's own", QString());
+    bitOrder->addItem("msb (顺向)", "msb");
+    bitOrder->addItem("lsb (逆向)", "lsb");
+    form->addRow("Bit order:", bitOrder);
+    auto* ink = new QComboBox(&dialog);
+    ink->addItem("1 (阴码)", "1");
+    ink->addItem("0 (阳码)", "0");
+    form->addRow("Ink:", ink);
+    auto* preview = new QCheckBox("Draw each glyph in comments (--preview)", &dialog);
+    form->addRow(preview);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, path] {
+        const QString chosen = QFileDialog::getSaveFileName(&dialog, "Append to", path->text(), {}, nullptr,
+                                                            QFileDialog::DontConfirmOverwrite);
+        if (!chosen.isEmpty()) path->setText(chosen);
+    });
+    if (dialog.exec() != QDialog::Accepted || path->text().isEmpty()) return std::nullopt;
+    ExportChoice choice;
+    choice.path = path->text().toStdString();
+    choice.style.format = *formatFromName(format->currentText().toStdString());
+    LayoutWords words;
+    words.order = layout->currentData().toString().toStdString();
+    words.bitOrder = bitOrder->currentData().toString().toStdString();
+    words.ink = ink->currentData().toString().toStdString();
+    const LayoutReading reading = readLayout(words);
+    if (!reading.layout) return std::nullopt;  // the lists offer only what the layouts take
+    choice.style.layout = *reading.layout;
+    choice.style.preview = preview->isChecked();
+    return choice;
+}
+
+}  // namespace
+
+EditPrompts dialogPrompts() {
+    EditPrompts prompts;
+    prompts.openPath = [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, "Open a font"); };
+    prompts.savePath = [](QWidget* parent, const QString& current) {
+        return QFileDialog::getSaveFileName(parent, "Save the font as", current);
+    };
+    prompts.format = [](QWidget* parent, const QString& why) -> std::optional<QString> {
+        QStringList names;
+        for (const FontPreset& preset : fontPresets()) names << preset.name;
+        bool given = false;
+        const QString chosen = QInputDialog::getItem(parent, "Which format?", why, names, 0, true, &given);
+        return given ? std::optional(chosen) : std::nullopt;
+    };
+    prompts.ask = [](QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+        return QMessageBox::question(parent, kProgram, text, buttons);
+    };
+    prompts.tell = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, kProgram, text); };
+    prompts.exportChoice = askExportChoice;
+    prompts.fillSource = [](QWidget* parent,
+                            const QStringList& openFonts) -> std::optional<std::variant<int, QString>> {
+        QStringList items = openFonts;
+        items << "A font file…";
+        bool given = false;
+        const QString chosen = QInputDialog::getItem(parent, "Fill from", "Take the selected positions' glyphs from",
+                                                     items, 0, false, &given);
+        if (!given) return std::nullopt;
+        if (const qsizetype number = openFonts.indexOf(chosen); number >= 0) return static_cast<int>(number);
+        const QString path =
+            QFileDialog::getOpenFileName(parent, "Fill from a font", {},
+                                         "Fonts (*.pcf *.pcf.gz *.bdf *.ttf *.ttc *.otf *.otc *.hex);;All files (*)");
+        if (path.isEmpty()) return std::nullopt;
+        return path;
+    };
+    return prompts;
+}
+
+EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
+    : QMainWindow(parent),
+      prompts_(std::move(prompts)),
+      tabs_(new QTabWidget(this)),
+      goTo_(new QLineEdit(this)),
+      undo_(new QUndoGroup(this)) {
+    setWindowIcon(programIcon());
+    tabs_->setTabsClosable(true);
+    tabs_->setDocumentMode(true);
+    setCentralWidget(tabs_);
+    auto* bar = addToolBar("Go to");
+    bar->setMovable(false);
+    bar->addWidget(new QLabel("Go to: ", bar));
+    goTo_->setPlaceholderText("啊, B0A1 or 1410 (Ctrl+G)");
+    goTo_->setMaximumWidth(240);
+    bar->addWidget(goTo_);
+    QObject::connect(goTo_, &QLineEdit::returnPressed, this, [this] { goToText(goTo_->text()); });
+    QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (FontTab* tab = currentTab()) undo_->setActiveStack(&tab->history());
+        updateTitles();
+    });
+    QObject::connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int number) { closeTab(number); });
+    makeMenus();
+    statusBar()->showMessage("Open a font with Ctrl+O");
+    updateTitles();
+    // Room for a good part of the grid beside the editor, within the screen.
+    const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(1100, 700);
+    resize(QSize(1100, 700).boundedTo(room));
+}
+
+void EditWindow::makeMenus() {
+    const auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, this, handler);
+        addAction(action);  // the shortcut works while the menu bar is hidden, too
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu("&File");
+    add(file, "&Open…", QKeySequence::Open, [this] { open(); });
+    add(file, "&Save", QKeySequence::Save, [this] { save(); });
+    add(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
+    add(file, "&Export selection…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportSelected(); });
+    file->addSeparator();
+    add(file, "&Close font", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { closeTab(tabs_->currentIndex()); });
+    add(file, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* undo = undo_->createUndoAction(this, "&Undo");
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = undo_->createRedoAction(this, "&Redo");
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    addAction(undo);
+    addAction(redo);
+    edit->addSeparator();
+    add(edit, "&Copy glyphs", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); });
+    add(edit, "&Paste glyphs", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); });
+    add(edit, "Select &all", QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
+        if (FontTab* tab = currentTab()) tab->grid().selectAll();
+    });
+    add(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
+
+    QMenu* glyph = menuBar()->addMenu("&Glyph");
+    add(glyph, "&Toggle dot", QKeySequence(Qt::Key_Space), [this] {
+        if (FontTab* tab = currentTab()) tab->toggleDotAtCursor();
+    });
+    const std::pair<const char*, ShiftDirection> shifts[] = {{"Shift &left", ShiftDirection::Left},
+                                                             {"Shift &right", ShiftDirection::Right},
+                                                             {"Shift &up", ShiftDirection::Up},
+                                                             {"Shift &down", ShiftDirection::Down}};
+    const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    for (int i = 0; i < 4; ++i) {
+        const ShiftDirection direction = shifts[i].second;
+        add(glyph, shifts[i].first, QKeySequence(Qt::ALT | arrows[i]), [this, direction] {
+            changeSelected("Shift", [direction](const FontFormat& f, auto g) { shiftGlyph(f, g, direction); });
+        });
+    }
+    add(glyph, "Flip &horizontally", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H),
+        [this] { changeSelected("Flip", [](const FontFormat& f, auto g) { flipGlyph(f, g, FlipAxis::Horizontal); }); });
+    add(glyph, "Flip &vertically", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+        [this] { changeSelected("Flip", [](const FontFormat& f, auto g) { flipGlyph(f, g, FlipAxis::Vertical); }); });
+    add(glyph, "&Invert", QKeySequence(Qt::CTRL | Qt::Key_I),
+        [this] { changeSelected("Invert", [](const FontFormat& f, auto g) { invertGlyph(f, g); }); });
+    add(glyph, "&Clear", QKeySequence(Qt::Key_Delete),
+        [this] { changeSelected("Clear", [](const FontFormat& f, auto g) { clearGlyph(f, g); }); });
+
+    QMenu* go = menuBar()->addMenu("G&o");
+    add(go, "&Go to…", QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        goTo_->setFocus();
+        goTo_->selectAll();
+    });
+    add(go, "&Grid", QKeySequence(Qt::CTRL | Qt::Key_1), [this] {
+        if (FontTab* tab = currentTab()) tab->grid().setFocus();
+    });
+    add(go, "&Editor", QKeySequence(Qt::CTRL | Qt::Key_2), [this] {
+        if (FontTab* tab = currentTab()) tab->editor().setFocus();
+    });
+    add(go, "&Next font", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+        [this] { tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % std::max(1, tabs_->count())); });
+    add(go, "&Previous font", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+        [this] { tabs_->setCurrentIndex((tabs_->currentIndex() + tabs_->count() - 1) % std::max(1, tabs_->count())); });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    QAction* zoomIn = add(view, "Zoom &in", QKeySequence::ZoomIn, [this] {
+        if (FontTab* tab = currentTab()) tab->grid().setZoom(tab->grid().zoom() + 1);
+    });
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    add(view, "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] {
+        if (FontTab* tab = currentTab()) tab->grid().setZoom(tab->grid().zoom() - 1);
+    });
+    add(view, "&Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
+        if (FontTab* tab = currentTab()) tab->grid().setZoom(1);
+    });
+}
+
+FontTab* EditWindow::currentTab() const { return static_cast<FontTab*>(tabs_->currentWidget()); }
+FontTab* EditWindow::tab(int number) const { return static_cast<FontTab*>(tabs_->widget(number)); }
+int EditWindow::tabCount() const { return tabs_->count(); }
+
+FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
+    std::variant<FontDocument, OpenFailure> opened = openFontDocument(path.toStdString(), formatText.toStdString());
+    while (auto* failure = std::get_if<OpenFailure>(&opened)) {
+        if (!failure->needsFormat) {
+            prompts_.tell(this, QString::fromStdString(failure->message));
+            return nullptr;
+        }
+        const std::optional<QString> format = prompts_.format(this, QString::fromStdString(failure->message));
+        if (!format) return nullptr;
+        opened = openFontDocument(path.toStdString(), format->toStdString());
+    }
+    return addDocument(std::move(std::get<FontDocument>(opened)));
+}
+
+FontTab* EditWindow::addDocument(FontDocument document) {
+    auto* tab = new FontTab(std::move(document), tabs_);
+    undo_->addStack(&tab->history());
+    tab->onTitleChanged = [this] { updateTitles(); };
+    tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
+    tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
+    tabs_->setTabToolTip(tabs_->indexOf(tab),
+                         QString::fromStdString(tab->document().path + " (" + tab->document().formatName + ")"));
+    tab->grid().setFocus();
+    updateTitles();
+    return tab;
+}
+
+void EditWindow::updateTitles() {
+    for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, tab(i)->title() + (tab(i)->isModified() ? "*" : ""));
+    FontTab* tab = currentTab();
+    setWindowTitle(tab ? tab->title() + "[*] — " + kProgram : QString(kProgram));
+    setWindowModified(tab && tab->isModified());
+}
+
+void EditWindow::open() {
+    const QString path = prompts_.openPath(this);
+    if (!path.isEmpty()) openFont(path);
+}
+
+bool EditWindow::saveTo(FontTab& tab, const std::string& path) {
+    const SaveResult result = saveFontDocument(tab.document(), path);
+    if (!result.saved) {
+        prompts_.tell(this, QString::fromStdString(result.message));
+        return false;
+    }
+    tab.history().setClean();
+    const QString message =
+        result.message.empty() ? "Saved " + QString::fromStdString(path) : QString::fromStdString(result.message);
+    statusBar()->showMessage(message);
+    updateTitles();
+    return true;
+}
+
+bool EditWindow::save() {
+    FontTab* tab = currentTab();
+    if (!tab) return false;
+    const FontDocument& document = tab->document();
+    if (changedOnDisk(document)) {
+        const QString text = QString::fromStdString(document.path) +
+                             " is no longer the file that was opened: another program has changed or replaced it "
+                             "(or removed it). Replace it with the font as it is here?";
+        if (prompts_.ask(this, text, QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) return false;
+    }
+    return saveTo(*tab, document.path);
+}
+
+bool EditWindow::saveAs() {
+    FontTab* tab = currentTab();
+    if (!tab) return false;
+    const QString path = prompts_.savePath(this, QString::fromStdString(tab->document().path));
+    if (path.isEmpty()) return false;
+    return saveTo(*tab, path.toStdString());
+}
+
+bool EditWindow::mayClose(FontTab& tab) {
+    if (!tab.isModified()) return true;
+    tabs_->setCurrentWidget(&tab);
+    const QMessageBox::StandardButton answer =
+        prompts_.ask(this, tab.title() + " has changes that are not saved. Save them?",
+                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save) return save();
+    return answer == QMessageBox::Discard;
+}
+
+bool EditWindow::closeTab(int number) {
+    FontTab* closing = tab(number);
+    if (!closing || !mayClose(*closing)) return false;
+    undo_->removeStack(&closing->history());
+    tabs_->removeTab(tabs_->indexOf(closing));
+    delete closing;
+    updateTitles();
+    return true;
+}
+
+void EditWindow::closeEvent(QCloseEvent* event) {
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (!mayClose(*tab(i))) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void EditWindow::goToText(const QString& text) {
+    FontTab* tab = currentTab();
+    if (!tab) return;
+    const std::optional<std::uint32_t> index = positionFromText(tab->document().format, text);
+    if (!index) {
+        statusBar()->showMessage("\"" + text + "\" is no position of this font");
+        return;
+    }
+    tab->editGlyph(*index);
+}
+
+void EditWindow::copy() {
+    FontTab* tab = currentTab();
+    if (!tab) return;
+    const FontDocument& document = tab->document();
+    copied_ = CopiedGlyphs{document.format.width, document.format.height, {}};
+    for (const std::uint32_t index : tab->grid().selection())
+        copied_.glyphs.push_back(dotsInFont(document.format, document.bytes, index));
+    statusBar()->showMessage(QStringLiteral("Copied %1 glyph(s)").arg(copied_.glyphs.size()));
+}
+
+void EditWindow::paste() {
+    FontTab* tab = currentTab();
+    if (!tab || copied_.glyphs.empty()) return;
+    const FontFormat& format = tab->document().format;
+    if (copied_.width != format.width || copied_.height != format.height) {
+        prompts_.tell(this, "The glyphs copied are " + cellText(copied_.width, copied_.height) +
+                                " dots; this font's are " + cellText(format.width, format.height) +
+                                ". A glyph is pasted only into a font of its size.");
+        return;
+    }
+    std::vector<std::uint32_t> indexes;
+    for (std::uint32_t i = 0; i < copied_.glyphs.size() && tab->grid().current() + i < positionCount(format); ++i)
+        indexes.push_back(tab->grid().current() + i);
+    const std::uint32_t first = tab->grid().current();
+    tab->changeGlyphs("Paste", indexes, [this, &format, first](std::uint32_t index, std::span<std::uint8_t> glyph) {
+        writeDots(format, copied_.glyphs[index - first], glyph);
+    });
+}
+
+void EditWindow::changeSelected(const QString& name,
+                                const std::function<void(const FontFormat&, std::span<std::uint8_t>)>& change) {
+    FontTab* tab = currentTab();
+    if (!tab) return;
+    const FontFormat& format = tab->document().format;
+    tab->changeGlyphs(name, tab->grid().selection(),
+                      [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
+}
+
+bool EditWindow::exportSelected() {
+    FontTab* tab = currentTab();
+    if (!tab) return false;
+    const std::optional<ExportChoice> choice = prompts_.exportChoice(this);
+    if (!choice) return false;
+    const std::vector<std::uint32_t> indexes = tab->grid().selection();
+    const SaveResult written = exportSelection(tab->document(), indexes, *choice);
+    if (!written.saved) {
+        prompts_.tell(this, QString::fromStdString(written.message));
+        return false;
+    }
+    statusBar()->showMessage(
+        written.message.empty()
+            ? QStringLiteral("Appended %1 glyph(s) to %2").arg(indexes.size()).arg(QString::fromStdString(choice->path))
+            : QString::fromStdString(written.message));
+    return true;
+}
+
+bool EditWindow::fillSelected() {
+    FontTab* tab = currentTab();
+    if (!tab) return false;
+    QStringList others;
+    std::vector<FontTab*> otherTabs;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (this->tab(i) == tab) continue;
+        const FontFormat& format = this->tab(i)->document().format;
+        others << QStringLiteral("%1 (%2)").arg(this->tab(i)->title(), cellText(format.width, format.height));
+        otherTabs.push_back(this->tab(i));
+    }
+    const std::optional<std::variant<int, QString>> source = prompts_.fillSource(this, others);
+    if (!source) return false;
+    const std::vector<std::uint32_t> indexes = tab->grid().selection();
+    const FontFormat& format = tab->document().format;
+    const FillGlyphs fill =
+        std::holds_alternative<int>(*source)
+            ? fillFromDocument(otherTabs.at(static_cast<std::size_t>(std::get<int>(*source)))->document(), format,
+                               indexes)
+            : fillFromFontFile(std::get<QString>(*source).toStdString(), format, indexes);
+    if (!fill.error.empty()) {
+        prompts_.tell(this, "Nothing was filled: " + QString::fromStdString(fill.error));
+        return false;
+    }
+    std::size_t found = 0;
+    for (const auto& glyph : fill.glyphs) found += glyph ? 1 : 0;
+    tab->changeGlyphs("Fill", indexes, [&](std::uint32_t index, std::span<std::uint8_t> glyph) {
+        // The selection is in index order.
+        const auto at =
+            static_cast<std::size_t>(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin());
+        if (const auto& filled = fill.glyphs[at]) std::copy(filled->begin(), filled->end(), glyph.begin());
+    });
+    QString message = QStringLiteral("Filled %1 of %2 position(s)").arg(found).arg(indexes.size());
+    if (!fill.note.empty()) message += " — " + QString::fromStdString(fill.note);
+    statusBar()->showMessage(message);
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// karunel-edit's window: a tab for each open font, the go-to field, and every action in a menu
+// with its shortcut. What it asks the user goes through EditPrompts, so the tests can answer.
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/glyph_edit.h"
+#include "karunel-edit/font_tab.h"
+#include "karunel-edit/selection_export.h"
+
+class QLineEdit;
+class QTabWidget;
+class QUndoGroup;
+
+// The questions the window asks. The defaults are Qt's dialogs; tests put their own answers in.
+struct EditPrompts {
+    // A font to open, or an empty string.
+    std::function<QString(QWidget* parent)> openPath;
+    // Where to save `current` under a new name, or an empty string.
+    std::function<QString(QWidget* parent, const QString& current)> savePath;
+    // The format of a font whose size says none (`why` says so), or nothing to give up.
+    std::function<std::optional<QString>(QWidget* parent, const QString& why)> format;
+    // A question with the buttons given; returns the button chosen.
+    std::function<QMessageBox::StandardButton(QWidget* parent, const QString& text,
+                                              QMessageBox::StandardButtons buttons)>
+        ask;
+    // A message to be read.
+    std::function<void(QWidget* parent, const QString& text)> tell;
+    // Where and how to export the selection, or nothing to give up.
+    std::function<std::optional<ExportChoice>(QWidget* parent)> exportChoice;
+    // What to fill the selection from: one of `openFonts` (its number there) or a font file
+    // (its path); nothing to give up.
+    std::function<std::optional<std::variant<int, QString>>(QWidget* parent, const QStringList& openFonts)> fillSource;
+};
+
+// The prompts as Qt's file dialogs and message boxes.
+EditPrompts dialogPrompts();
+
+// Glyphs copied: their dots, and the cell they came from.
+struct CopiedGlyphs {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<GlyphDots> glyphs;
+};
+
+class EditWindow : public QMainWindow {
+public:
+    explicit EditWindow(EditPrompts prompts = dialogPrompts(), QWidget* parent = nullptr);
+
+    // Opens the font at `path` in a new tab, read in `formatText` or the format its size says
+    // (asking for one when it says none). Returns the tab, or null after telling why not.
+    FontTab* openFont(const QString& path, const QString& formatText = {});
+    // Adds a tab for a document already read.
+    FontTab* addDocument(FontDocument document);
+
+    FontTab* currentTab() const;
+    FontTab* tab(int number) const;
+    int tabCount() const;
+
+    // The actions, named for the menus and the tests.
+    void open();
+    bool save();
+    bool saveAs();
+    bool closeTab(int number);
+    void goToText(const QString& text);
+    void copy();
+    void paste();
+    // Appends the selected glyphs' records to a file (karunel-export's formats and layouts).
+    bool exportSelected();
+    // Fills the selected positions from another open font or a font file, as one undoable step.
+    bool fillSelected();
+    // Runs `change` on every selected glyph of the current tab as one undoable step.
+    void changeSelected(const QString& name,
+                        const std::function<void(const FontFormat&, std::span<std::uint8_t>)>& change);
+
+    void setPrompts(EditPrompts prompts) { prompts_ = std::move(prompts); }
+    QLineEdit& goToField() { return *goTo_; }
+    QUndoGroup& undoGroup() { return *undo_; }
+    const CopiedGlyphs& copied() const { return copied_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void makeMenus();
+    void updateTitles();
+    bool saveTo(FontTab& tab, const std::string& path);
+    // Save / Discard / Cancel for a tab with changes; true when it may close.
+    bool mayClose(FontTab& tab);
+
+    EditPrompts prompts_;
+    QTabWidget* tabs_;
+    QLineEdit* goTo_;
+    QUndoGroup* undo_;
+    CopiedGlyphs copied_;
+};

@@ -1,0 +1,112 @@
+#include "karunel-edit/font_document.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/file_access.h"
+#include "core/font_files.h"
+#include "core/font_messages.h"
+#include "core/output_file.h"
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+    const std::optional<FileIdentity> identity = identityOfPath(path.c_str());
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(path, error);
+    if (!identity || error) return std::nullopt;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return FileStamp{*identity, size,
+                     std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
+}
+
+std::variant<FontDocument, OpenFailure> chooseDocumentFormat(std::uint64_t size, const std::string& formatText) {
+    FontDocument document;
+    if (!formatText.empty()) {
+        const FormatReading reading = readFontFormat(formatText);
+        if (!reading.format) return OpenFailure{reading.error, true};
+        document.format = *reading.format;
+        document.formatName = formatText;
+        return document;
+    }
+    const FormatDetection detection = detectAnyFontFormat(size);
+    if (detection.format) {
+        document.format = *detection.format;
+        document.formatName = detection.presetName;
+        return document;
+    }
+    const std::string candidates = candidateNames(detection);
+    return OpenFailure{std::to_string(size) + " bytes is a size no preset is known by" +
+                           (candidates.empty() ? "" : "; it could be " + candidates) +
+                           ". Say which format it is: a preset, or a descriptor such as 24x24,columns,gb2312@B0-F7",
+                       true};
+}
+
+std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path, const std::string& formatText) {
+    const OpenedFile opened =
+        openExistingForReading(path.c_str(), kReaderFontAccess.sharing, kReaderFontAccess.waitMilliseconds);
+    if (opened.problem != OpenProblem::None || !isOpen(opened.handle))
+        return OpenFailure{path + " " + fontProblemText(fontProblemOf(opened.problem))};
+    // The stamp goes by the path, the bytes come from the handle: when the path names another file
+    // by the time it is stamped, the font was replaced while it opened, and the document starts as
+    // changed on disk, so a save asks first.
+    std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileIdentity> held = identityOf(opened.handle);
+    if (!stamp || held != stamp->identity) stamp.reset();
+    const std::uint64_t size = fileSize(opened.handle);
+    if (stamp && stamp->size != size) stamp.reset();
+    std::variant<FontDocument, OpenFailure> chosen = chooseDocumentFormat(size, formatText);
+    if (auto* document = std::get_if<FontDocument>(&chosen)) {
+        if (size == kUnknownFileSize || size < glyphBytes(document->format)) {
+            closeFile(opened.handle);
+            return OpenFailure{path + " " + fontProblemText(FontProblem::ShorterThanOneGlyph)};
+        }
+        document->path = path;
+        document->bytes.resize(size);
+        seekTo(opened.handle, 0);
+        const std::size_t read = readBytes(opened.handle, document->bytes.data(), document->bytes.size());
+        closeFile(opened.handle);
+        if (read != size) return OpenFailure{path + " " + fontProblemText(FontProblem::Unreadable)};
+        document->loaded = stamp;
+        return chosen;
+    }
+    closeFile(opened.handle);
+    std::get<OpenFailure>(chosen).message = path + ": " + std::get<OpenFailure>(chosen).message;
+    return chosen;
+}
+
+SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    PendingOutput output = beginOutput(path.c_str(), OutputMode::Replace, 0);
+    const auto failure = [&path](const PendingOutput& failed) {
+        return SaveResult{false, "cannot write " + path + ": " + outputFailureText(failed.problem, failed.detail) +
+                                     "; the font is as it was"};
+    };
+    if (output.problem != OutputProblem::None) return failure(output);
+    if (output.straightThrough) {
+        abandonOutput(output);
+        return SaveResult{false, "cannot write " + path + ": it is not a regular file"};
+    }
+    if (!writeOutput(output, bytes.data(), bytes.size())) {
+        SaveResult result = failure(output);
+        abandonOutput(output);
+        return result;
+    }
+    const OutputEnd end = finishOutput(output);
+    SaveResult result{end == OutputEnd::Done, {}};
+    if (!result.saved) result = failure(output);
+    if (result.saved && !output.folderNotFlushed.empty())
+        result.message = unflushedFolderWarning(path, output.folderNotFlushed);
+    abandonOutput(output);
+    return result;
+}
+
+SaveResult saveFontDocument(FontDocument& document, const std::string& path) {
+    SaveResult result = saveFontBytes(path, document.bytes);
+    if (!result.saved) return result;
+    document.path = path;
+    document.loaded = stampOf(path);
+    return result;
+}
+
+bool changedOnDisk(const FontDocument& document) {
+    return !document.loaded || stampOf(document.path) != document.loaded;
+}

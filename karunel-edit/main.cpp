@@ -1,0 +1,70 @@
+// karunel-edit: the glyph editor for bare bitmap fonts of every format, on Qt 6 Widgets.
+
+#include <QApplication>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "core/font_format.h"
+#include "karunel-edit/edit_command_line.h"
+#include "karunel-edit/edit_window.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: karunel-edit [Qt options] [FONT [--font-format F]]...\n"
+    "Edits the glyphs of bare bitmap fonts (Asc16, chs16 and the 12- to 48-dot files, by row or by\n"
+    "column), a tab each: a grid of every position beside the glyph enlarged. Ctrl+S saves the whole\n"
+    "font in one step: a temporary file, flushed and renamed over the font.\n"
+    "\n"
+    "F is a preset (hzk12, hzk24s, asc16, ...) or a descriptor such as 24x24,columns,gb2312@B0 or\n"
+    "8x16,rows,ascii@00+256; without it the format is told from the file's size, and a size no\n"
+    "preset has is refused with the presets it could be (File > Open asks for the format).\n"
+    "Exit status: 0 when closed, 1 when a font named cannot be opened or its size says no format,\n"
+    "2 for a wrong option or format.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("karunel-edit");
+    QApplication::setDesktopFileName("karunel-edit");
+    const auto request = readEditCommandLine(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    if (const std::string* error = std::get_if<std::string>(&request)) {
+        std::fprintf(stderr, "karunel-edit: %s\n%s", error->c_str(), kUsage);
+        return 2;
+    }
+    for (const FontToEdit& font : std::get<std::vector<FontToEdit>>(request)) {
+        if (!font.format) continue;
+        if (const FormatReading reading = readFontFormat(*font.format); !reading.format) {
+            std::fprintf(stderr, "karunel-edit: --font-format: %s\n", reading.error.c_str());
+            return 2;
+        }
+    }
+    EditPrompts prompts = dialogPrompts();
+    // A font named on the command line that cannot be opened ends the program, saying why.
+    EditPrompts startup = prompts;
+    startup.tell = [](QWidget*, const QString& text) {
+        std::fprintf(stderr, "karunel-edit: %s\n", text.toLocal8Bit().constData());
+    };
+    startup.format = [](QWidget*, const QString& why) -> std::optional<QString> {
+        std::fprintf(stderr, "karunel-edit: %s (--font-format F)\n", why.toLocal8Bit().constData());
+        return std::nullopt;
+    };
+    EditWindow window(startup);
+    for (const FontToEdit& font : std::get<std::vector<FontToEdit>>(request)) {
+        if (!window.openFont(QString::fromStdString(font.path), QString::fromStdString(font.format.value_or(""))))
+            return 1;
+    }
+    window.setPrompts(prompts);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,335 @@
+#include "karunel-export/export_command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+
+#include "karunel-export/export_examples.h"
+#include "karunel-export/export_platform.h"
+#include "karunel-export/export_text.h"
+
+namespace {
+
+constexpr char kProgram[] = "karunel-export";
+// The side of the glyph --help draws each scan order for: big enough for a padded byte.
+constexpr std::uint32_t kDrawnGlyphSide = 10;
+
+constexpr char kSelectionNotes[] = R"(Each character of TEXT picks its glyph as typing it into Karunel's field does:
+ASCII from asc16, GB2312 characters from chs16. Ranges and whole fonts go by index
+(chs16 index = (row - 0xA1) * 94 + (cell - 0xA1)). Everything selected is exported in
+command-line order in one append: when it cannot be completed, the file is left as it was.
+Formats other than asm need -o. C arrays are named glyph_<font>_<index>; a glyph repeated in
+one run gets _2, _3 and so on.
+Fonts of any size: --hanzi and --ascii take the place of chs16 and asc16, each in its format
+(a preset such as hzk24s, or a descriptor such as 24x24,columns,gb2312@B0-F7), known from the
+file's size when not given. Characters in rows before the hanzi file's first row come from
+--symbols. hanzi:, ascii: and symbols: ranges go by index in that file. Records hold the
+glyph's stored bytes unless --layout says otherwise.
+--lookup makes the selection a set of glyphs in code order for firmware: with -f c, the
+source -o names and its header beside it, holding NAME_glyph(code), which finds a glyph by
+its GB2312 code (or code point, --key unicode) or returns a null pointer; with -f bin, a
+flash image of the same tables. Their size goes to standard error; --budget caps it.
+--chars-from takes each character of the source files once, in code order: a file is read as
+UTF-8, else as GB18030 (GBK, GB2312); characters no font holds are reported and left out
+(--strict: the run stops). Standard error reports what was read and the bytes the glyphs take.
+)";
+
+constexpr char kLayoutNotes[] = R"(
+Scan orders (--layout), each drawn for a glyph of 10 x 10 dots: the byte each dot goes into,
+counted from 0, then the bit it sets. The other --bit-order turns the bits round (7 becomes 0);
+--ink 0 makes ink 0 and paper 1, padding bits staying 0. column is how the 24-dot classic files
+store their glyphs; page is what SSD1306-type display controllers take.
+)";
+
+constexpr char kExitStatuses[] = R"(
+Exit status: 0 done, 1 a font, a source or the output could not be used, 2 bad options, ranges,
+text or sources.)";
+
+std::string usageError(const std::string& why) {
+    return std::string(kProgram) + ": " + why + "\nRun " + kProgram + " --help for the options and examples.\n";
+}
+
+CommandLine badInput(const std::string& message) {
+    CommandLine command;
+    command.status = kExitBadInput;
+    command.messages = message;
+    return command;
+}
+
+// The scan orders' notes and their drawings, made by the layout code itself.
+std::string layoutNotes() {
+    std::string notes = kLayoutNotes;
+    for (const ByteOrder order : {ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
+        notes += "\n";
+        for (const std::string& line : layoutDrawing(order, kDrawnGlyphSide, kDrawnGlyphSide)) notes += line + "\n";
+    }
+    return notes;
+}
+
+// What the options are read into, before they are checked.
+struct OptionValues {
+    ExportRequest request;
+    std::vector<std::string> texts, ranges, wholeFonts, sources;
+    std::string sourceCharset;
+    std::string formatName = "asm";
+    LayoutWords layoutWords;
+    std::string keyName, nameGiven, budgetText;
+    bool outputGiven = false;
+};
+
+// The options that select glyphs, whose values are taken in the order they were given.
+struct SelectionOptions {
+    const CLI::Option* text;
+    const CLI::Option* range;
+    const CLI::Option* all;
+    const CLI::Option* charsFrom;
+};
+
+// Declares the program's options and help on `app`, each read into `values`.
+SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
+    app.footer(std::string(kSelectionNotes) + layoutNotes() + "\nExamples:\n" + kExportExamples + kExitStatuses);
+    app.get_formatter()->column_width(34);
+    ExportRequest& request = values.request;
+
+    CLI::Option* textOption = app.add_option("TEXT", values.texts, "Characters whose glyphs to export")->type_name("");
+    CLI::Option* rangeOption =
+        app.add_option("--range", values.ranges, "Glyphs FIRST to LAST (decimal or 0x hex) of a font; repeatable")
+            ->type_name("FONT:FIRST-LAST")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->take_all();
+    CLI::Option* allOption = app.add_option("--all", values.wholeFonts, "Every glyph of a font; repeatable")
+                                 ->type_name("FONT")
+                                 ->expected(1)
+                                 ->allow_extra_args(false)
+                                 ->take_all();
+    CLI::Option* charsFromOption =
+        app.add_option("--chars-from", values.sources,
+                       "Every character of the source files in PATH (a file, or a folder read with its "
+                       "subfolders); repeatable")
+            ->type_name("PATH")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->take_all();
+    app.add_option("--include", request.sources.includes,
+                   "The files a --chars-from folder gives, by name (default: C, C++, assembler, .txt and "
+                   ".md files); repeatable")
+        ->type_name("GLOB")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag("--literals-only", request.sources.literalsOnly,
+                 "Only the string and character literals of C and assembler sources");
+    app.add_option("--source-charset", values.sourceCharset,
+                   "The sources' charset: UTF-8, GB18030, GBK or GB2312 (default: UTF-8, else GB18030, file by file)")
+        ->type_name("NAME");
+    app.add_flag("--strict", request.sources.strict,
+                 "Stop when a source has a character without a glyph (default: a warning)");
+    app.add_option("--asc16", request.asc16Path,
+                   "The 8x16 font (default: Asc16 in the working directory, else the installed one)")
+        ->type_name("PATH");
+    app.add_option("--chs16", request.chs16Path,
+                   "The 16x16 font (default: chs16 in the working directory, else the installed one)")
+        ->type_name("PATH");
+    app.add_option("--hanzi", request.hanziPath, "GB2312 font of any format (default: the chs16 font)")
+        ->type_name("FILE");
+    app.add_option("--hanzi-format", request.hanziFormat,
+                   "Its format: a preset (hzk24s, hzk48s...) or a descriptor (default: from its size)")
+        ->type_name("F");
+    app.add_option("--ascii", request.asciiPath, "Single-byte font of any format (default: the asc16 font)")
+        ->type_name("FILE");
+    app.add_option("--ascii-format", request.asciiFormat, "Its format (asc12, 8x16,rows,ascii@00+256...)")
+        ->type_name("F");
+    app.add_option("--symbols", request.symbolsPath,
+                   "The symbols of a hanzi font that starts at a later row (such as hzk24t for hzk24s)")
+        ->type_name("FILE");
+    app.add_option("--symbols-format", request.symbolsFormat, "Its format (default: from its size)")->type_name("F");
+    app.add_flag("-v,--verbose", request.verbose, "Say which font and source files were used");
+    app.add_option_function<std::string>(
+           "-o,--output",
+           [&values](const std::string& path) {
+               values.request.output = path;
+               values.outputGiven = true;
+           },
+           "File to append to, - for standard output (default: CHR.ASM)")
+        ->type_name("FILE");
+    app.add_option("-f,--format", values.formatName,
+                   "asm: CHR.ASM records (default); c: arrays; gas: .byte lines; bin: raw")
+        ->type_name("asm|c|gas|bin");
+    app.add_option("--layout", values.layoutWords.order,
+                   "stored: the font's own bytes (default); row (逐行), column (逐列), row-column (行列) or "
+                   "page (列行, also col): the dots in that scan order, drawn below")
+        ->type_name("ORDER");
+    app.add_option("--bit-order", values.layoutWords.bitOrder,
+                   "msb (顺向): a byte's first dot in bit 7; lsb (逆向): in bit 0 (default: page lsb, the others msb)")
+        ->type_name("msb|lsb");
+    app.add_flag("--lsb-first", values.layoutWords.lsbFirst, "The same as --bit-order lsb");
+    app.add_option("--ink", values.layoutWords.ink, "1 (阴码, default): ink dots are 1; 0 (阳码): ink dots are 0")
+        ->type_name("1|0");
+    app.add_flag("--invert", values.layoutWords.invert, "The same as --ink 0");
+    app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
+    app.add_flag("--lookup", request.lookup.enabled,
+                 "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
+    app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default) or Unicode")
+        ->type_name("gb2312|unicode");
+    app.add_option("--name", values.nameGiven, "What --lookup -f c's identifiers start with (default: font)")
+        ->type_name("NAME");
+    app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
+        ->type_name("BYTES");
+    return SelectionOptions{textOption, rangeOption, allOption, charsFromOption};
+}
+
+// Parses `arguments` into the options of `app`. Returns the answer when the run ends here: the
+// help, or the usage error.
+std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        CommandLine help;
+        // The examples hold Chinese text, which goes out in the user's charset like any message.
+        help.standardOutput = messageText(app.help());
+        return help;
+    } catch (const CLI::ParseError& error) {
+        return badInput(usageError(error.what()));
+    }
+    return std::nullopt;
+}
+
+// Sets the request's format and layout from their names; returns the message when one is unknown
+// or two layout options disagree.
+std::optional<std::string> readStyle(OptionValues& values) {
+    const auto format = formatFromName(values.formatName);
+    if (!format) return usageError("--format takes asm, c, gas or bin, not \"" + values.formatName + "\"");
+    if (!values.sourceCharset.empty()) {
+        const auto charset = sourceCharsetFromName(values.sourceCharset);
+        if (!charset) {
+            return usageError("--source-charset takes UTF-8, GB18030, GBK or GB2312, not \"" + values.sourceCharset +
+                              "\"");
+        }
+        values.request.sources.charset = *charset;
+    }
+    values.request.style.format = *format;
+    const LayoutReading layout = readLayout(values.layoutWords);
+    if (!layout.layout) return usageError(layout.error);
+    values.request.style.layout = *layout.layout;
+    return std::nullopt;
+}
+
+// Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the
+// options in the order the command line named them); returns the message for the first bad one.
+std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed, SelectionOptions options,
+                                         ExportRequest& request) {
+    std::map<const CLI::Option*, std::size_t> taken;
+    for (const CLI::Option* option : parsed) {
+        if (option != options.text && option != options.range && option != options.all && option != options.charsFrom)
+            continue;
+        const std::string& value = option->results()[taken[option]++];
+        if (option == options.charsFrom) {
+            if (value.empty()) return usageError("--chars-from needs a file or a folder");
+            request.selection.emplace_back(SourcePart{value, {}});
+        } else if (option == options.text) {
+            TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset());
+            if (!typed.error.empty()) return std::string(kProgram) + ": " + messageText(typed.error) + "\n";
+            // An empty text selects nothing, so it cannot make a run that writes nothing succeed.
+            if (!typed.picks.empty()) request.selection.emplace_back(std::move(typed.picks));
+        } else if (option == options.range) {
+            const ParsedRange range = parseRange(value);
+            if (range.fileRange)
+                request.selection.emplace_back(*range.fileRange);
+            else if (range.range)
+                request.selection.emplace_back(*range.range);
+            else
+                return usageError(range.error);
+        } else if (const auto role = roleFromName(value)) {
+            request.selection.emplace_back(FileRange{*role, 0, 0, true});
+        } else {
+            const auto kind = fontFromName(value);
+            if (!kind)
+                return usageError("--all takes asc16 or chs16, not \"" + value + "\", or hanzi, ascii or symbols");
+            request.selection.emplace_back(*kind);
+        }
+    }
+    return std::nullopt;
+}
+
+// Sets the request's --lookup options from their values; returns the message when one is bad or
+// given without --lookup.
+std::optional<std::string> readLookup(OptionValues& values) {
+    LookupRequest& lookup = values.request.lookup;
+    if (!lookup.enabled) {
+        if (!values.keyName.empty() || !values.nameGiven.empty() || !values.budgetText.empty())
+            return usageError("--key, --name and --budget go with --lookup");
+        return std::nullopt;
+    }
+    const OutputFormat format = values.request.style.format;
+    if (format != OutputFormat::C && format != OutputFormat::Bin)
+        return usageError("--lookup writes -f c (a source and its header) or -f bin (a flash image)");
+    if (values.request.style.preview) return usageError("--preview does not go with --lookup");
+    if (values.keyName == "unicode") {
+        lookup.key = LookupKey::Unicode;
+    } else if (!values.keyName.empty() && values.keyName != "gb2312") {
+        return usageError("--key takes gb2312 or unicode, not \"" + values.keyName + "\"");
+    }
+    if (!values.nameGiven.empty()) {
+        if (format != OutputFormat::C) return usageError("--name names C identifiers, which -f bin does not have");
+        if (!isCIdentifier(values.nameGiven)) {
+            return usageError("--name takes a C identifier (letters, digits and _, not first a digit), not \"" +
+                              values.nameGiven + "\"");
+        }
+        lookup.name = values.nameGiven;
+    }
+    if (!values.budgetText.empty()) {
+        const std::string& text = values.budgetText;
+        const bool digits = text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) return usageError("--budget takes a number of bytes, not \"" + text + "\"");
+        lookup.budget = std::stoull(text);
+    }
+    const std::string& output = values.request.output;
+    if (format == OutputFormat::C && (output.size() < 3 || output.compare(output.size() - 2, 2, ".c") != 0)) {
+        return usageError("--lookup -f c writes a source and its header: name the source with -o FILE.c, not \"" +
+                          output + "\"");
+    }
+    return std::nullopt;
+}
+
+// Checks the options that are each fine but not together; returns the message for the first
+// combination that cannot run.
+std::optional<std::string> checkCombinations(const OptionValues& values) {
+    const ExportRequest& request = values.request;
+    if (request.selection.empty()) return usageError("nothing to export: give TEXT, --range, --all or --chars-from");
+    if (!hasSources(request) &&
+        (!request.sources.includes.empty() || request.sources.literalsOnly || !values.sourceCharset.empty()))
+        return usageError(
+            "--include, --literals-only and --source-charset choose what --chars-from reads: give it too");
+    if (request.style.preview && request.style.format == OutputFormat::Bin) {
+        return usageError("--preview draws in comments, which --format bin does not have");
+    }
+    // CHR.ASM is the dialog's file; other syntax appended to it would stop it assembling.
+    if (!values.outputGiven && request.style.format != OutputFormat::Asm) {
+        return usageError("--format " + values.formatName +
+                          " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output");
+    }
+    if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
+    return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CLI::App app("Appends glyphs of Karunel's Asc16 and chs16 fonts to CHR.ASM or another file.", kProgram);
+    OptionValues values;
+    const SelectionOptions selection = declareOptions(app, values);
+    if (auto ended = parseArguments(app, arguments)) return std::move(*ended);
+
+    std::optional<std::string> problem = readStyle(values);
+    if (!problem) problem = readSelection(app.parse_order(), selection, values.request);
+    if (!problem) problem = checkCombinations(values);
+    if (!problem) problem = readLookup(values);
+    if (problem) return badInput(*problem);
+
+    CommandLine command;
+    command.request = std::move(values.request);
+    return command;
+}

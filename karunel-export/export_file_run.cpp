@@ -1,0 +1,570 @@
+// The export from fonts of any format: the hanzi, ascii and symbols files, each read through its
+// format (given, or known from the file's size), every glyph exported from its own bytes.
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "core/file_access.h"
+#include "core/font_files.h"
+#include "core/font_format.h"
+#include "core/font_messages.h"
+#include "core/font_search.h"
+#include "core/output_file.h"
+#include "export/export_layout.h"
+#include "export/lookup_tables.h"
+#include "karunel-export/export_run.h"
+#include "karunel-export/export_sources.h"
+#include "karunel-export/export_text.h"
+
+namespace {
+
+// What parts a path's folder from its file name: the header of --lookup -f c goes beside its source.
+#ifdef _WIN32
+constexpr char kPathSeparators[] = "/\\";
+#else
+constexpr char kPathSeparators[] = "/";
+#endif
+
+// As the asc16 and chs16 run reads them: a window of glyphs a read, never a whole large font.
+constexpr std::uint32_t kGlyphsPerWindow = 4096;
+
+// One open font file of the run and where in it the last read was.
+struct FormatFont {
+    std::string path;
+    FontFormat format{};
+    FileHandle handle{-1};
+    std::uint32_t glyphCount = 0;
+    std::uint64_t windowFirst = 0;
+    std::vector<std::uint8_t> window{};
+    bool windowRead = false;
+};
+
+// The three files of a run, by role; a file the run does not use stays closed.
+struct FormatFonts {
+    std::array<FormatFont, 3> files;
+    FormatFont& operator[](FontRole role) { return files[static_cast<std::size_t>(role)]; }
+    ~FormatFonts() {
+        for (FormatFont& font : files)
+            if (isOpen(font.handle)) closeFile(font.handle);
+    }
+};
+
+// The glyph's bytes as the file stores them; zero where the file ends.
+std::span<const std::uint8_t> glyphAt(FormatFont& font, std::uint32_t index) {
+    const std::uint32_t size = glyphBytes(font.format);
+    const std::uint64_t first = index - index % kGlyphsPerWindow;
+    if (!font.windowRead || font.windowFirst != first) {
+        font.window.assign(std::size_t{kGlyphsPerWindow} * size, 0);
+        seekTo(font.handle, first * size);
+        const std::size_t got = readBytes(font.handle, font.window.data(), font.window.size());
+        std::fill(font.window.begin() + static_cast<std::ptrdiff_t>(got), font.window.end(), std::uint8_t{0});
+        font.windowFirst = first;
+        font.windowRead = true;
+    }
+    return std::span(font.window).subspan(std::size_t{index - first} * size, size);
+}
+
+// What a run says ends it, with its exit status.
+struct Refusal {
+    int status;
+    std::string message;
+};
+
+std::string fontLabel(FontRole role, const std::string& path) {
+    return "the " + std::string(roleName(role)) + " font \"" + path + "\"";
+}
+
+const char* formatOption(FontRole role) {
+    switch (role) {
+        case FontRole::Hanzi:
+            return "--hanzi-format";
+        case FontRole::Ascii:
+            return "--ascii-format";
+        case FontRole::Symbols:
+            break;
+    }
+    return "--symbols-format";
+}
+
+CharacterSet characterSetOf(FontRole role) {
+    return role == FontRole::Ascii ? CharacterSet::SingleByte : CharacterSet::Gb2312;
+}
+
+// The path and format text the request gives a role. A hanzi or ascii file not named is the chs16
+// or asc16 font, found as the run of old finds it, in that font's format unless one is given.
+struct RoleSource {
+    std::string path;
+    std::string formatText;
+    std::optional<FontFormat> fallbackFormat;
+};
+
+RoleSource sourceOf(FontRole role, const ExportRequest& request) {
+    switch (role) {
+        case FontRole::Hanzi:
+            if (!request.hanziPath.empty()) return {request.hanziPath, request.hanziFormat, std::nullopt};
+            return {request.chs16Path.empty() ? findFont(kDefaultFontPaths.chs16, request.fontFolders).path
+                                              : request.chs16Path,
+                    request.hanziFormat, kChs16Format};
+        case FontRole::Ascii:
+            if (!request.asciiPath.empty()) return {request.asciiPath, request.asciiFormat, std::nullopt};
+            return {request.asc16Path.empty() ? findFont(kDefaultFontPaths.asc16, request.fontFolders).path
+                                              : request.asc16Path,
+                    request.asciiFormat, kAsc16Format};
+        case FontRole::Symbols:
+            break;
+    }
+    return {request.symbolsPath, request.symbolsFormat, std::nullopt};
+}
+
+// The format of `font` (`size` bytes): the one given, or the one its size is known for. Warns of
+// bytes past the last whole glyph.
+std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std::uint64_t size, FormatFont& font,
+                                    const ExportRequest& request, std::string& messages) {
+    const std::string label = fontLabel(role, font.path);
+    std::string presetName;
+    if (!source.formatText.empty()) {
+        const FormatReading reading = readFontFormat(source.formatText);
+        if (!reading.format) return Refusal{kExitBadInput, std::string(formatOption(role)) + ": " + reading.error};
+        if (reading.format->characters != characterSetOf(role)) {
+            return Refusal{kExitBadInput,
+                           std::string(formatOption(role)) + " \"" + source.formatText + "\" is " +
+                               (role == FontRole::Ascii
+                                    ? "a GB2312 format; the ascii font is "
+                                      "single-byte"
+                                    : "a single-byte format; the " + std::string(roleName(role)) + " font is GB2312")};
+        }
+        font.format = *reading.format;
+    } else if (source.fallbackFormat) {
+        font.format = *source.fallbackFormat;
+    } else {
+        const FormatDetection detection = detectFontFormat(size, characterSetOf(role));
+        if (!detection.format) {
+            const std::string candidates = candidateNames(detection);
+            return Refusal{
+                kExitFailed,
+                label + " holds " + std::to_string(size) + " bytes, a size no preset is known by" +
+                    (candidates.empty() ? "; it holds whole glyphs of no preset" : "; it could be " + candidates) +
+                    ". Say which with " + formatOption(role) + " PRESET, or describe it (" +
+                    (role == FontRole::Ascii ? "8x16,rows,ascii@00+256" : "24x24,columns,gb2312@B0-F7") + ")"};
+        }
+        font.format = *detection.format;
+        presetName = detection.presetName;
+    }
+    const std::uint32_t glyph = glyphBytes(font.format);
+    if (size < glyph) return Refusal{kExitFailed, label + " " + fontProblemText(FontProblem::ShorterThanOneGlyph)};
+    font.glyphCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(size / glyph, UINT32_MAX));
+    if (size % glyph != 0) {
+        messages += "karunel-export: warning: " + label + " holds " + std::to_string(size) +
+                    " bytes, not a whole number of " + std::to_string(glyph) + "-byte glyphs; its last " +
+                    std::to_string(size % glyph) + " bytes belong to no glyph\n";
+    }
+    if (request.verbose) {
+        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" +
+                    (presetName.empty() ? "" : presetName + ", from its size: ") + describeFontFormat(font.format) +
+                    ")\n";
+    }
+    return std::nullopt;
+}
+
+// Opens the file of `role` and settles its format.
+std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, FormatFonts& fonts,
+                                std::string& messages) {
+    FormatFont& font = fonts[role];
+    if (isOpen(font.handle)) return std::nullopt;
+    const RoleSource source = sourceOf(role, request);
+    if (source.path.empty() && role == FontRole::Symbols) {
+        return Refusal{kExitBadInput, "the selection needs the symbols: give their file with --symbols FILE"};
+    }
+    font.path = source.path.empty() ? (role == FontRole::Hanzi ? kDefaultFontPaths.chs16 : kDefaultFontPaths.asc16)
+                                    : source.path;
+    const OpenedFile opened = openExistingForReading(font.path.c_str(), ReadSharing::Readers, kLockWaitMilliseconds);
+    if (opened.problem != OpenProblem::None || !isOpen(opened.handle)) {
+        return Refusal{kExitFailed, fontLabel(role, font.path) + " " + fontProblemText(fontProblemOf(opened.problem))};
+    }
+    font.handle = opened.handle;
+    return settleFormat(role, source, fileSize(font.handle), font, request, messages);
+}
+
+FontRole roleOfKind(FontKind kind) { return kind == FontKind::Chs16 ? FontRole::Hanzi : FontRole::Ascii; }
+
+// One item of the selection once checked: typed glyphs, or a range within its file.
+using CheckedPart = std::variant<std::vector<FilePick>, FileRange>;
+
+std::string rangeText(const FileRange& range) {
+    std::string text = std::string(roleName(range.role)) + ":" + std::to_string(range.first);
+    if (range.last != range.first) text += "-" + std::to_string(range.last);
+    return text;
+}
+
+// The glyph of a typed character: ASCII in the ascii file; GB2312 in the hanzi file, or in the
+// symbols file when its row comes before the hanzi file's first row.
+std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& request, FormatFonts& fonts,
+                                 std::vector<FilePick>& picks, std::string& messages) {
+    const auto* field = reinterpret_cast<const char*>(typed.character.data());
+    if (typed.kind == FontKind::Asc16) {
+        if (auto refused = openRole(FontRole::Ascii, request, fonts, messages)) return refused;
+        const std::uint8_t code = typed.character[0];
+        const auto index = indexOfByte(fonts[FontRole::Ascii].format, code);
+        if (!index) {
+            return Refusal{kExitBadInput, "\"" + messageTextFromGb2312(std::string(1, field[0])) +
+                                              "\" has no glyph in the ascii font (" +
+                                              describeFontFormat(fonts[FontRole::Ascii].format) + ")"};
+        }
+        picks.push_back(FilePick{FontRole::Ascii, *index, std::string(field, code == 0 ? 0 : 1)});
+        return std::nullopt;
+    }
+    if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+    const std::uint8_t row = typed.character[0];
+    const std::uint8_t cell = typed.character[1];
+    FontRole role = FontRole::Hanzi;
+    if (row < fonts[FontRole::Hanzi].format.firstRow) {
+        role = FontRole::Symbols;
+        if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    }
+    const std::string character(field, 2);
+    const auto index = indexOfGb2312(fonts[role].format, row, cell);
+    if (!index) {
+        return Refusal{kExitBadInput, "\"" + messageTextFromGb2312(character) + "\" has no place in the " +
+                                          roleName(role) + " font (" + describeFontFormat(fonts[role].format) + ")"};
+    }
+    picks.push_back(FilePick{role, *index, character});
+    return std::nullopt;
+}
+
+// Sets `held` when the fonts have a glyph for a character of the sources: a place in its file's
+// format, within the file. Opens the files it needs; one that cannot be used refuses the run.
+std::optional<Refusal> placeSourceCharacter(const GlyphPick& pick, const ExportRequest& request, FormatFonts& fonts,
+                                            std::string& messages, bool& held) {
+    held = false;
+    if (pick.kind == FontKind::Asc16) {
+        if (auto refused = openRole(FontRole::Ascii, request, fonts, messages)) return refused;
+        const auto index = indexOfByte(fonts[FontRole::Ascii].format, pick.character[0]);
+        held = index && *index < fonts[FontRole::Ascii].glyphCount;
+        return std::nullopt;
+    }
+    if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+    FontRole role = FontRole::Hanzi;
+    if (pick.character[0] < fonts[FontRole::Hanzi].format.firstRow) {
+        if (request.symbolsPath.empty()) return std::nullopt;  // no symbols file: the font has none
+        role = FontRole::Symbols;
+        if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    }
+    const auto index = indexOfGb2312(fonts[role].format, pick.character[0], pick.character[1]);
+    held = index && *index < fonts[role].glyphCount;
+    return std::nullopt;
+}
+
+// The characters of the sources the fonts have no glyph for: a warning that shows the first of
+// them, or with --strict the refusal.
+std::optional<Refusal> sourceCharactersLeftOut(const std::vector<const GlyphPick*>& left, const ExportRequest& request,
+                                               std::string& messages) {
+    if (left.empty()) return std::nullopt;
+    constexpr std::size_t kShown = 32;
+    std::string shown;
+    for (std::size_t i = 0; i < left.size() && i < kShown; ++i)
+        shown.append(reinterpret_cast<const char*>(left[i]->character.data()),
+                     left[i]->kind == FontKind::Asc16 ? 1 : 2);
+    const std::string what = std::to_string(left.size()) + (left.size() == 1 ? " character" : " characters") +
+                             " of the sources " + (left.size() == 1 ? "has" : "have") +
+                             " no glyph in these fonts: " + messageTextFromGb2312(shown) +
+                             (left.size() > kShown ? "..." : "");
+    if (request.sources.strict) return Refusal{kExitBadInput, what + " (--strict)"};
+    messages += "karunel-export: warning: " + what + "; left out\n";
+    return std::nullopt;
+}
+
+// The selection checked against the files, opening each file it needs; warns of typed glyphs that
+// lie past their file's end (blank, as in the run of old).
+std::optional<Refusal> checkSelection(const ExportRequest& request, FormatFonts& fonts, std::vector<CheckedPart>& parts,
+                                      std::string& messages) {
+    for (const SelectionPart& part : request.selection) {
+        if (const auto* typed = picksOf(part)) {
+            // A text names its characters one by one; the sources' characters are only those the
+            // fonts hold.
+            const bool sources = std::holds_alternative<SourcePart>(part);
+            std::vector<FilePick> picks;
+            std::vector<const GlyphPick*> left;
+            for (const GlyphPick& pick : *typed) {
+                bool held = true;
+                if (sources) {
+                    if (auto refused = placeSourceCharacter(pick, request, fonts, messages, held)) return refused;
+                }
+                if (!held) {
+                    left.push_back(&pick);
+                } else if (auto refused = pickTyped(pick, request, fonts, picks, messages)) {
+                    return refused;
+                }
+            }
+            if (auto refused = sourceCharactersLeftOut(left, request, messages)) return refused;
+            for (const FilePick& pick : picks) {
+                if (pick.index >= fonts[pick.role].glyphCount) {
+                    messages += "karunel-export: warning: " + std::string(roleName(pick.role)) + " " +
+                                std::to_string(pick.index) + " lies past the end of the font; its glyph is blank\n";
+                }
+            }
+            parts.emplace_back(std::move(picks));
+            continue;
+        }
+        FileRange range{};
+        if (const auto* fileRange = std::get_if<FileRange>(&part))
+            range = *fileRange;
+        else if (const auto* whole = std::get_if<FontKind>(&part))
+            range = FileRange{roleOfKind(*whole), 0, 0, true};
+        else
+            range = FileRange{roleOfKind(std::get<IndexRange>(part).kind), std::get<IndexRange>(part).first,
+                              std::get<IndexRange>(part).last};
+        if (auto refused = openRole(range.role, request, fonts, messages)) return refused;
+        const std::uint32_t lastIndex = fonts[range.role].glyphCount - 1;
+        if (range.whole) range = FileRange{range.role, 0, lastIndex};
+        if (range.last > lastIndex) {
+            return Refusal{kExitBadInput, "bad range " + rangeText(range) + ": the " + roleName(range.role) +
+                                              " font ends at index " + std::to_string(lastIndex)};
+        }
+        parts.emplace_back(range);
+    }
+    return std::nullopt;
+}
+
+// The role whose file the output would overwrite, if any (by identity, so another spelling of the
+// path is caught too).
+std::optional<FontRole> fontAtOutput(FormatFonts& fonts, const std::string& output) {
+    if (output == kStandardOutput) return std::nullopt;
+    const auto target = identityOfPath(output.c_str());
+    if (!target) return std::nullopt;
+    for (FontRole role : {FontRole::Hanzi, FontRole::Ascii, FontRole::Symbols}) {
+        if (isOpen(fonts[role].handle) && identityOf(fonts[role].handle) == target) return role;
+    }
+    return std::nullopt;
+}
+
+// Builds the records of every checked part in order and hands them to the output a piece at a
+// time. Returns false when the output refused a piece.
+bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const RecordStyle& style,
+                  PendingOutput& output) {
+    RecordPieces pieces(style, output);
+    const auto add = [&](const FilePick& pick) {
+        FormatFont& font = fonts[pick.role];
+        appendFileRecord(pick, font.format, glyphAt(font, pick.index), style, pieces.buffer(),
+                         pieces.occurrence(static_cast<int>(pick.role), pick.index));
+        return pieces.recorded();
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
+            for (const FilePick& pick : *typed)
+                if (!add(pick)) return false;
+            continue;
+        }
+        const FileRange range = std::get<FileRange>(part);
+        const FontFormat& format = fonts[range.role].format;
+        // Counted so that a range ending at 2^32 - 1 still stops.
+        for (std::uint32_t index = range.first;; ++index) {
+            if (!add(FilePick{range.role, index, commentCharacterOf(format, index)})) return false;
+            if (index == range.last) break;
+        }
+    }
+    return pieces.finish();
+}
+
+// The glyphs of the checked parts, each keyed by its code in its lookup font; counts in `left`
+// those that stand for no character the key can name.
+std::vector<KeyedGlyph> keyedGlyphs(const std::vector<CheckedPart>& parts, FormatFonts& fonts, LookupKey key,
+                                    std::uint64_t& left) {
+    std::vector<KeyedGlyph> keyed;
+    const auto add = [&](FontRole role, std::uint32_t index) {
+        const auto code = lookupCode(fonts[role].format, index, key);
+        if (!code) {
+            ++left;
+            return;
+        }
+        keyed.push_back(
+            KeyedGlyph{role == FontRole::Ascii ? LookupFontId::Ascii : LookupFontId::Hanzi, *code, role, index});
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
+            for (const FilePick& pick : *typed) add(pick.role, pick.index);
+            continue;
+        }
+        const FileRange range = std::get<FileRange>(part);
+        for (std::uint32_t index = range.first;; ++index) {
+            add(range.role, index);
+            if (index == range.last) break;
+        }
+    }
+    return keyed;
+}
+
+// The cell a font's glyphs take in the tables, in the request's byte order.
+LookupFont emptyLookupFont(const FontFormat& format, ByteOrder order) {
+    return LookupFont{format.width, format.height, layoutBytes(format, order), {}, {}};
+}
+
+// The tables of the selection: one glyph a code, in code order, whatever order and however often
+// the selection named them. Symbols go with the hanzi, so they must have the hanzi's cell.
+std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, FormatFonts& fonts,
+                                         const ExportRequest& request, LookupTables& tables, std::string& messages) {
+    tables.key = request.lookup.key;
+    std::uint64_t left = 0;
+    const std::vector<KeyedGlyph> set = lookupSet(keyedGlyphs(parts, fonts, tables.key, left));
+    if (left != 0) {
+        messages += "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
+                    (tables.key == LookupKey::Unicode ? "with a Unicode code (a position GB2312 leaves empty, or a "
+                                                        "byte above 0x7F)"
+                                                      : "(a position GB2312 leaves empty)") +
+                    " and are left out of the tables\n";
+    }
+    if (set.empty()) return Refusal{kExitBadInput, "no selected glyph stands for a character to look up"};
+    const GlyphLayout& layout = request.style.layout;
+    std::array<LookupFont, 3> cells;
+    for (FontRole role : {FontRole::Hanzi, FontRole::Ascii, FontRole::Symbols})
+        cells[static_cast<std::size_t>(role)] = emptyLookupFont(fonts[role].format, layout.order);
+    for (const KeyedGlyph& glyph : set) {
+        LookupFont& font = glyph.font == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
+        const FormatFont& file = fonts[glyph.role];
+        const LookupFont& cell = cells[static_cast<std::size_t>(glyph.role)];
+        if (font.codes.empty()) {
+            font = cell;
+        } else if (cell.width != font.width || cell.height != font.height || cell.glyphBytes != font.glyphBytes ||
+                   (layout.order == ByteOrder::Stored &&
+                    file.format.storage != fonts[FontRole::Hanzi].format.storage)) {
+            return Refusal{kExitBadInput, "the symbols (" + describeFontFormat(fonts[FontRole::Symbols].format) +
+                                              ") go into one table with the hanzi (" +
+                                              describeFontFormat(fonts[FontRole::Hanzi].format) +
+                                              "), which needs glyphs of one cell and storage"};
+        }
+        const std::vector<std::uint8_t> bytes =
+            arrangeDots(file.format, glyphAt(fonts[glyph.role], glyph.index), layout);
+        font.codes.push_back(glyph.code);
+        font.glyphs.insert(font.glyphs.end(), bytes.begin(), bytes.end());
+    }
+    return std::nullopt;
+}
+
+// What the tables hold, for the report; `imageBytes` is the flash image's size, 0 for C.
+std::string lookupReport(const LookupTables& tables, std::uint64_t imageBytes) {
+    std::string report = "karunel-export: ";
+    for (const LookupFontId id : {LookupFontId::Ascii, LookupFontId::Hanzi}) {
+        const LookupFont& font = id == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
+        report += std::to_string(font.codes.size()) + (id == LookupFontId::Ascii ? " ascii" : " hanzi") +
+                  (font.codes.size() == 1 ? " glyph" : " glyphs");
+        if (!font.codes.empty()) {
+            report += " (" + std::to_string(font.width) + "x" + std::to_string(font.height) + ", " +
+                      std::to_string(font.glyphBytes) + " bytes each)";
+        }
+        report += id == LookupFontId::Ascii ? ", " : ": ";
+    }
+    const std::uint64_t glyphs = tables.ascii.glyphs.size() + tables.hanzi.glyphs.size();
+    const std::uint64_t data = lookupDataBytes(tables);
+    report += std::to_string(data) + " bytes of data (glyphs " + std::to_string(glyphs) + ", code tables " +
+              std::to_string(data - glyphs) + ")";
+    if (imageBytes != 0) report += "; the flash image with its header and padding: " + std::to_string(imageBytes);
+    return report + "\n";
+}
+
+// The files of the tables: the flash image, or the source at the output and its header beside it.
+struct LookupFiles {
+    std::vector<std::string> paths;
+    std::vector<std::vector<std::uint8_t>> contents;
+};
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request) {
+    if (request.style.format == OutputFormat::Bin) return {{request.output}, {flashImage(tables)}};
+    const std::string header = request.output.substr(0, request.output.size() - 2) + ".h";
+    const std::size_t slash = header.find_last_of(kPathSeparators);
+    const std::string headerName = slash == std::string::npos ? header : header.substr(slash + 1);
+    return {{request.output, header},
+            {bytesOf(lookupSource(tables, request.lookup.name, headerName)),
+             bytesOf(lookupHeader(tables, request.lookup.name))}};
+}
+
+// Writes the tables of the checked parts whole, each file replaced or none, after the report and
+// the budget check.
+void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const ExportRequest& request,
+                 ExportResult& result) {
+    LookupTables tables;
+    std::optional<Refusal> refused = buildLookupTables(parts, fonts, request, tables, result.messages);
+    LookupFiles files;
+    if (!refused) {
+        files = lookupFiles(tables, request);
+        const bool image = request.style.format == OutputFormat::Bin;
+        const std::uint64_t size = image ? files.contents[0].size() : lookupDataBytes(tables);
+        result.messages += lookupReport(tables, image ? size : 0);
+        for (std::size_t i = 0; !refused && i < files.paths.size(); ++i)
+            if (const auto role = fontAtOutput(fonts, files.paths[i]))
+                refused = Refusal{kExitBadInput,
+                                  "the output \"" + files.paths[i] + "\" is " + fontLabel(*role, fonts[*role].path)};
+        if (!refused && request.lookup.budget && size > *request.lookup.budget) {
+            refused = Refusal{kExitFailed, std::string(image ? "the flash image takes " : "the data takes ") +
+                                               std::to_string(size) + " bytes, " +
+                                               std::to_string(size - *request.lookup.budget) + " more than --budget " +
+                                               std::to_string(*request.lookup.budget)};
+        }
+    }
+    if (refused) {
+        result.status = refused->status;
+        result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
+        return;
+    }
+    std::vector<WholeFile> whole;
+    for (std::size_t i = 0; i < files.paths.size(); ++i) whole.push_back(WholeFile{files.paths[i], files.contents[i]});
+    const WholeFilesWritten written = writeWholeFiles(whole);
+    if (!written.done) result.status = kExitFailed;
+    result.messages += wholeFilesMessages(written, "karunel-export");
+}
+
+// How many glyphs the sources put into each file, and their bytes in the output's byte order.
+// Each part of the selection has its checked part at the same place.
+std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::vector<CheckedPart>& parts,
+                                       FormatFonts& fonts, ByteOrder order) {
+    std::vector<SourceGlyphs> tally;
+    for (FontRole role : {FontRole::Ascii, FontRole::Hanzi, FontRole::Symbols}) {
+        const FormatFont& font = fonts[role];
+        const std::uint64_t bytes = isOpen(font.handle) ? layoutBytes(font.format, order) : 0;
+        tally.push_back(SourceGlyphs{roleName(role), 0, bytes});
+    }
+    for (std::size_t i = 0; i < request.selection.size() && i < parts.size(); ++i) {
+        if (!std::holds_alternative<SourcePart>(request.selection[i])) continue;
+        for (const FilePick& pick : std::get<std::vector<FilePick>>(parts[i]))
+            ++tally[pick.role == FontRole::Ascii ? 0 : pick.role == FontRole::Hanzi ? 1 : 2].glyphs;
+    }
+    return tally;
+}
+
+}  // namespace
+
+ExportResult runFileExport(const ExportRequest& request) {
+    ExportResult result;
+    FormatFonts fonts;
+    std::vector<CheckedPart> parts;
+    std::optional<Refusal> refused;
+    // A file named on the command line is opened (and its format settled) even when the selection
+    // takes nothing from it, so a wrong one is never passed over in silence.
+    if (!request.hanziPath.empty()) refused = openRole(FontRole::Hanzi, request, fonts, result.messages);
+    if (!refused && !request.symbolsPath.empty())
+        refused = openRole(FontRole::Symbols, request, fonts, result.messages);
+    if (!refused && !request.asciiPath.empty()) refused = openRole(FontRole::Ascii, request, fonts, result.messages);
+    if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
+    if (!refused) {
+        if (const auto role = fontAtOutput(fonts, request.output)) {
+            refused = Refusal{kExitBadInput,
+                              "the output \"" + request.output + "\" is " + fontLabel(*role, fonts[*role].path)};
+        }
+    }
+    if (refused) {
+        result.status = refused->status;
+        result.messages += "karunel-export: " + refused->message + "; nothing was written\n";
+        return result;
+    }
+    result.messages += sourceGlyphBytesLine(request, sourceGlyphs(request, parts, fonts, request.style.layout.order));
+    if (request.lookup.enabled) {
+        writeLookup(parts, fonts, request, result);
+        return result;
+    }
+    writeWholeOutput(
+        request, [&](PendingOutput& output) { return writeRecords(parts, fonts, request.style, output); }, result);
+    return result;
+}

@@ -1,0 +1,35 @@
+#include "karunel-fonts/built_fonts.h"
+
+#include <system_error>
+
+#include "core/output_file.h"
+
+namespace karunel::fonts {
+
+namespace fs = std::filesystem;
+
+FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path& folder, const std::string& program) {
+    FontsWritten written;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        written.messages = program + ": cannot create output directory " + folder.string() + ": " +
+                           (ec ? ec.message() : "a file is in the way") + "\n";
+        return written;
+    }
+
+    std::vector<WholeFile> files;
+    for (const BuiltFont& font : fonts) files.push_back({font.path.string(), font.bytes});
+    const WholeFilesWritten result = writeWholeFiles(files);
+    written.done = result.done;
+    written.messages = wholeFilesMessages(result, program);
+    if (!result.done) {
+        if (result.notPutBack.empty()) written.messages += program + ": nothing written\n";
+        return written;
+    }
+    for (const BuiltFont& font : fonts)
+        written.wrote.push_back("wrote " + font.path.string() + " (" + std::to_string(font.bytes.size()) + " bytes)");
+    return written;
+}
+
+}  // namespace karunel::fonts

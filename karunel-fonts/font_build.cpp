@@ -1,0 +1,192 @@
+#include "karunel-fonts/font_build.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "core/chr_asm_record.h"
+#include "core/gb2312_forms.h"
+#include "core/gb2312_grid.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/source_codes.h"
+
+namespace karunel::fonts {
+namespace {
+
+namespace fg = karunel::fontgen;
+
+std::string withCommas(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string hexByte(unsigned value) { return hexDigits(value, 2); }
+
+std::string pixels(double value) {
+    const double rounded = std::round(value * 10) / 10;
+    std::string text = std::to_string(rounded);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+// Joins at most `shown` parts, then says how many more there are.
+std::string joinSome(const std::vector<std::string>& parts, std::size_t shown, const std::string& what) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size() && i < shown; ++i) text += (i ? ", " : "") + parts[i];
+    if (parts.size() > shown) text += " and " + std::to_string(parts.size() - shown) + " more " + what;
+    return text;
+}
+
+constexpr std::size_t kSummaryParts = 10;
+
+// Missing chs16 characters by GB2312 row: runs of rows that lack every character, and the
+// number missing from each row that lacks only some.
+std::string chs16Missing(const BuildResult& result, const FontFormat& format) {
+    std::array<std::size_t, kGb2312Rows> inRow{}, missingInRow{};
+    const auto codePoints = fg::gb2312CodePoints();
+    const std::size_t skipped = static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow;
+    for (std::size_t i = skipped; i < skipped + positionCount(format) && i < codePoints.size(); ++i)
+        if (codePoints[i]) ++inRow[i / kGb2312CellsPerRow];
+    for (std::uint32_t i : result.missing) ++missingInRow[(skipped + i) / kGb2312CellsPerRow];
+
+    std::vector<std::string> parts;
+    for (std::size_t r = 0; r < kGb2312Rows; ++r) {
+        if (missingInRow[r] == 0) continue;
+        const unsigned row = static_cast<unsigned>(r) + kChs16FirstRow;
+        if (missingInRow[r] < inRow[r]) {
+            parts.push_back(hexByte(row) + " (" + std::to_string(missingInRow[r]) + ")");
+            continue;
+        }
+        std::size_t last = r;
+        while (last + 1 < kGb2312Rows && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
+        while (inRow[last] == 0) --last;  // a run ends on a row that has characters
+        const std::string span =
+            last == r ? hexByte(row) : hexByte(row) + "-" + hexByte(static_cast<unsigned>(last) + kChs16FirstRow);
+        parts.push_back(span + " (all)");
+        r = last;
+    }
+    return "rows " + joinSome(parts, kSummaryParts, "rows");
+}
+
+// Missing single-byte codes as ranges of byte values.
+std::string asc16Missing(const BuildResult& result, const FontFormat& format) {
+    std::vector<std::string> parts;
+    const std::uint32_t first = format.firstCode;
+    for (std::size_t i = 0; i < result.missing.size();) {
+        std::size_t j = i;
+        while (j + 1 < result.missing.size() && result.missing[j + 1] == result.missing[j] + 1) ++j;
+        parts.push_back(i == j ? hexByte(first + result.missing[i])
+                               : hexByte(first + result.missing[i]) + "-" + hexByte(first + result.missing[j]));
+        i = j + 1;
+    }
+    return joinSome(parts, kSummaryParts, "ranges");
+}
+
+}  // namespace
+
+FormatBuildOptions formatBuildOf(const BuildOptions& options) {
+    const bool chs16 = options.kind == FontKind::Chs16;
+    return {chs16 ? kChs16Format : kAsc16Format, options.asciiCharset, options.baseline, chs16 ? "chs16" : "Asc16",
+            chs16 ? "--chs16-baseline" : "--asc16-baseline"};
+}
+
+BuildResult buildFont(const GlyphSource& source, const BuildOptions& options) {
+    return buildFormatFont(source, formatBuildOf(options));
+}
+
+BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions& options) {
+    const FontFormat format = options.format;
+    const int cellWidth = static_cast<int>(format.width);
+    const int cellHeight = static_cast<int>(format.height);
+    const std::size_t bytesPerGlyph = glyphBytes(format);
+    const std::vector<SourceCodes> table = sourceCodesOf(format, source.codes, options.asciiCharset);
+
+    BuildResult result;
+    result.bytes.assign(table.size() * bytesPerGlyph, 0);
+
+    // Every glyph is fetched before any is placed: the baseline that would cut the fewest can
+    // only be told from all of them.
+    std::vector<std::optional<SourceGlyph>> glyphs(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const SourceCodes& c = table[i];
+        if (c.isCharacter) ++result.characters;
+        glyphs[i] = glyphForPosition(source, c);
+        if (glyphs[i] && isDoubleWidth(*glyphs[i], cellWidth)) {
+            glyphs[i].reset();
+            ++result.doubleWidth;
+        }
+        if (c.isCharacter && !glyphs[i]) result.missing.push_back(static_cast<std::uint32_t>(i));
+    }
+
+    std::vector<std::size_t> cutAt(static_cast<std::size_t>(cellHeight) + 1, 0);
+    for (const auto& glyph : glyphs) {
+        if (!glyph) continue;
+        const InkBox ink = inkBox(*glyph);
+        for (int b = 0; b <= cellHeight; ++b)
+            if (!inkFits(*glyph, ink, cellWidth, b, cellHeight)) ++cutAt[static_cast<std::size_t>(b)];
+    }
+    result.baseline = options.baseline ? *options.baseline : baselineRow(source.ascent, source.descent, cellHeight);
+    for (int b = 0; b <= cellHeight; ++b) {
+        const std::size_t cuts = cutAt[static_cast<std::size_t>(b)];
+        if (cuts < cutAt[static_cast<std::size_t>(result.baseline)] &&
+            (!result.betterBaseline || cuts < result.cutAtBetterBaseline)) {
+            result.betterBaseline = b;
+            result.cutAtBetterBaseline = cuts;
+        }
+    }
+
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (!glyphs[i]) continue;
+        const auto cell = std::span(result.bytes).subspan(i * bytesPerGlyph, bytesPerGlyph);
+        if (placeGlyphInCell(*glyphs[i], format, result.baseline, cell)) ++result.cut;
+        ++(table[i].isCharacter ? result.found : result.extra);
+    }
+    return result;
+}
+
+std::string buildReport(const GlyphSource& source, const BuildOptions& options, const BuildResult& result) {
+    return formatBuildReport(source, formatBuildOf(options), result);
+}
+
+std::string formatBuildReport(const GlyphSource& source, const FormatBuildOptions& options, const BuildResult& result) {
+    const FontFormat& format = options.format;
+    const bool chs16 = format.characters == CharacterSet::Gb2312;
+    const std::string& name = options.name;
+    const std::string& baselineOption = options.baselineOption;
+    std::string report = name + " from " + source.path + ": " + source.drawnAs + "\n";
+    for (const std::string& warning : source.warnings) report += "  warning: " + warning + "\n";
+
+    report += "  baseline on row " + std::to_string(result.baseline);
+    if (options.baseline)
+        report += " (as asked)\n";
+    else
+        report += " (ascent " + pixels(source.ascent) + ", descent " + pixels(source.descent) + ")\n";
+
+    const std::string what = chs16                               ? "GB2312 characters"
+                             : source.codes == CodeSpace::Gb2312 ? "ASCII codes"
+                                                                 : "codes (" + options.asciiCharset + ")";
+    report += "  " + withCommas(result.found) + " of " + withCommas(result.characters) + " " + what + " have a glyph";
+    if (result.extra > 0) report += "; " + withCommas(result.extra) + " more glyphs where GB2312 has no character";
+    if (result.doubleWidth > 0) report += "; " + withCommas(result.doubleWidth) + " double-width glyphs left out";
+    report += "\n";
+
+    if (!result.missing.empty())
+        report += "  missing: " + (chs16 ? chs16Missing(result, format) : asc16Missing(result, format)) + "\n";
+
+    report += "  cut to fit: " + withCommas(result.cut);
+    if (result.betterBaseline)
+        report += " (baseline row " + std::to_string(*result.betterBaseline) + " would cut " +
+                  withCommas(result.cutAtBetterBaseline) + ": " + baselineOption + " " +
+                  std::to_string(*result.betterBaseline) + ")";
+    report += "\n";
+    return report;
+}
+
+}  // namespace karunel::fonts

@@ -1,0 +1,148 @@
+#include "karunel-fonts/font_import.h"
+
+#include <algorithm>
+#include <map>
+#include <type_traits>
+#include <variant>
+
+#include "core/chr_asm_record.h"
+
+namespace karunel::fonts {
+namespace {
+
+const char* characterSetName(CharacterSet characters) {
+    return characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte";
+}
+
+// The place a glyph of `characters` with code `code` (a byte, or GB2312's two bytes as 0xB0A1)
+// has in `format`; nothing outside it.
+std::optional<std::uint32_t> indexOfCode(const FontFormat& format, std::uint32_t code) {
+    if (format.characters == CharacterSet::SingleByte) return indexOfByte(format, code);
+    if (code > 0xFFFF) return std::nullopt;
+    return indexOfGb2312(format, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
+}
+
+// A place found, or why there is none.
+struct Place {
+    std::optional<std::uint32_t> index;
+    std::string error;
+    bool skip = false;  // a lookup's glyph of the other table
+};
+
+Place refused(std::string why) { return {std::nullopt, std::move(why)}; }
+
+std::string hexCode(std::uint32_t code, int digits) { return "0x" + hexDigits(code, digits); }
+
+Place placeOf(const CommentCharacter& comment, const FontFormat& format) {
+    const std::string& bytes = comment.bytes;
+    const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    // The exporter leaves the comment empty for the byte 0, which an assembler would not take.
+    std::uint32_t code = 0;
+    CharacterSet characters = CharacterSet::SingleByte;
+    if (bytes.size() == 1) {
+        code = byte(0);
+    } else if (bytes.size() == 2 && byte(0) >= kGb2312FirstByte && byte(1) >= kGb2312FirstByte) {
+        code = std::uint32_t{byte(0)} << 8 | byte(1);
+        characters = CharacterSet::Gb2312;
+    } else if (!bytes.empty()) {
+        std::string shown;
+        for (std::size_t i = 0; i < bytes.size(); ++i) shown += (i ? " " : "") + hexCode(byte(i), 2);
+        return refused("the comment's bytes " + shown + " are no character of a font");
+    }
+    if (characters != format.characters)
+        return refused("the comment names a " + std::string(characterSetName(characters)) + " character (" +
+                       hexCode(code, characters == CharacterSet::Gb2312 ? 4 : 2) + "), and the font is " +
+                       characterSetName(format.characters));
+    const auto index = indexOfCode(format, code);
+    if (!index)
+        return refused("the character " + hexCode(code, characters == CharacterSet::Gb2312 ? 4 : 2) +
+                       " has no place in the font (" + describeFontFormat(format) + ")");
+    return {index, {}};
+}
+
+Place placeOf(const FontIndex& named, const FontFormat& format) {
+    const bool gb2312 = named.font == "chs16" || named.font == "hanzi" || named.font == "symbols";
+    if (!gb2312 && named.font != "asc16" && named.font != "ascii")
+        return refused("\"" + named.font + "\" is none of the exporter's fonts (asc16, chs16, hanzi, ascii, symbols)");
+    const CharacterSet characters = gb2312 ? CharacterSet::Gb2312 : CharacterSet::SingleByte;
+    if (characters != format.characters)
+        return refused("the glyph is of " + named.font + ", a " + characterSetName(characters) +
+                       " font, and the font is " + characterSetName(format.characters));
+    return {named.index, {}};
+}
+
+Place placeOf(const TableCode& entry, const ImportStyle& style, bool unicodeKey, const Gb2312OfCodePoint& gb2312Of) {
+    const FontFormat& format = style.format;
+    if (entry.hanziTable != (format.characters == CharacterSet::Gb2312)) return {std::nullopt, {}, true};
+    std::uint32_t code = entry.code;
+    if (unicodeKey && entry.hanziTable) {
+        const auto gb2312 = gb2312Of(entry.code);
+        if (!gb2312) return refused("U+" + hexCode(entry.code, 4).substr(2) + " has no GB2312 code");
+        code = *gb2312;
+    }
+    const auto index = indexOfCode(format, code);
+    if (!index)
+        return refused("the code " + hexCode(entry.code, entry.hanziTable ? 4 : 2) + " has no place in the font (" +
+                       describeFontFormat(format) + ")");
+    return {index, {}};
+}
+
+}  // namespace
+
+ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& style, const Gb2312OfCodePoint& gb2312Of,
+                          std::vector<std::uint8_t>& font) {
+    ImportResult result;
+    const FontFormat& format = style.format;
+    const std::uint32_t stored = glyphBytes(format);
+    const std::uint32_t exported = layoutBytes(format, style.layout.order);
+    const std::uint64_t glyphsInFont = font.size() / stored;
+    const bool unicodeKey = records.unicodeKey || style.unicodeKey;
+    const auto fail = [&](std::size_t line, const std::string& why) {
+        result.glyphs = 0;
+        result.error = placeName(records, line) + ": " + why;
+        return result;
+    };
+
+    // Every glyph is checked and turned round before the first byte of the font changes.
+    std::map<std::uint32_t, std::pair<std::vector<std::uint8_t>, std::size_t>> placed;
+    for (const ImportedGlyph& glyph : records.glyphs) {
+        const Place place = std::visit(
+            [&](const auto& at) -> Place {
+                using At = std::decay_t<decltype(at)>;
+                if constexpr (std::is_same_v<At, TableCode>)
+                    return placeOf(at, style, unicodeKey, gb2312Of);
+                else
+                    return placeOf(at, format);
+            },
+            glyph.place);
+        if (place.skip) {
+            ++result.skipped;
+            continue;
+        }
+        if (!place.index) return fail(glyph.line, place.error);
+        if (*place.index >= glyphsInFont)
+            return fail(glyph.line, "glyph " + std::to_string(*place.index) + " is past the font's end (it has " +
+                                        std::to_string(glyphsInFont) + " glyphs)");
+        if (glyph.bytes.size() != exported)
+            return fail(glyph.line, std::to_string(glyph.bytes.size()) + " bytes, and a glyph of " +
+                                        describeFontFormat(format) + " in the layout " +
+                                        byteOrderName(style.layout.order) + " has " + std::to_string(exported));
+        std::vector<std::uint8_t> dots = storedDots(format, glyph.bytes, style.layout);
+        const auto [at, fresh] = placed.try_emplace(*place.index, dots, glyph.line);
+        if (!fresh && at->second.first != dots)
+            return fail(glyph.line, "glyph " + std::to_string(*place.index) + " again, with other dots than at " +
+                                        placeName(records, at->second.second));
+    }
+    if (placed.empty()) {
+        result.error = records.glyphs.empty() ? "no glyph in it"
+                                              : "no glyph of the font's character set (" +
+                                                    std::string(characterSetName(format.characters)) + ") in it";
+        return result;
+    }
+    for (const auto& [index, glyph] : placed)
+        std::copy(glyph.first.begin(), glyph.first.end(), font.begin() + static_cast<std::ptrdiff_t>(index) * stored);
+    result.glyphs = placed.size();
+    return result;
+}
+
+}  // namespace karunel::fonts

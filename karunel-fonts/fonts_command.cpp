@@ -1,0 +1,822 @@
+#include "karunel-fonts/fonts_command.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <variant>
+
+#include "core/ascii_case.h"
+#include "core/chr_asm_record.h"
+#include "core/font_format.h"
+#include "core/font_search.h"
+#include "core/output_file.h"
+#include "core/text_conversion.h"
+#include "export/export_layout.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/glyph_source.h"
+#include "karunel-fonts/built_fonts.h"
+#include "karunel-fonts/font_build.h"
+#include "karunel-fonts/font_import.h"
+#include "karunel-fonts/font_sheet.h"
+
+namespace karunel::fonts {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fg = karunel::fontgen;
+
+constexpr char kProgram[] = "karunel-fonts";
+
+constexpr char kBuildExamples[] = R"(FONT is a PCF (also .pcf.gz), BDF, TrueType or OpenType font (a collection's face
+by --chs16-face/--asc16-face), or GNU Unifont's .hex. A 16-pixel bitmap strike is used when the
+font has one; otherwise its outlines are drawn in black and white at 16 px. A file given no
+font is made from GNU Unifont ()" KARUNEL_UNIFONT_HEX R"(). Both files are built before
+either is written, and each is replaced whole or left as it was.
+
+Examples:
+  karunel-fonts build --out fonts
+      Asc16 and chs16 from GNU Unifont
+  karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/guob16.pcf.gz --out fonts
+      chs16 from the 16-dot GB2312 Song of xfonts-intl-chinese
+  karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf --out fonts
+      chs16 from WenQuanYi Bitmap Song, 16 px
+  karunel-fonts build --hanzi-from /usr/share/fonts/X11/misc/gb24st.pcf.gz --hanzi-format hzk24s --out fonts
+      HZK24S and HZK24T, 24 dots by column, from the 24-px GB2312 font of xfonts-base
+
+--hanzi-format and --ascii-format take a preset (hzk12, hzk24s, asc48, ...) or a descriptor
+(24x24,columns,gb2312@B0-F7; 8x16,rows,ascii@00+256) and draw the font at the cell's height.
+
+Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad options.)";
+
+constexpr char kSheetExamples[] =
+    R"(FILE is an Asc16 file (4,096 bytes), a chs16 file (282,752 bytes), or a font file of any
+format told by its size or named by --font-format (a preset or a descriptor): GB2312 fonts are
+drawn 94 a row from their first row, single-byte fonts 16 x 16 by code. The numbers along the
+edges are drawn with Asc16's glyphs: FILE's own for Asc16, the Asc16 beside FILE (or --asc16)
+for the others.
+
+Examples:
+  karunel-fonts sheet fonts/chs16 -o chs16.png
+  karunel-fonts sheet fonts/chs16 --rows B0-B7 --scale 2 -o row-b0.png
+  karunel-fonts sheet fonts/Asc16 --scale 4 -o asc16.png)";
+
+constexpr char kImportExamples[] =
+    R"(Each INPUT is an output of karunel-export, read back whole: CHR.ASM records (--from asm; the
+comment's character names the glyph's place), C arrays (--from c; the array's name
+glyph_FONT_INDEX, or a lookup's code tables), GNU as .byte lines (--from gas; the comment's FONT
+INDEX) or a lookup's flash image (--from bin). The outputs do not say their layout: give the
+--layout, --bit-order and --ink the export had. Every glyph must be a whole glyph of FONT, in
+its place, with the layout's number of bytes; otherwise nothing is written and the line is named.
+FONT is replaced whole or left as it was; --new makes a blank one (it must not exist yet).
+
+Examples:
+  karunel-export --hanzi HZK24S -f c --layout page -o menu.c 设置
+  karunel-fonts import menu.c --from c --layout page --font HZK24S
+      the glyph of 设 and 置, edited in menu.c, back into HZK24S
+  karunel-fonts import CHR.ASM --from asm --font chs16
+      every record of CHR.ASM into chs16, in the font's own bytes
+  karunel-fonts import font.bin --from bin --layout column --new --font-format hzk16 --font HZK16
+      a lookup's flash image into a new, otherwise blank HZK16
+
+Exit status: 0 done, 1 a file could not be read or FONT not written, 2 bad options or input.)";
+
+FontsRun badUsage(const std::string& why) {
+    return {kExitBadUsage,
+            {},
+            std::string(kProgram) + ": " + why + "\nRun " + kProgram + " --help for the options and examples.\n"};
+}
+
+FontsRun failed(std::string messages) { return {kExitFailed, {}, std::move(messages)}; }
+
+std::string withProgram(const std::string& message) { return std::string(kProgram) + ": " + message + "\n"; }
+
+// Accepts a whole number in decimal from `least` to `most`. CLI11's own range takes any number
+// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits.
+CLI::Validator wholeNumber(long least, long most) {
+    const std::string range = std::to_string(least) + " to " + std::to_string(most);
+    return CLI::Validator(
+        [least, most, range](std::string& text) -> std::string {
+            long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error != std::errc{} || stop != end) return text + " is not a whole number (" + range + ")";
+            if (value < least || value > most) return text + " is outside " + range;
+            return {};
+        },
+        // No description: the help already says each option's range in words.
+        "", "whole number");
+}
+
+// ---------------------------------------------------------------- build
+
+struct FontRequest {
+    std::string source = fg::kDefaultUnifontHex;
+    long face = 0;
+    std::optional<int> baseline;
+};
+
+// A font of any format: --hanzi-* or --ascii-*.
+struct FormatRequest {
+    std::string source;
+    std::string format;  // a preset's name or a descriptor
+    std::string out;     // the file's name in --out; a preset's own name in upper case by default
+    long face = 0;
+    std::optional<int> baseline;
+};
+
+struct BuildRequest {
+    FontRequest asc16, chs16;
+    FormatRequest hanzi, ascii;
+    std::string symbolsSource;  // the symbols file's font, when not the hanzi's
+    bool hinting = false;
+    std::string asciiCharset = "cp437";
+    std::string only;
+    fs::path out = ".";
+};
+
+// Builds one font from an opened source; on failure says why in `messages`.
+std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, const GlyphSource& source,
+                                  const BuildRequest& build, std::string& messages) {
+    BuildOptions options;
+    options.kind = kind;
+    options.asciiCharset = build.asciiCharset == "latin1" ? "ISO-8859-1" : "CP437";
+    options.baseline = request.baseline;
+    const BuildResult result = buildFont(source, options);
+    messages += buildReport(source, options, result);
+    if (result.found + result.extra == 0) {
+        messages += withProgram(request.source + ": has no glyph for any " +
+                                (kind == FontKind::Chs16 ? "GB2312 character" : "Asc16 code") + " at 16 px");
+        return std::nullopt;
+    }
+    return BuiltFont{build.out / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
+}
+
+// Opens the sources and builds every font asked for, reporting each in `messages`; nullopt when
+// any of them cannot be built.
+std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request, std::string& messages) {
+    std::vector<BuiltFont> built;
+    bool ok = true;
+    std::map<std::pair<std::string, long>, SourceOpening> opened;  // a font named for both is opened once
+    for (const FontKind kind : {FontKind::Asc16, FontKind::Chs16}) {
+        const bool chs16 = kind == FontKind::Chs16;
+        if (!request.only.empty() && request.only != (chs16 ? "chs16" : "asc16")) continue;
+        const FontRequest& font = chs16 ? request.chs16 : request.asc16;
+        const auto [at, fresh] = opened.try_emplace({font.source, font.face});
+        SourceOpening& opening = at->second;
+        if (fresh) {
+            opening = openGlyphSource(font.source, {font.face, request.hinting});
+            if (!opening.source) messages += withProgram(opening.error);
+        }
+        auto made = opening.source ? buildOne(kind, font, *opening.source, request, messages) : std::nullopt;
+        if (made)
+            built.push_back(std::move(*made));
+        else
+            ok = false;
+    }
+    if (!ok) return std::nullopt;
+    return built;
+}
+
+// One font of a format to build: what it is, from which font, named how.
+struct FormatJob {
+    FontFormat format;
+    std::string name;  // the file's name, also the font's in the report
+    std::string source;
+    long face = 0;
+    std::optional<int> baseline;
+    std::string baselineOption;
+};
+
+// The jobs --hanzi-format and --ascii-format ask for, a symbols file after the hanzi one whose
+// preset keeps its symbols apart; a bad run when the options do not say a whole job.
+std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& request) {
+    std::vector<FormatJob> jobs;
+    struct Kind {
+        const FormatRequest& font;
+        const char* option;  // hanzi, ascii
+        CharacterSet characters;
+    };
+    for (const Kind kind :
+         {Kind{request.hanzi, "hanzi", CharacterSet::Gb2312}, Kind{request.ascii, "ascii", CharacterSet::SingleByte}}) {
+        const std::string option = std::string("--") + kind.option;
+        if (kind.font.format.empty()) {
+            if (!kind.font.source.empty() || !kind.font.out.empty())
+                return badUsage(option + "-from and " + option + "-out need " + option + "-format");
+            continue;
+        }
+        if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
+        const FormatReading reading = readFontFormat(kind.font.format);
+        if (!reading.format) return badUsage(option + "-format: " + reading.error);
+        if (reading.format->characters != kind.characters)
+            return badUsage(option + "-format takes a " +
+                            (kind.characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte") + " format, not " +
+                            kind.font.format);
+        const FontPreset* preset = findPreset(kind.font.format);
+        if (!preset && kind.font.out.empty())
+            return badUsage(option + "-format " + kind.font.format + " is no preset: name its file with " + option +
+                            "-out NAME");
+        const std::string baselineOption = option + "-baseline";
+        jobs.push_back({*reading.format, kind.font.out.empty() ? asciiUpper(preset->name) : kind.font.out,
+                        kind.font.source, kind.font.face, kind.font.baseline, baselineOption});
+        if (kind.characters != CharacterSet::Gb2312) continue;
+        const FontPreset* symbols = preset && preset->symbolsPreset ? findPreset(preset->symbolsPreset) : nullptr;
+        if (!symbols) {
+            if (!request.symbolsSource.empty())
+                return badUsage("--symbols-from: " + kind.font.format + " keeps its symbols in its own rows");
+            continue;
+        }
+        const bool ownFont = !request.symbolsSource.empty();
+        jobs.push_back({symbols->format, asciiUpper(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
+                        ownFont ? 0 : kind.font.face, kind.font.baseline, baselineOption});
+    }
+    // Two fonts of one name would leave only the last written.
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        for (std::size_t j = i + 1; j < jobs.size(); ++j)
+            if (jobs[i].name == jobs[j].name)
+                return badUsage("two fonts would be written as " + jobs[i].name + ": give them other names");
+    return jobs;
+}
+
+// Builds every job, each source opened once at each size; nullopt when any cannot be built.
+std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>& jobs, const BuildRequest& request,
+                                                   std::string& messages) {
+    std::vector<BuiltFont> built;
+    bool ok = true;
+    std::map<std::tuple<std::string, long, int>, SourceOpening> opened;
+    for (const FormatJob& job : jobs) {
+        const int pixels = static_cast<int>(job.format.height);
+        const auto [at, fresh] = opened.try_emplace({job.source, job.face, pixels});
+        SourceOpening& opening = at->second;
+        if (fresh) {
+            opening = openGlyphSource(job.source, {job.face, request.hinting, pixels, true});
+            if (!opening.source) messages += withProgram(opening.error);
+        }
+        if (!opening.source) {
+            ok = false;
+            continue;
+        }
+        FormatBuildOptions options;
+        options.format = job.format;
+        options.name = job.name;
+        options.baselineOption = job.baselineOption;
+        options.baseline = job.baseline;
+        options.asciiCharset = request.asciiCharset == "latin1" ? "ISO-8859-1" : "CP437";
+        const BuildResult result = buildFormatFont(*opening.source, options);
+        messages += formatBuildReport(*opening.source, options, result);
+        if (result.found + result.extra == 0) {
+            messages += withProgram(job.source + ": has no glyph for any character of " + job.name + " at " +
+                                    std::to_string(pixels) + " px");
+            ok = false;
+            continue;
+        }
+        built.push_back({request.out / job.name, result.bytes});
+    }
+    if (!ok) return std::nullopt;
+    return built;
+}
+
+// The fonts a run builds: the format jobs when there are any, else Asc16 and chs16.
+std::optional<std::vector<BuiltFont>> buildAll(const BuildRequest& request, const std::vector<FormatJob>& jobs,
+                                               std::string& messages) {
+    return jobs.empty() ? buildRequested(request, messages) : buildFormats(jobs, request, messages);
+}
+
+FontsRun runBuild(const BuildRequest& request, const std::vector<FormatJob>& jobs) {
+    std::string messages;
+    const auto built = buildAll(request, jobs, messages);
+    if (!built) return failed(messages + withProgram("nothing written"));
+    const FontsWritten written = writeBuiltFonts(*built, request.out, kProgram);
+    messages += written.messages;
+    if (!written.done) return failed(messages);
+    for (const std::string& line : written.wrote) messages += line + "\n";
+    return {kExitDone, {}, messages};
+}
+
+// ---------------------------------------------------------------- sheet
+
+struct SheetRequest {
+    std::string file;
+    std::string output;
+    std::string font;
+    std::string fontFormat;  // a preset or descriptor, for files of any format
+    std::string asc16;
+    std::string rows = "A1-FE";
+    bool rowsGiven = false;
+    int scale = 1;
+    bool verbose = false;
+};
+
+// Where a font named without a folder is found: the working directory, then the installed fonts
+// and the XDG data folders. A path with a folder, or a name found nowhere, stays as it was given,
+// so the error names what the user typed.
+std::string locateFont(const std::string& given) {
+    if (given.find('/') != std::string::npos) return given;
+    const FoundFont found = findFont(given, fontSearchFolders(currentDataPlaces()));
+    return found.path.empty() ? given : found.path;
+}
+
+// Whether two names lead to one file (through links or other spellings of the path).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Reads at most `limit` bytes of a regular file; nullopt with `error` when it cannot.
+std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, std::size_t limit, std::string& error,
+                                                      std::uintmax_t* fullSize = nullptr) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (fullSize) *fullSize = size;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<unsigned> hexRow(const std::string& text) {
+    if (text.size() != 2) return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<unsigned>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            value |= static_cast<unsigned>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<unsigned>(c - 'a' + 10);
+        else
+            return std::nullopt;
+    }
+    return value;
+}
+
+// The font a sheet draws: its bytes (cut to a whole file of its format) and what it is. A size that
+// fits no known file is bad usage, naming the formats it could be, unless --font or --font-format
+// says which; a wrong size for the format is a warning.
+struct SheetFont {
+    FontFormat format = kChs16Format;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The largest file a sheet reads: a whole GB2312 font of the largest cell.
+constexpr std::size_t kLargestSheetFile =
+    std::size_t{kGb2312Rows} * kGb2312CellsPerRow * (kLargestCellSide * kLargestCellSide / 8);
+
+// The format a file of `size` bytes has by the options, or by its size; a refusal when neither says.
+std::variant<FontFormat, FontsRun> sheetFormat(const SheetRequest& request, std::uintmax_t size) {
+    if (!request.fontFormat.empty()) {
+        const FormatReading reading = readFontFormat(request.fontFormat);
+        if (!reading.format) return badUsage("--font-format: " + reading.error);
+        return *reading.format;
+    }
+    if (!request.font.empty()) return request.font == "asc16" ? kAsc16Format : kChs16Format;
+    if (size == fg::kAsc16FileBytes) return kAsc16Format;
+    if (size == fg::kChs16FileBytes) return kChs16Format;
+    const FormatDetection detected = detectAnyFontFormat(size);
+    // Stray bytes past the last glyph are warned of with any other wrong size.
+    if (detected.format) return *detected.format;
+    const std::string could = candidateNames(detected);
+    return badUsage(request.file + " has " + std::to_string(size) +
+                    " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file nor a size seen for a preset" +
+                    (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
+                    ": say which with --font or --font-format (a preset or a descriptor)");
+}
+
+std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std::string& messages) {
+    std::string error;
+    std::uintmax_t size = 0;
+    auto font = readFontFile(request.file, kLargestSheetFile, error, &size);
+    if (!font) return failed(withProgram(error));
+
+    auto chosen = sheetFormat(request, size);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    const FontFormat format = std::get<FontFormat>(chosen);
+    const std::size_t wholeSize = std::size_t{positionCount(format)} * glyphBytes(format);
+    if (size != wholeSize)
+        messages += withProgram(
+            "warning: " + request.file + " has " + std::to_string(size) + " bytes, not " + std::to_string(wholeSize) +
+            (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
+    font->resize(std::min<std::size_t>(font->size(), wholeSize));
+    return SheetFont{format, std::move(*font)};
+}
+
+// The scale and, for a GB2312 font, the rows --rows names; a bad --rows is bad usage.
+std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, const FontFormat& format) {
+    SheetOptions options;
+    options.scale = request.scale;
+    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
+    if (hanzi) {
+        const std::string rows =
+            request.rowsGiven ? request.rows : hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
+        const auto dash = rows.find('-');
+        const auto first = hexRow(rows.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : hexRow(rows.substr(dash + 1));
+        if (!first || !last || *first < format.firstRow || *last > format.lastRow || *first > *last)
+            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between " + hexDigits(format.firstRow, 2) +
+                            " and " + hexDigits(format.lastRow, 2) + ", not \"" + rows + "\"");
+        options.firstRow = *first;
+        options.lastRow = *last;
+    }
+    return options;
+}
+
+// The Asc16 whose glyphs draw the numbers along the edges, and where it came from.
+struct SheetLabels {
+    std::string file;
+    std::vector<std::uint8_t> glyphs;
+};
+
+// How many of the digits 0-9 and A-F have no ink in `asc16`: that many come out blank.
+int blankDigits(const std::vector<std::uint8_t>& asc16) {
+    int blank = 0;
+    for (const char digit : std::string_view("0123456789ABCDEF")) {
+        const std::size_t at = static_cast<unsigned char>(digit) * fg::kAsc16GlyphBytes;
+        const auto end = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at + fg::kAsc16GlyphBytes, asc16.size()));
+        const auto start = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at, asc16.size()));
+        if (std::all_of(start, end, [](std::uint8_t b) { return b == 0; })) ++blank;
+    }
+    return blank;
+}
+
+// The numbers are drawn with an Asc16's glyphs: the one --asc16 names, or the one beside a chs16,
+// or else the one the search finds; an Asc16 sheet's own otherwise. An Asc16 of the wrong size, or
+// one without the digits' glyphs, draws them blank or wrong: that is a warning, not a refusal, as
+// the glyphs of FILE come out right whatever the numbers look like.
+std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request, const SheetFont& font,
+                                                    std::string& messages) {
+    SheetLabels labels{request.file, font.bytes};
+    if (!request.asc16.empty() || font.format != kAsc16Format) {
+        const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
+        std::error_code missing;
+        labels.file = !request.asc16.empty()        ? locateFont(request.asc16)
+                      : fs::exists(beside, missing) ? beside.string()
+                                                    : locateFont("Asc16");
+        std::string error;
+        std::uintmax_t size = 0;
+        auto asc16 = readFontFile(labels.file, fg::kAsc16FileBytes, error, &size);
+        if (!asc16)
+            return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
+                                                 " (name an Asc16 with --asc16)"));
+        if (size != fg::kAsc16FileBytes)
+            messages += withProgram("warning: " + labels.file + " has " + std::to_string(size) +
+                                    " bytes, not an Asc16's 4,096; the numbers are drawn with its glyphs");
+        labels.glyphs = std::move(*asc16);
+    }
+    if (const int blank = blankDigits(labels.glyphs); blank > 0)
+        messages +=
+            withProgram("warning: " + std::to_string(blank) + " of the 16 digits 0-9 and A-F have no glyph in " +
+                        labels.file + ": the numbers show them blank (name an Asc16 with --asc16)");
+    return labels;
+}
+
+// Writes the picture over `output` whole, or leaves it as it was; says which in `messages`.
+bool writePicture(const std::string& output, std::span<const std::uint8_t> png, std::string& messages) {
+    const WholeFilesWritten written = writeWholeFiles({{output, png}});
+    messages += wholeFilesMessages(written, kProgram);
+    return written.done;
+}
+
+FontsRun runSheet(SheetRequest request) {
+    request.file = locateFont(request.file);
+    std::string messages;
+    auto opened = readSheetFont(request, messages);
+    if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
+    const SheetFont font = std::get<SheetFont>(std::move(opened));
+
+    auto chosen = sheetOptionsFor(request, font.format);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    const SheetOptions options = std::get<SheetOptions>(chosen);
+    const SheetLayout layout = sheetLayout(font.format, options);
+    if (static_cast<long long>(layout.width) * layout.height > kMaxSheetPixels)
+        return badUsage("the sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                        " pixels; draw fewer --rows or use a smaller --scale");
+
+    auto found = readSheetLabels(request, font, messages);
+    if (auto* refusal = std::get_if<FontsRun>(&found)) return std::move(*refusal);
+    const SheetLabels labels = std::get<SheetLabels>(std::move(found));
+
+    // Renaming the picture over a font it was drawn from would lose the font.
+    const std::string output = request.output.empty() ? request.file + ".png" : request.output;
+    for (const std::string& read : {request.file, labels.file})
+        if (sameFile(output, read))
+            return badUsage("the picture " + output + " would replace the font " + read + ": name another file");
+
+    if (request.verbose) {
+        messages += withProgram("drawing " + request.file);
+        messages += withProgram("numbers drawn with " + labels.file);
+    }
+    const GrayImage image = drawSheet(font.format, font.bytes, labels.glyphs, options);
+    std::string error;
+    const auto png = encodePng(image, error);
+    if (!png) return failed(messages + withProgram(error));
+    if (!writePicture(output, *png, messages)) return failed(messages);
+    messages += "wrote " + (output == kStandardOutputPath ? std::string("standard output") : output) + " (" +
+                std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
+    return {kExitDone, {}, messages};
+}
+
+// ---------------------------------------------------------------- import
+
+struct ImportRequest {
+    std::vector<std::string> inputs;
+    std::string font;
+    std::string fontFormat;  // a preset or descriptor; from FONT's size when not given
+    bool makeNew = false;
+    std::string from;
+    LayoutWords layout;
+    std::string key = "gb2312";
+};
+
+// The largest input an import reads: far more than the records of every glyph of any font.
+constexpr std::size_t kLargestImportInput = std::size_t{1} << 30;
+
+// The format of the font to import into: --font-format's, or the one FONT's size names.
+std::variant<FontFormat, FontsRun> importFormat(const ImportRequest& request, std::uintmax_t size) {
+    if (!request.fontFormat.empty()) {
+        const FormatReading reading = readFontFormat(request.fontFormat);
+        if (!reading.format) return badUsage("--font-format: " + reading.error);
+        return *reading.format;
+    }
+    if (request.makeNew) return badUsage("--new needs --font-format: a preset or a descriptor");
+    std::optional<FontFormat> found;
+    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        const FormatDetection detected = detectFontFormat(size, characters);
+        if (!detected.format) continue;
+        if (found) return badUsage(request.font + "'s size fits more than one format: say which with --font-format");
+        found = detected.format;
+    }
+    if (!found)
+        return badUsage(request.font + " has " + std::to_string(size) +
+                        " bytes, a size no preset is known by: say its format with --font-format");
+    return *found;
+}
+
+// The bytes of the font an import changes: FONT's own, or for --new a blank font of the format.
+std::variant<std::vector<std::uint8_t>, FontsRun> fontToImportInto(const ImportRequest& request,
+                                                                   const FontFormat* format, std::uintmax_t& size) {
+    if (request.makeNew) {
+        std::error_code ec;
+        if (fs::exists(request.font, ec))
+            return badUsage(request.font +
+                            " exists: --new makes a font only where there is none (leave it out to "
+                            "import into " +
+                            request.font + ")");
+        return std::vector<std::uint8_t>(std::size_t{positionCount(*format)} * glyphBytes(*format), 0);
+    }
+    std::string error;
+    auto bytes = readFontFile(request.font, kLargestSheetFile, error, &size);
+    if (!bytes) return failed(withProgram(error));
+    if (size > kLargestSheetFile) return failed(withProgram(request.font + ": too big for a font"));
+    return std::move(*bytes);
+}
+
+// The GB2312 code of a code point, by the conversion the exporter keys its tables with.
+std::optional<std::uint16_t> gb2312OfCodePoint(std::uint32_t codePoint) {
+    if (codePoint >= 0x110000) return std::nullopt;
+    const auto gb2312 = gb2312FromUtf8(utf8FromCodePoint(static_cast<char32_t>(codePoint)));
+    if (!gb2312 || gb2312->size() != 2) return std::nullopt;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>((*gb2312)[0]) << 8 |
+                                      static_cast<std::uint8_t>((*gb2312)[1]));
+}
+
+ImportedRecords readRecords(const std::string& from, std::span<const std::uint8_t> input) {
+    if (from == "asm") return readAsmRecords(input);
+    if (from == "c") return readCArrays(input);
+    if (from == "gas") return readByteLines(input);
+    return readFontImage(input);
+}
+
+FontsRun runImport(const ImportRequest& request) {
+    const LayoutReading layout = readLayout(request.layout);
+    if (!layout.layout) return badUsage(layout.error);
+    for (const std::string& input : request.inputs)
+        if (sameFile(input, request.font)) return badUsage(input + " is the font itself: name the export's output");
+
+    std::uintmax_t size = 0;
+    std::optional<FontFormat> format;
+    if (request.makeNew) {
+        auto chosen = importFormat(request, 0);
+        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+        format = std::get<FontFormat>(chosen);
+    }
+    auto opened = fontToImportInto(request, format ? &*format : nullptr, size);
+    if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
+    std::vector<std::uint8_t> font = std::get<std::vector<std::uint8_t>>(std::move(opened));
+    if (!format) {
+        auto chosen = importFormat(request, size);
+        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+        format = std::get<FontFormat>(chosen);
+    }
+    if (font.size() < glyphBytes(*format))
+        return badUsage(request.font + " holds not one whole glyph of " + describeFontFormat(*format));
+
+    const ImportStyle style{*format, *layout.layout, request.key == "unicode"};
+    std::string messages;
+    std::size_t imported = 0;
+    for (const std::string& input : request.inputs) {
+        std::string error;
+        const auto bytes = readFontFile(input, kLargestImportInput, error);
+        if (!bytes) return failed(withProgram(error) + withProgram(request.font + " was left as it was"));
+        const ImportedRecords records = readRecords(request.from, *bytes);
+        if (!records.error.empty())
+            return {kExitBadUsage,
+                    {},
+                    withProgram(input + ": " + records.error) + withProgram(request.font + " was left as it was")};
+        const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, font);
+        if (!result.error.empty())
+            return {kExitBadUsage,
+                    {},
+                    withProgram(input + ": " + result.error) + withProgram(request.font + " was left as it was")};
+        imported += result.glyphs;
+        if (result.skipped > 0)
+            messages += withProgram(input + ": " + std::to_string(result.skipped) +
+                                    " glyphs of the other character set's table left out");
+    }
+    const WholeFilesWritten written = writeWholeFiles({{request.font, font}});
+    messages += wholeFilesMessages(written, kProgram);
+    if (!written.done) return failed(messages);
+    messages += "imported " + std::to_string(imported) + " glyphs into " + request.font +
+                (request.makeNew ? " (new, " : " (") + describeFontFormat(*format) + ")\n";
+    return {kExitDone, {}, messages};
+}
+
+// The build command and its options, filling `request`.
+CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
+    CLI::App* command = app.add_subcommand("build", "Make Asc16 and chs16 from bitmap or outline fonts");
+    command->footer(kBuildExamples);
+    command->add_option("--chs16-from", request.chs16.source, "Font for chs16")->type_name("FONT");
+    command->add_option("--asc16-from", request.asc16.source, "Font for Asc16")->type_name("FONT");
+    command->add_option("--chs16-face", request.chs16.face, "Face of a font collection for chs16 (0-65535, default 0)")
+        ->type_name("N")
+        ->check(wholeNumber(0, kMaxFaceIndex));
+    command->add_option("--asc16-face", request.asc16.face, "Face of a font collection for Asc16 (0-65535, default 0)")
+        ->type_name("N")
+        ->check(wholeNumber(0, kMaxFaceIndex));
+    command->add_option("--chs16-baseline", request.chs16.baseline, "Cell row for chs16's baseline (0-16)")
+        ->type_name("ROW")
+        ->check(wholeNumber(0, kCellHeight));
+    command->add_option("--asc16-baseline", request.asc16.baseline, "Cell row for Asc16's baseline (0-16)")
+        ->type_name("ROW")
+        ->check(wholeNumber(0, kCellHeight));
+    for (auto [font, name, what] : {std::tuple{&request.hanzi, "hanzi", "GB2312 font"},
+                                    std::tuple{&request.ascii, "ascii", "single-byte font"}}) {
+        const std::string option = std::string("--") + name;
+        command->add_option(option + "-from", font->source, std::string("Font for the ") + what)->type_name("FONT");
+        command->add_option(option + "-format", font->format, std::string("The ") + what + "'s preset or descriptor")
+            ->type_name("F");
+        command->add_option(option + "-out", font->out, "Its file's name (default: the preset's, in upper case)")
+            ->type_name("NAME");
+        command->add_option(option + "-face", font->face, "Face of a font collection (0-65535, default 0)")
+            ->type_name("N")
+            ->check(wholeNumber(0, kMaxFaceIndex));
+        command->add_option(option + "-baseline", font->baseline, "Cell row for its baseline")
+            ->type_name("ROW")
+            ->check(wholeNumber(0, static_cast<long>(kLargestCellSide)));
+    }
+    command
+        ->add_option("--symbols-from", request.symbolsSource,
+                     "Font for the symbols file of hzk24s, hzk40s, hzk48s (default: the hanzi's)")
+        ->type_name("FONT");
+    command->add_flag("--hinting", request.hinting, "Hint outlines before drawing them (default: unhinted)");
+    command->add_option("--ascii-charset", request.asciiCharset, "Characters of Asc16's byte values (default cp437)")
+        ->type_name("cp437|latin1")
+        ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
+    command->add_option("--only", request.only, "Build just one of the two")
+        ->type_name("asc16|chs16")
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    command->add_option("--out", request.out, "Folder for Asc16 and chs16 (default .)")->type_name("DIR");
+    return command;
+}
+
+// The import command and its options, filling `request`.
+CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
+    CLI::App* command = app.add_subcommand("import", "Put glyphs exported by karunel-export back into a font");
+    command->footer(kImportExamples);
+    command->add_option("INPUT", request.inputs, "Outputs of karunel-export")->required()->type_name("");
+    command->add_option("--font", request.font, "The font file to import into")->required()->type_name("FONT");
+    command->add_option("--font-format", request.fontFormat, "Its preset or descriptor (default: told by its size)")
+        ->type_name("F");
+    command->add_flag("--new", request.makeNew, "Make FONT, blank but for the imported glyphs");
+    command->add_option("--from", request.from, "What the inputs are: asm, c, gas, or bin (a lookup's image)")
+        ->required()
+        ->type_name("asm|c|gas|bin")
+        ->check(CLI::IsMember({"asm", "c", "gas", "bin"}).description(""));
+    command->add_option("--layout", request.layout.order, "The export's scan order (default stored)")
+        ->type_name("stored|row|column|row-column|page");
+    command->add_option("--bit-order", request.layout.bitOrder, "The export's bit order")->type_name("msb|lsb");
+    command->add_flag("--lsb-first", request.layout.lsbFirst, "The export had --lsb-first");
+    command->add_option("--ink", request.layout.ink, "The export's ink (default 1)")->type_name("1|0");
+    command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
+    command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
+        ->type_name("gb2312|unicode")
+        ->check(CLI::IsMember({"gb2312", "unicode"}).description(""));
+    return command;
+}
+
+// The sheet command and its options, filling `request`; `rows` is the --rows option, to tell
+// whether it was given.
+CLI::App* addSheetCommand(CLI::App& app, SheetRequest& request, CLI::Option*& rows) {
+    CLI::App* command = app.add_subcommand("sheet", "Draw an Asc16 or chs16 file as a PNG picture");
+    command->footer(kSheetExamples);
+    command->add_option("FILE", request.file, "The Asc16 or chs16 file")->required()->type_name("");
+    command->add_option("-o,--output", request.output, "The PNG to write (default FILE.png)")->type_name("PNG");
+    command->add_option("--font", request.font, "What FILE is (default: told by its size)")
+        ->type_name("asc16|chs16")
+        ->check(CLI::IsMember({"asc16", "chs16"}).description(""));
+    command->add_option("--font-format", request.fontFormat, "What FILE is, any format (default: told by its size)")
+        ->type_name("F");
+    command->add_option("--asc16", request.asc16, "Asc16 whose glyphs draw the numbers")->type_name("FILE");
+    command->add_flag("-v,--verbose", request.verbose, "Say which font files were used");
+    command->add_option("--scale", request.scale, "Pixels per dot (1-16, default 1)")
+        ->type_name("N")
+        ->check(wholeNumber(1, kMaxSheetScale));
+    rows = command->add_option("--rows", request.rows, "chs16 rows to draw (default A1-FE)")->type_name("FIRST-LAST");
+    return command;
+}
+
+// Parses `arguments` into the requests; a run to return at once (help, or bad usage) otherwise.
+std::optional<FontsRun> parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        // CLI11 hands the help of a command that was named to that command.
+        return FontsRun{kExitDone, app.help(), {}};
+    } catch (const CLI::ParseError& error) {
+        return badUsage(error.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
+    CLI::App app(
+        "Makes Karunel's Asc16 and chs16 fonts from the fonts you have, draws them, and puts exported "
+        "glyphs back.",
+        kProgram);
+    app.require_subcommand(1);
+    app.get_formatter()->column_width(36);
+    BuildRequest build;
+    const CLI::App* buildCommand = addBuildCommand(app, build);
+    SheetRequest sheet;
+    CLI::Option* rowsOption = nullptr;
+    addSheetCommand(app, sheet, rowsOption);
+    ImportRequest import;
+    const CLI::App* importCommand = addImportCommand(app, import);
+    if (auto early = parseArguments(app, arguments)) return std::move(*early);
+
+    if (buildCommand->parsed()) {
+        for (const std::string* source : {&build.chs16.source, &build.asc16.source})
+            if (source->empty()) return badUsage("a font path cannot be empty");
+        if (build.out.empty()) return badUsage("--out needs a folder");
+        auto jobs = formatJobs(build);
+        if (auto* refusal = std::get_if<FontsRun>(&jobs)) return std::move(*refusal);
+        const auto& formatted = std::get<std::vector<FormatJob>>(jobs);
+        if (!formatted.empty())
+            for (const char* old : {"--chs16-from", "--asc16-from", "--only"})
+                if (buildCommand->count(old) > 0)
+                    return badUsage(std::string(old) +
+                                    " builds Asc16 and chs16; give it apart from --hanzi-format "
+                                    "and --ascii-format");
+        return runBuild(build, formatted);
+    }
+    if (importCommand->parsed()) return runImport(import);
+    if (sheet.file.empty()) return badUsage("sheet needs a FILE");
+    sheet.rowsGiven = rowsOption->count() > 0;
+    return runSheet(sheet);
+}
+
+}  // namespace karunel::fonts

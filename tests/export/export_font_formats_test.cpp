@@ -1,0 +1,228 @@
+// karunel-export on fonts of every classic size and storage (--hanzi, --ascii, --symbols): the
+// records hold the stored bytes, other layouts come from the dots, a file's format is known from
+// its size or refused with the presets it could be. Every font is a few glyphs made here.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/chr_asm_record.h"
+#include "core/font_format.h"
+#include "export/exporter_process.h"
+#include "support/case_name.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A font of `glyphs` glyphs of `format` whose dots are drawn from `seed`, every padding bit zero,
+// as a font maker writes them.
+Bytes dotFont(const FontFormat& format, std::uint32_t glyphs, std::uint32_t seed) {
+    Bytes font(std::size_t{glyphs} * glyphBytes(format), 0);
+    std::uint32_t state = seed;
+    for (std::uint32_t g = 0; g < glyphs; ++g) {
+        const std::span glyph = std::span(font).subspan(std::size_t{g} * glyphBytes(format), glyphBytes(format));
+        for (std::uint32_t y = 0; y < format.height; ++y)
+            for (std::uint32_t x = 0; x < format.width; ++x) {
+                state = state * 1103515245u + 12345u;
+                setDot(format, glyph, x, y, (state >> 16 & 3) == 0);
+            }
+    }
+    return font;
+}
+
+FontFormat presetFormat(const char* name) { return findPreset(name)->format; }
+
+// One font file of a run, in a preset's format.
+struct FormatCase {
+    const char* name;
+    const char* preset;
+    const char* role;      // hanzi or ascii
+    std::uint32_t glyphs;  // how many the fixture holds
+    bool formatFromSize;   // the fixture is a size the preset is known by, so no format is given
+};
+
+class EveryPreset : public testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override {
+        format = presetFormat(GetParam().preset);
+        font = dotFont(format, GetParam().glyphs, 7);
+        writeFile("FONT", font);
+        const std::string role = GetParam().role;
+        files = "--" + role + " FONT" +
+                (GetParam().formatFromSize ? std::string() : " --" + role + "-format " + GetParam().preset);
+    }
+    std::span<const std::uint8_t> glyph(std::uint32_t index) const {
+        return std::span(font).subspan(std::size_t{index} * glyphBytes(format), glyphBytes(format));
+    }
+    TempWorkingDir dir;
+    FontFormat format{};
+    Bytes font;
+    std::string files;
+};
+
+// With no options the records are the dialog's: the comment line with the glyph's character,
+// then its stored bytes eight to a DB line; NASM assembles them into the file's own bytes, which
+// is also what -f bin gives back.
+TEST_P(EveryPreset, StoredRecordsAreTheFilesBytes) {
+    const std::string all = std::string(" --all ") + GetParam().role;
+    ASSERT_EQ(runExporter(files + all + " -f bin -o all.bin").status, 0);
+    EXPECT_EQ(readFile("all.bin"), font);
+
+    const ExporterRun run = runExporter(files + all);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string expected;
+    for (std::uint32_t i = 0; i < GetParam().glyphs; ++i) {
+        std::string comment;
+        if (format.characters == CharacterSet::Gb2312) {
+            comment = {static_cast<char>(format.firstRow + i / 94), static_cast<char>(0xA1 + i % 94)};
+        } else if (format.firstCode + i != 0) {
+            comment = std::string(1, static_cast<char>(format.firstCode + i));
+        }
+        std::vector<std::uint8_t> record(chrAsmRecordCapacity(glyphBytes(format), comment.size()));
+        record.resize(writeChrAsmRecord({reinterpret_cast<const std::uint8_t*>(comment.data()), comment.size()},
+                                        glyph(i), record));
+        expected += asString(record);
+    }
+    EXPECT_EQ(asString(readFile("CHR.ASM")), expected.substr(2));
+#ifdef KARUNEL_NASM
+    ASSERT_EQ(std::system(KARUNEL_NASM " -f bin -o asm.bin CHR.ASM"), 0);
+    EXPECT_EQ(readFile("asm.bin"), font);
+#endif
+}
+
+// --layout row gives the glyph's dots in rows whatever the storage, and inverted rows keep the
+// padding bits of 12- and 14-dot rows zero.
+TEST_P(EveryPreset, RowsComeFromTheDots) {
+    const std::string range = std::string(" --range ") + GetParam().role + ":1-2";
+    FontFormat rows = format;
+    rows.storage = GlyphStorage::Rows;
+    for (const bool invert : {false, true}) {
+        const std::string output = invert ? "inverted.bin" : "rows.bin";
+        ASSERT_EQ(runExporter(files + range + " --layout row -f bin -o " + output + (invert ? " --invert" : "")).status,
+                  0);
+        const Bytes out = readFile(output);
+        ASSERT_EQ(out.size(), 2u * glyphBytes(rows));
+        for (std::uint32_t g = 0; g < 2; ++g) {
+            const std::span got = std::span(out).subspan(std::size_t{g} * glyphBytes(rows), glyphBytes(rows));
+            Bytes want(glyphBytes(rows), 0);
+            for (std::uint32_t y = 0; y < format.height; ++y)
+                for (std::uint32_t x = 0; x < format.width; ++x)
+                    setDot(rows, want, x, y, dotAt(format, glyph(1 + g), x, y) != invert);
+            EXPECT_EQ(Bytes(got.begin(), got.end()), want) << "glyph " << 1 + g << (invert ? " inverted" : "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, EveryPreset,
+                         testing::Values(FormatCase{"Hzk12Rows", "hzk12", "hanzi", 5, false},
+                                         FormatCase{"Hzk14Rows", "hzk14", "hanzi", 3, false},
+                                         FormatCase{"Hzk24sColumnsFromB0", "hzk24s", "hanzi", 4, false},
+                                         FormatCase{"Hzk48sRowsFromB0", "hzk48s", "hanzi", 3, false},
+                                         FormatCase{"Asc12FromItsSize", "asc12", "ascii", 95, true},
+                                         FormatCase{"Asc48FromItsSize", "asc48", "ascii", 95, true}),
+                         CaseName());
+
+class FontFormats : public testing::Test {
+protected:
+    TempWorkingDir dir;
+};
+
+// One dot shows the turn: dot (1, 0) of a 24-dot glyph stored by column is bit 7 of its fourth
+// byte, and in rows bit 6 of its first.
+TEST_F(FontFormats, ColumnGlyphComesOutInRows) {
+    Bytes font(72, 0);
+    font[3] = 0x80;
+    writeFile("HZK24S", font);
+    ASSERT_EQ(runExporter("--hanzi HZK24S --hanzi-format hzk24s --range hanzi:0 --layout row -f bin -o row.bin").status,
+              0);
+    Bytes rows(72, 0);
+    rows[0] = 0x40;
+    EXPECT_EQ(readFile("row.bin"), rows);
+}
+
+// Characters before the hanzi file's first row come from the symbols file; without one the run
+// says which option it needs.
+TEST_F(FontFormats, SymbolsGoToTheirOwnFile) {
+    const Bytes hanzi = dotFont(presetFormat("hzk24s"), 3, 1);
+    const Bytes symbols = dotFont(presetFormat("hzk24t"), 3, 2);
+    writeFile("HZK24S", hanzi);
+    writeFile("HZK24T", symbols);
+    const std::string fonts = "--hanzi HZK24S --hanzi-format hzk24s --symbols HZK24T --symbols-format hzk24t ";
+    // 、 (A1A2) is symbol 1, 啊 (B0A1) hanzi 0, 阿 (B0A2) hanzi 1.
+    const ExporterRun run = runExporter(fonts + "-f bin -o out.bin 、啊 --range symbols:0 --range hanzi:1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes expected(symbols.begin() + 72, symbols.begin() + 144);
+    expected.insert(expected.end(), hanzi.begin(), hanzi.begin() + 72);
+    expected.insert(expected.end(), symbols.begin(), symbols.begin() + 72);
+    expected.insert(expected.end(), hanzi.begin() + 72, hanzi.begin() + 144);
+    EXPECT_EQ(readFile("out.bin"), expected);
+
+    const ExporterRun without = runExporter("--hanzi HZK24S --hanzi-format hzk24s -o out2.bin -f bin 、");
+    EXPECT_EQ(without.status, 2);
+    EXPECT_NE(without.err.find("--symbols FILE"), std::string::npos) << without.err;
+}
+
+// A file's size names its preset; stray bytes past the last glyph are warned of; any other size
+// is refused with the presets it holds whole glyphs of, and nothing is written.
+struct DetectionCase {
+    const char* name;
+    const char* option;  // --hanzi, --ascii or --symbols
+    std::uint64_t size;
+    int status;
+    const char* said;  // part of what the run says; empty: nothing
+};
+
+class Detection : public testing::TestWithParam<DetectionCase> {
+protected:
+    TempWorkingDir dir;
+};
+
+TEST_P(Detection, SizeNamesTheFormat) {
+    const DetectionCase& c = GetParam();
+    writeFile("FONT", Bytes(c.size, 0x5A));
+    const std::string role = std::string(c.option).substr(2);
+    const ExporterRun run = runExporter(std::string(c.option) + " FONT --range " + role + ":0 -f bin -o out.bin");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (*c.said == '\0')
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(std::filesystem::exists("out.bin"), c.status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Detection,
+    testing::Values(DetectionCase{"Asc12Known", "--ascii", 1140, 0, ""},
+                    DetectionCase{"Asc12WithStrayBytes", "--ascii", 1143, 0, "its last 3 bytes belong to no glyph"},
+                    DetectionCase{"Hzk24tSymbols", "--symbols", 101520, 0, ""},
+                    DetectionCase{"Hzk32WithStrayBytes", "--hanzi", 1046784 + 5, 0, "its last 5 bytes"},
+                    DetectionCase{"UnknownAsciiListsCandidates", "--ascii", 1200, 1,
+                                  "could be asc16, asc12, asc24. Say which with --ascii-format"},
+                    DetectionCase{"UnknownHanziListsCandidates", "--hanzi", 720, 1,
+                                  "could be hzk12, hzk24s, hzk24t. Say which with --hanzi-format"},
+                    DetectionCase{"NoWholeGlyphOfAnyPreset", "--hanzi", 1001, 1, "whole glyphs of no preset"}),
+    CaseName());
+
+// Ranges go by index in their own file and stop at its end; a format of the wrong character set is
+// refused before anything is read.
+TEST_F(FontFormats, RangesAndFormatsAreChecked) {
+    writeFile("HZK12", dotFont(presetFormat("hzk12"), 4, 3));
+    const std::string hanzi = "--hanzi HZK12 --hanzi-format hzk12 ";
+    const ExporterRun past = runExporter(hanzi + "--range hanzi:2-4 -f bin -o out.bin");
+    EXPECT_EQ(past.status, 2);
+    EXPECT_NE(past.err.find("the hanzi font ends at index 3; nothing was written"), std::string::npos) << past.err;
+
+    const ExporterRun wrongSet = runExporter("--hanzi HZK12 --hanzi-format asc12 --all hanzi -f bin -o out.bin");
+    EXPECT_EQ(wrongSet.status, 2);
+    EXPECT_NE(wrongSet.err.find("single-byte format"), std::string::npos) << wrongSet.err;
+
+    const ExporterRun badDescriptor = runExporter("--hanzi HZK12 --hanzi-format 12x12,diagonal --all hanzi");
+    EXPECT_EQ(badDescriptor.status, 2);
+    EXPECT_NE(badDescriptor.err.find("--hanzi-format"), std::string::npos) << badDescriptor.err;
+    EXPECT_FALSE(std::filesystem::exists("out.bin"));
+    EXPECT_FALSE(std::filesystem::exists("CHR.ASM"));
+}
+
+}  // namespace
