@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace karunel::fonts {
 namespace {
 
 bool inkAt(const SourceGlyph& glyph, int row, int column) {
@@ -91,5 +90,3 @@ bool inkFits(const SourceGlyph& glyph, const InkBox& ink, int cellWidth, int bas
     return baseline + ink.top >= 0 && baseline + ink.bottom < cellHeight && shift + ink.left >= 0 &&
            shift + ink.right < cellWidth;
 }
-
-}  // namespace karunel::fonts

@@ -10,8 +10,6 @@
 
 #include "core/font_format.h"
 
-namespace karunel::fonts {
-
 inline constexpr int kCellHeight = 16;
 
 // A glyph as a source font draws it: a 1-bit bitmap placed against the pen's origin on the
@@ -65,5 +63,3 @@ InkBox inkBox(const SourceGlyph& glyph);
 // Whether a glyph whose ink is `ink` fits a cell `cellWidth` wide with the baseline on `baseline`,
 // `cellHeight` rows high, that is, whether placeGlyph keeps all of it.
 bool inkFits(const SourceGlyph& glyph, const InkBox& ink, int cellWidth, int baseline, int cellHeight = kCellHeight);
-
-}  // namespace karunel::fonts

@@ -5,7 +5,6 @@
 
 #include "platform/posix/iconv_converter.h"
 
-namespace karunel::fontgen {
 namespace {
 
 std::optional<unsigned> hexDigit(char c) {
@@ -137,5 +136,3 @@ std::vector<std::optional<char32_t>> gb2312CodePoints() {
     }
     return table;
 }
-
-}  // namespace karunel::fontgen

@@ -17,8 +17,6 @@
 #include "core/font_files.h"
 #include "core/gb2312_grid.h"
 
-namespace karunel::fontgen {
-
 // GNU Unifont's glyphs, read when no other font is named: the build's KARUNEL_UNIFONT_HEX (where
 // Debian's unifont package puts them, unless the build was told otherwise).
 #ifndef KARUNEL_UNIFONT_HEX
@@ -89,5 +87,3 @@ std::vector<std::optional<char32_t>> gb2312CodePoints();
 
 // Byte offset of a GB2312 position in chs16.
 constexpr std::size_t chs16Offset(unsigned row, unsigned cell) { return chs16IndexOf(row, cell) * kChs16GlyphBytes; }
-
-}  // namespace karunel::fontgen

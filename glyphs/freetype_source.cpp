@@ -13,7 +13,6 @@
 #include "core/ascii_case.h"
 #include "glyphs/glyph_source.h"
 
-namespace karunel::fonts {
 namespace {
 
 // The library and the face live as long as the source's glyph function.
@@ -204,5 +203,3 @@ SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& o
     };
     return {std::move(source), {}};
 }
-
-}  // namespace karunel::fonts

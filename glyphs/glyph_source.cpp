@@ -1,6 +1,5 @@
 #include "glyphs/glyph_source.h"
 
-namespace karunel::fonts {
 namespace {
 
 bool endsWith(const std::string& text, const std::string& suffix) {
@@ -17,5 +16,3 @@ SourceOpening openGlyphSource(const std::string& path, const SourceOptions& opti
                                   " px; this font is drawn at " + std::to_string(options.pixels) + " px"};
     return openHexSource(path);
 }
-
-}  // namespace karunel::fonts

@@ -12,8 +12,6 @@
 #include "glyphs/cell_placement.h"
 #include "glyphs/font_builder.h"
 
-namespace karunel::fonts {
-
 // How a font numbers its characters: Unicode code points, or GB2312 row/cell pairs (row and cell
 // in one 16-bit code, with or without the high bits: 0x3021 or 0xB0A1 for 啊).
 enum class CodeSpace : std::uint8_t { Unicode, Gb2312 };
@@ -66,6 +64,4 @@ SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& o
 SourceOpening openHexSource(const std::string& path);
 
 // The Unifont glyphs of `glyphs` as a source named `path`, its baseline where Unifont draws it.
-GlyphSource hexGlyphSource(const std::string& path, karunel::fontgen::GlyphTable glyphs);
-
-}  // namespace karunel::fonts
+GlyphSource hexGlyphSource(const std::string& path, GlyphTable glyphs);

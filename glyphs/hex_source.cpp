@@ -10,10 +10,7 @@
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
 
-namespace karunel::fonts {
 namespace {
-
-namespace fg = karunel::fontgen;
 
 // Unifont draws every glyph 16 rows high with the baseline 2 rows above the bottom.
 constexpr int kUnifontAscent = 14;
@@ -28,7 +25,7 @@ SourceOpening openHexSource(const std::string& path) {
         return {std::nullopt, path + ": is not a regular file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {std::nullopt, path + ": cannot open it: " + std::strerror(errno)};
-    fg::HexFont font = fg::readHexFont(in);
+    HexFont font = readHexFont(in);
     if (in.bad()) return {std::nullopt, path + ": cannot be read"};
     if (font.glyphs.empty()) return {std::nullopt, path + ": holds no glyphs in Unifont .hex format"};
 
@@ -39,18 +36,18 @@ SourceOpening openHexSource(const std::string& path) {
     return {std::move(source), {}};
 }
 
-GlyphSource hexGlyphSource(const std::string& path, fg::GlyphTable glyphs) {
+GlyphSource hexGlyphSource(const std::string& path, GlyphTable glyphs) {
     GlyphSource source;
     source.path = path;
     source.drawnAs = "Unifont .hex glyphs";
     source.codes = CodeSpace::Unicode;
     source.ascent = kUnifontAscent;
     source.descent = kUnifontDescent;
-    auto table = std::make_shared<fg::GlyphTable>(std::move(glyphs));
+    auto table = std::make_shared<GlyphTable>(std::move(glyphs));
     source.glyphFor = [table](std::uint32_t code) -> std::optional<SourceGlyph> {
         const auto it = table->find(static_cast<char32_t>(code));
         if (it == table->end()) return std::nullopt;
-        const fg::HexGlyph& hex = it->second;
+        const HexGlyph& hex = it->second;
         SourceGlyph glyph;
         glyph.width = hex.width;
         glyph.height = kUnifontAscent + kUnifontDescent;
@@ -61,5 +58,3 @@ GlyphSource hexGlyphSource(const std::string& path, fg::GlyphTable glyphs) {
     };
     return source;
 }
-
-}  // namespace karunel::fonts

@@ -4,17 +4,14 @@
 #include "core/gb2312_grid.h"
 #include "glyphs/font_builder.h"
 
-namespace karunel::fonts {
 namespace {
 
-namespace fg = karunel::fontgen;
-
 std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
-    std::vector<SourceCodes> table(fg::kChs16GlyphCount);
-    const auto codePoints = fg::gb2312CodePoints();
+    std::vector<SourceCodes> table(kChs16GlyphCount);
+    const auto codePoints = gb2312CodePoints();
     for (unsigned row = kChs16FirstRow; row <= kGb2312LastByte; ++row) {
         for (unsigned cell = kGb2312FirstByte; cell <= kGb2312LastByte; ++cell) {
-            const std::size_t i = fg::chs16Offset(row, cell) / fg::kChs16GlyphBytes;
+            const std::size_t i = chs16Offset(row, cell) / kChs16GlyphBytes;
             SourceCodes& c = table[i];
             c.isCharacter = codePoints[i].has_value();
             if (codes == CodeSpace::Gb2312) {
@@ -34,13 +31,13 @@ std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
 }
 
 std::vector<SourceCodes> asc16SourceCodes(CodeSpace codes, const std::string& charset) {
-    std::vector<SourceCodes> table(fg::kAsc16GlyphCount);
+    std::vector<SourceCodes> table(kAsc16GlyphCount);
     if (codes == CodeSpace::Gb2312) {
         // GB2312's single bytes are ASCII; a GB2312-encoded font has no other single-byte codes.
         for (std::uint32_t b = 0; b < 0x80; ++b) table[b] = {{b, 0}, 1, true};
         return table;
     }
-    const auto codePoints = fg::singleByteCodePoints(charset.c_str());
+    const auto codePoints = singleByteCodePoints(charset.c_str());
     for (std::size_t b = 0; b < table.size(); ++b)
         if (codePoints[b]) table[b] = {{static_cast<std::uint32_t>(*codePoints[b]), 0}, 1, true};
     return table;
@@ -58,5 +55,3 @@ std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes
     for (std::size_t i = 0; i < table.size() && skipped + i < all.size(); ++i) table[i] = all[skipped + i];
     return table;
 }
-
-}  // namespace karunel::fonts

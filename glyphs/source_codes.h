@@ -12,8 +12,6 @@
 #include "core/font_format.h"
 #include "glyphs/glyph_source.h"
 
-namespace karunel::fonts {
-
 // What Asc16's byte values are in a Unicode font unless told otherwise: the IBM PC's characters.
 inline constexpr const char* kDefaultAsciiCharset = "CP437";
 
@@ -38,5 +36,3 @@ inline std::optional<SourceGlyph> glyphForPosition(const GlyphSource& source, co
     for (std::size_t k = 0; k < position.count && !glyph; ++k) glyph = source.glyphFor(position.codes[k]);
     return glyph;
 }
-
-}  // namespace karunel::fonts

@@ -5,9 +5,6 @@
 #include "glyphs/glyph_source.h"
 #include "glyphs/source_codes.h"
 
-using karunel::fonts::GlyphSource;
-using karunel::fonts::SourceGlyph;
-
 FillGlyphs fillFromDocument(const FontDocument& from, const FontFormat& into,
                             const std::vector<std::uint32_t>& indexes) {
     FillGlyphs fill;
@@ -43,32 +40,31 @@ FillGlyphs fillFromDocument(const FontDocument& from, const FontFormat& into,
 FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into,
                             const std::vector<std::uint32_t>& indexes) {
     FillGlyphs fill;
-    karunel::fonts::SourceOptions options;
+    SourceOptions options;
     options.pixels = static_cast<int>(into.height);
     // As karunel-fonts build draws this format: Asc16 and chs16 from a strike and the outlines
     // both, as they always were; every other format in one hand, the strike's or the outlines'.
     options.strikeOnly = into != kAsc16Format && into != kChs16Format;
-    const karunel::fonts::SourceOpening opened = karunel::fonts::openGlyphSource(path, options);
+    const SourceOpening opened = openGlyphSource(path, options);
     if (!opened.source) {
         fill.error = opened.error;
         return fill;
     }
     const GlyphSource& source = *opened.source;
     const int cellWidth = static_cast<int>(into.width), cellHeight = static_cast<int>(into.height);
-    const int baseline = karunel::fonts::baselineRow(source.ascent, source.descent, cellHeight);
-    const std::vector<karunel::fonts::SourceCodes> codes =
-        karunel::fonts::sourceCodesOf(into, source.codes, karunel::fonts::kDefaultAsciiCharset);
+    const int baseline = baselineRow(source.ascent, source.descent, cellHeight);
+    const std::vector<SourceCodes> codes = sourceCodesOf(into, source.codes, kDefaultAsciiCharset);
     std::size_t cut = 0;
     for (const std::uint32_t index : indexes) {
         std::optional<SourceGlyph> drawn;
-        if (index < codes.size()) drawn = karunel::fonts::glyphForPosition(source, codes[index]);
+        if (index < codes.size()) drawn = glyphForPosition(source, codes[index]);
         // A glyph drawn across two cells would show half a character: left out, as the builder does.
-        if (!drawn || karunel::fonts::isDoubleWidth(*drawn, cellWidth)) {
+        if (!drawn || isDoubleWidth(*drawn, cellWidth)) {
             fill.glyphs.emplace_back();
             continue;
         }
         std::vector<std::uint8_t> glyph(glyphBytes(into), 0);
-        if (karunel::fonts::placeGlyphInCell(*drawn, into, baseline, glyph)) ++cut;
+        if (placeGlyphInCell(*drawn, into, baseline, glyph)) ++cut;
         fill.glyphs.emplace_back(std::move(glyph));
     }
     fill.note = source.path + ": " + source.drawnAs;

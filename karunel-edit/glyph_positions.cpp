@@ -14,7 +14,7 @@ constexpr std::uint32_t kSingleByteColumns = 16;
 // Whether GB2312 assigns a character to each position from A1A1 on, by chs16 index; asked once.
 const std::vector<bool>& assignedGb2312Codes() {
     static const auto assigned = [] {
-        const auto codePoints = karunel::fontgen::gb2312CodePoints();
+        const auto codePoints = gb2312CodePoints();
         std::vector<bool> codes(codePoints.size());
         for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = codePoints[i].has_value();
         return codes;

@@ -4,8 +4,6 @@
 
 #include "core/output_file.h"
 
-namespace karunel::fonts {
-
 namespace fs = std::filesystem;
 
 FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path& folder, const std::string& program) {
@@ -31,5 +29,3 @@ FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path
         written.wrote.push_back("wrote " + font.path.string() + " (" + std::to_string(font.bytes.size()) + " bytes)");
     return written;
 }
-
-}  // namespace karunel::fonts

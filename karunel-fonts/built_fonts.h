@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace karunel::fonts {
-
 struct BuiltFont {
     std::filesystem::path path;
     std::vector<std::uint8_t> bytes;
@@ -27,5 +25,3 @@ struct FontsWritten {
 // are flushed before any takes its place, and when one cannot, those already placed are put back.
 FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const std::filesystem::path& folder,
                              const std::string& program);
-
-}  // namespace karunel::fonts

@@ -11,10 +11,7 @@
 #include "glyphs/font_builder.h"
 #include "glyphs/source_codes.h"
 
-namespace karunel::fonts {
 namespace {
-
-namespace fg = karunel::fontgen;
 
 std::string withCommas(std::size_t n) {
     const std::string digits = std::to_string(n);
@@ -50,7 +47,7 @@ constexpr std::size_t kSummaryParts = 10;
 // number missing from each row that lacks only some.
 std::string chs16Missing(const BuildResult& result, const FontFormat& format) {
     std::array<std::size_t, kGb2312Rows> inRow{}, missingInRow{};
-    const auto codePoints = fg::gb2312CodePoints();
+    const auto codePoints = gb2312CodePoints();
     const std::size_t skipped = static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow;
     for (std::size_t i = skipped; i < skipped + positionCount(format) && i < codePoints.size(); ++i)
         if (codePoints[i]) ++inRow[i / kGb2312CellsPerRow];
@@ -188,5 +185,3 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
     report += "\n";
     return report;
 }
-
-}  // namespace karunel::fonts

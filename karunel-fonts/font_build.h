@@ -13,8 +13,6 @@
 #include "glyphs/glyph_source.h"
 #include "glyphs/source_codes.h"
 
-namespace karunel::fonts {
-
 struct BuildOptions {
     FontKind kind = FontKind::Chs16;
     std::string asciiCharset = kDefaultAsciiCharset;  // iconv name of Asc16's byte values, for Unicode fonts
@@ -60,5 +58,3 @@ BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions&
 // got a glyph, which are missing (by row, for chs16), and how many were cut.
 std::string buildReport(const GlyphSource& source, const BuildOptions& options, const BuildResult& result);
 std::string formatBuildReport(const GlyphSource& source, const FormatBuildOptions& options, const BuildResult& result);
-
-}  // namespace karunel::fonts

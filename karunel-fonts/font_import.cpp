@@ -7,7 +7,6 @@
 
 #include "core/chr_asm_record.h"
 
-namespace karunel::fonts {
 namespace {
 
 const char* characterSetName(CharacterSet characters) {
@@ -144,5 +143,3 @@ ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& sty
     result.glyphs = placed.size();
     return result;
 }
-
-}  // namespace karunel::fonts

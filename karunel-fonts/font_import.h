@@ -13,8 +13,6 @@
 #include "export/export_layout.h"
 #include "karunel-fonts/import_records.h"
 
-namespace karunel::fonts {
-
 // What the export that wrote the records was given: the font's format and the layout.
 struct ImportStyle {
     FontFormat format;
@@ -37,5 +35,3 @@ struct ImportResult {
 // given twice must have the same bytes.
 ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& style, const Gb2312OfCodePoint& gb2312Of,
                           std::vector<std::uint8_t>& font);
-
-}  // namespace karunel::fonts

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-namespace karunel::fonts {
 namespace {
 
 constexpr int kLabelGlyphWidth = 8;
@@ -173,5 +172,3 @@ std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image, std::
     bytes.resize(size);
     return bytes;
 }
-
-}  // namespace karunel::fonts

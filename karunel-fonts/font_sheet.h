@@ -14,8 +14,6 @@
 #include "core/font_format.h"
 #include "core/gb2312_grid.h"
 
-namespace karunel::fonts {
-
 // The sheet's grey levels.
 inline constexpr std::uint8_t kSheetInk = 0x00;
 inline constexpr std::uint8_t kSheetPaper = 0xFF;
@@ -76,5 +74,3 @@ GrayImage drawSheet(const FontFormat& format, std::span<const std::uint8_t> font
 
 // The bytes of a PNG file holding `image`; nullopt with `error` filled when libpng refuses.
 std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image, std::string& error);
-
-}  // namespace karunel::fonts

@@ -31,11 +31,9 @@
 #include "karunel-fonts/font_import.h"
 #include "karunel-fonts/font_sheet.h"
 
-namespace karunel::fonts {
 namespace {
 
 namespace fs = std::filesystem;
-namespace fg = karunel::fontgen;
 
 constexpr char kProgram[] = "karunel-fonts";
 
@@ -122,7 +120,7 @@ CLI::Validator wholeNumber(long least, long most) {
 // ---------------------------------------------------------------- build
 
 struct FontRequest {
-    std::string source = fg::kDefaultUnifontHex;
+    std::string source = kDefaultUnifontHex;
     long face = 0;
     std::optional<int> baseline;
 };
@@ -400,8 +398,8 @@ std::variant<FontFormat, FontsRun> sheetFormat(const SheetRequest& request, std:
         return *reading.format;
     }
     if (!request.font.empty()) return request.font == "asc16" ? kAsc16Format : kChs16Format;
-    if (size == fg::kAsc16FileBytes) return kAsc16Format;
-    if (size == fg::kChs16FileBytes) return kChs16Format;
+    if (size == kAsc16FileBytes) return kAsc16Format;
+    if (size == kChs16FileBytes) return kChs16Format;
     const FormatDetection detected = detectAnyFontFormat(size);
     // Stray bytes past the last glyph are warned of with any other wrong size.
     if (detected.format) return *detected.format;
@@ -461,8 +459,8 @@ struct SheetLabels {
 int blankDigits(const std::vector<std::uint8_t>& asc16) {
     int blank = 0;
     for (const char digit : std::string_view("0123456789ABCDEF")) {
-        const std::size_t at = static_cast<unsigned char>(digit) * fg::kAsc16GlyphBytes;
-        const auto end = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at + fg::kAsc16GlyphBytes, asc16.size()));
+        const std::size_t at = static_cast<unsigned char>(digit) * kAsc16GlyphBytes;
+        const auto end = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at + kAsc16GlyphBytes, asc16.size()));
         const auto start = asc16.begin() + static_cast<std::ptrdiff_t>(std::min(at, asc16.size()));
         if (std::all_of(start, end, [](std::uint8_t b) { return b == 0; })) ++blank;
     }
@@ -484,11 +482,11 @@ std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request,
                                                     : locateFont("Asc16");
         std::string error;
         std::uintmax_t size = 0;
-        auto asc16 = readFontFile(labels.file, fg::kAsc16FileBytes, error, &size);
+        auto asc16 = readFontFile(labels.file, kAsc16FileBytes, error, &size);
         if (!asc16)
             return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
                                                  " (name an Asc16 with --asc16)"));
-        if (size != fg::kAsc16FileBytes)
+        if (size != kAsc16FileBytes)
             messages += withProgram("warning: " + labels.file + " has " + std::to_string(size) +
                                     " bytes, not an Asc16's 4,096; the numbers are drawn with its glyphs");
         labels.glyphs = std::move(*asc16);
@@ -818,5 +816,3 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     sheet.rowsGiven = rowsOption->count() > 0;
     return runSheet(sheet);
 }
-
-}  // namespace karunel::fonts

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace karunel::fonts {
-
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;    // a font could not be used, or an output not written
 inline constexpr int kExitBadUsage = 2;  // the command line is wrong; no file was touched
@@ -18,5 +16,3 @@ struct FontsRun {
 
 // Runs karunel-fonts with `arguments` (argv[0] first).
 FontsRun runFontsCommand(const std::vector<std::string>& arguments);
-
-}  // namespace karunel::fonts

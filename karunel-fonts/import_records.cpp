@@ -9,7 +9,6 @@
 #include "core/chr_asm_record.h"
 #include "export/karunel_font_image.h"
 
-namespace karunel::fonts {
 namespace {
 
 std::string_view asText(std::span<const std::uint8_t> bytes) {
@@ -583,5 +582,3 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
     }
     return records;
 }
-
-}  // namespace karunel::fonts

@@ -11,8 +11,6 @@
 #include <variant>
 #include <vector>
 
-namespace karunel::fonts {
-
 // A CHR.ASM record's comment: the character's bytes as the exporter wrote them (GB2312's two,
 // a single byte, or none), the space after a backslash taken off again.
 struct CommentCharacter {
@@ -65,5 +63,3 @@ ImportedRecords readByteLines(std::span<const std::uint8_t> text);
 
 // The lookup's flash image ("KRNLFONT", version 1, two fonts).
 ImportedRecords readFontImage(std::span<const std::uint8_t> image);
-
-}  // namespace karunel::fonts

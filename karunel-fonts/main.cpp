@@ -10,14 +10,13 @@
 
 int main(int argc, char** argv) {
     try {
-        const karunel::fonts::FontsRun run =
-            karunel::fonts::runFontsCommand(std::vector<std::string>(argv, argv + argc));
+        const FontsRun run = runFontsCommand(std::vector<std::string>(argv, argv + argc));
         std::fputs(run.standardOutput.c_str(), stdout);
         std::fputs(run.messages.c_str(), stderr);
         return run.status;
     } catch (const std::exception& error) {
         // Out of memory, most likely: every output is written only at the end, so none was touched.
         std::fprintf(stderr, "karunel-fonts: %s; nothing written\n", error.what());
-        return karunel::fonts::kExitFailed;
+        return kExitFailed;
     }
 }

@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
-using namespace karunel::fontgen;
 
 namespace {
 
@@ -272,9 +271,9 @@ TEST(DecodeOne, RejectsUnknownCharsetsAndIncompleteOrExtraInput) {
 
 // The font the default-font generator and `karunel-fonts build` make from these Unifont glyphs.
 std::vector<std::uint8_t> buildFromHex(FontKind kind, GlyphTable glyphs) {
-    karunel::fonts::BuildOptions options;
+    BuildOptions options;
     options.kind = kind;
-    return karunel::fonts::buildFont(karunel::fonts::hexGlyphSource("test.hex", std::move(glyphs)), options).bytes;
+    return buildFont(hexGlyphSource("test.hex", std::move(glyphs)), options).bytes;
 }
 
 TEST(BuildAsc16, PlacesNarrowGlyphsByCodePage437AndBlanksTheRest) {

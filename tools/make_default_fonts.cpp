@@ -20,12 +20,10 @@
 #include "karunel-fonts/font_build.h"
 
 namespace fs = std::filesystem;
-namespace fg = karunel::fontgen;
-namespace kf = karunel::fonts;
 
 namespace {
 
-constexpr const char* kDefaultHex = fg::kDefaultUnifontHex;
+constexpr const char* kDefaultHex = kDefaultUnifontHex;
 
 void usage(std::ostream& os) {
     os << "usage: make_default_fonts [--hex FILE] [--out DIR]\n"
@@ -84,12 +82,12 @@ constexpr char kProgram[] = "make_default_fonts: ";
 // of our own, and we take every mapping from a maintained converter instead. Unifont draws the
 // controls as 16-wide boxed hex codes, which cannot fit an 8-dot cell, so those 33 positions come
 // out blank, which is also how a text-mode viewer would show an unprintable control.
-std::vector<kf::BuiltFont> buildDefaultFonts(const kf::GlyphSource& source, const fs::path& out) {
-    std::vector<kf::BuiltFont> fonts;
+std::vector<BuiltFont> buildDefaultFonts(const GlyphSource& source, const fs::path& out) {
+    std::vector<BuiltFont> fonts;
     for (const auto& [kind, name] : {std::pair{FontKind::Asc16, "Asc16"}, std::pair{FontKind::Chs16, "chs16"}}) {
-        kf::BuildOptions options;
+        BuildOptions options;
         options.kind = kind;
-        fonts.push_back({out / name, kf::buildFont(source, options).bytes});
+        fonts.push_back({out / name, buildFont(source, options).bytes});
     }
     return fonts;
 }
@@ -108,7 +106,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const kf::SourceOpening opening = kf::openHexSource(opts.hex.string());
+    const SourceOpening opening = openHexSource(opts.hex.string());
     if (!opening.source) {
         std::cerr << kProgram << opening.error << "\n";
         return 1;
@@ -116,8 +114,8 @@ int main(int argc, char** argv) {
     for (const std::string& warning : opening.source->warnings)
         std::cerr << kProgram << "warning: " << opts.hex.string() << ": " << warning << "\n";
 
-    const kf::FontsWritten written =
-        kf::writeBuiltFonts(buildDefaultFonts(*opening.source, opts.out), opts.out, "make_default_fonts");
+    const FontsWritten written =
+        writeBuiltFonts(buildDefaultFonts(*opening.source, opts.out), opts.out, "make_default_fonts");
     std::cerr << written.messages;
     for (const std::string& line : written.wrote) std::cout << line << "\n";
     return written.done ? 0 : 1;

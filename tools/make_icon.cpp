@@ -25,11 +25,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fg = karunel::fontgen;
-
 namespace {
 
-constexpr const char* kDefaultHex = fg::kDefaultUnifontHex;
+constexpr const char* kDefaultHex = kDefaultUnifontHex;
 constexpr std::string_view kGlyphCode = "6728";  // U+6728 木
 
 // The classic 16-colour palette in the platform's order; only black (under the transparent
@@ -58,7 +56,7 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 // Bitmap rows are padded to whole 32-bit words.
 int paddedRowBytes(int bits) { return (bits + 31) / 32 * 4; }
 
-bool inkAt(const fg::Cell16x16& glyph, int x, int y) { return (glyph[2 * y + x / 8] & (0x80 >> (x % 8))) != 0; }
+bool inkAt(const Cell16x16& glyph, int x, int y) { return (glyph[2 * y + x / 8] & (0x80 >> (x % 8))) != 0; }
 
 int imageBytes(int side) {
     return kInfoHeaderBytes + 16 * 4 + side * paddedRowBytes(4 * side) + side * paddedRowBytes(side);
@@ -66,7 +64,7 @@ int imageBytes(int side) {
 
 // One icon image of `side` pixels: header, palette, the 4-bit colour rows and the 1-bit mask
 // rows, both bottom row first, as the platform's bitmaps are stored.
-void appendImage(std::vector<std::uint8_t>& out, const fg::Cell16x16& glyph, int side) {
+void appendImage(std::vector<std::uint8_t>& out, const Cell16x16& glyph, int side) {
     const int scale = side / 16;
     const auto ink = [&](int x, int y) { return inkAt(glyph, x / scale, y / scale); };
     const int colourRow = paddedRowBytes(4 * side);
@@ -101,7 +99,7 @@ void appendImage(std::vector<std::uint8_t>& out, const fg::Cell16x16& glyph, int
 }
 
 // The whole icon file: a directory of the two images, then the images, smallest first.
-std::vector<std::uint8_t> buildIcon(const fg::Cell16x16& glyph) {
+std::vector<std::uint8_t> buildIcon(const Cell16x16& glyph) {
     constexpr int kSides[] = {16, 32};
     std::vector<std::uint8_t> out;
     putU16(out, 0);  // reserved
@@ -124,7 +122,7 @@ std::vector<std::uint8_t> buildIcon(const fg::Cell16x16& glyph) {
 constexpr int kPngSides[] = {16, 32, 48, 64, 128, 256};
 
 // One PNG image of `side` pixels, 8-bit RGBA; nothing when libpng refuses.
-std::optional<std::vector<std::uint8_t>> buildPng(const fg::Cell16x16& glyph, int side) {
+std::optional<std::vector<std::uint8_t>> buildPng(const Cell16x16& glyph, int side) {
     const int scale = side / 16;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 0);
     for (int y = 0; y < side; ++y) {
@@ -153,14 +151,14 @@ std::optional<std::vector<std::uint8_t>> buildPng(const fg::Cell16x16& glyph, in
 
 // Returns the 16x16 glyph of `code` (four hex digits) from a Unifont .hex file, or nothing when it
 // is not there.
-std::optional<fg::Cell16x16> findGlyph(const std::filesystem::path& hex, const std::string& code) {
+std::optional<Cell16x16> findGlyph(const std::filesystem::path& hex, const std::string& code) {
     std::ifstream in(hex, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.starts_with(code + ":")) continue;
-        const std::optional<fg::HexGlyph> glyph = fg::parseHexLine(line);
+        const std::optional<HexGlyph> glyph = parseHexLine(line);
         if (!glyph || glyph->width != 16) return std::nullopt;
-        return fg::toCell16x16(*glyph);
+        return toCell16x16(*glyph);
     }
     return std::nullopt;
 }
@@ -208,7 +206,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::optional<fg::Cell16x16> glyph = findGlyph(hex, code);
+    const std::optional<Cell16x16> glyph = findGlyph(hex, code);
     if (!glyph) {
         std::cerr << "make_icon: no 16x16 glyph for U+" << code << " in " << hex.string() << "\n";
         return 1;

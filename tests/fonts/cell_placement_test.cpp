@@ -15,7 +15,6 @@ template <class Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-using namespace karunel::fonts;
 using fonts_test::Art;
 using fonts_test::Dots;
 

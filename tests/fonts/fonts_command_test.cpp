@@ -230,7 +230,7 @@ Bytes variedFont(FontKind kind, std::uint32_t glyphs) {
         for (int c = 0; c < bytesPerRow * 8 * scale; ++c) {
             const int dx = c / scale, dy = r / scale;
             const bool ink = glyph[static_cast<std::size_t>(dy * bytesPerRow + dx / 8)] & (0x80 >> (dx % 8));
-            const std::uint8_t want = ink ? karunel::fonts::kSheetInk : paper;
+            const std::uint8_t want = ink ? kSheetInk : paper;
             if (picture.at(x + c, y + r) != want)
                 return ::testing::AssertionFailure() << "pixel (" << x + c << ", " << y + r << ") is "
                                                      << int(picture.at(x + c, y + r)) << ", not " << int(want);
@@ -243,7 +243,7 @@ struct SheetCase {
     std::string name;
     FontKind kind;
     std::string arguments;
-    karunel::fonts::SheetOptions options;
+    SheetOptions options;
     std::vector<std::uint32_t> glyphs;  // indices to look at
     std::uint32_t labelledRow;          // a row whose number is checked: its first glyph's index
     std::string rowNumber;              // what it reads
@@ -267,7 +267,7 @@ TEST_P(Sheet, DrawsTheFontsBytes) {
     const auto run = runFonts("sheet " + file + " " + c.arguments + " -o sheet.png");
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture picture = readPng("sheet.png");
-    const auto layout = karunel::fonts::sheetLayout(c.kind, c.options);
+    const auto layout = sheetLayout(c.kind, c.options);
     ASSERT_EQ(picture.width, layout.width);
     ASSERT_EQ(picture.height, layout.height);
 
@@ -275,26 +275,26 @@ TEST_P(Sheet, DrawsTheFontsBytes) {
     const std::size_t size = chs16 ? 32 : 16;
     for (std::uint32_t index : c.glyphs) {
         SCOPED_TRACE(index);
-        const auto origin = karunel::fonts::glyphOrigin(c.kind, c.options, index);
+        const auto origin = glyphOrigin(c.kind, c.options, index);
         ASSERT_TRUE(origin);
         const Bytes glyph = fonts_test::glyphAt(font, index, size);
         const bool empty = glyph == Bytes(size, 0);
         EXPECT_TRUE(drawnAt(picture, origin->x, origin->y, glyph, bytesPerRow, c.options.scale,
-                            empty ? karunel::fonts::kSheetEmpty : karunel::fonts::kSheetPaper));
+                            empty ? kSheetEmpty : kSheetPaper));
     }
 
-    const auto rowStart = karunel::fonts::glyphOrigin(c.kind, c.options, c.labelledRow);
+    const auto rowStart = glyphOrigin(c.kind, c.options, c.labelledRow);
     ASSERT_TRUE(rowStart);
     for (std::size_t d = 0; d < c.rowNumber.size(); ++d) {
         SCOPED_TRACE(c.rowNumber[d]);
         EXPECT_TRUE(drawnAt(picture, static_cast<int>(d) * 8 * c.options.scale, rowStart->y,
                             fonts_test::glyphAt(asc16, static_cast<unsigned char>(c.rowNumber[d]), 16), 1,
-                            c.options.scale, karunel::fonts::kSheetPaper));
+                            c.options.scale, kSheetPaper));
     }
 }
 
-karunel::fonts::SheetOptions sheetOptions(int scale, unsigned firstRow = 0xA1, unsigned lastRow = 0xFE) {
-    karunel::fonts::SheetOptions options;
+SheetOptions sheetOptions(int scale, unsigned firstRow = 0xA1, unsigned lastRow = 0xFE) {
+    SheetOptions options;
     options.scale = scale;
     options.firstRow = firstRow;
     options.lastRow = lastRow;

@@ -49,8 +49,8 @@ inline std::vector<std::uint8_t> bitsOf(const Art& art) {
     return bits;
 }
 
-inline karunel::fonts::SourceGlyph glyphOf(const Art& art, int left, int top, int advance) {
-    karunel::fonts::SourceGlyph glyph;
+inline SourceGlyph glyphOf(const Art& art, int left, int top, int advance) {
+    SourceGlyph glyph;
     glyph.width = art.empty() ? 0 : static_cast<int>(art[0].size());
     glyph.height = static_cast<int>(art.size());
     glyph.left = left;

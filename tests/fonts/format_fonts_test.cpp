@@ -26,7 +26,6 @@ template <class Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-using namespace karunel::fonts;
 namespace fs = std::filesystem;
 
 constexpr char kWenQuanYi12[] = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf";  // its 12-px strike
@@ -155,7 +154,7 @@ Bytes cellOf(const BdfChar& glyph, const FontFormat& format, int baseline) {
 // of the GB2312 character, or its code page 936 form where glibc's is not in the font.
 std::optional<std::uint32_t> sourceCodeAt(const FontFormat& format, std::uint32_t index, CodeSpace codes,
                                           const BdfFile& bdf) {
-    static const auto codePoints = karunel::fontgen::gb2312CodePoints();
+    static const auto codePoints = gb2312CodePoints();
     const Gb2312Code code = gb2312CodeOf(format, index).value();
     std::vector<std::uint32_t> candidates;
     if (codes == CodeSpace::Gb2312) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-using namespace karunel::fonts;
 using fonts_test::runProgram;
 
 // A case prints as its name, so a failure says which row broke.

@@ -21,7 +21,6 @@ template <class Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-using namespace karunel::fonts;
 namespace fs = std::filesystem;
 
 BuildResult built(const std::string& path, FontKind kind, long face = 0) {

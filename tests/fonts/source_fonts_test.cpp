@@ -19,7 +19,6 @@ template <class Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-using namespace karunel::fonts;
 using fonts_test::BdfGlyph;
 
 void writeText(const std::string& name, const std::string& text) { writeFile(name, Bytes(text.begin(), text.end())); }
