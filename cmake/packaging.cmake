@@ -13,6 +13,8 @@ if(WIN32)
   endif()
   install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/windows/README.txt DESTINATION .)
+  # The flash image's C header, for the firmware that reads what karunel-export --lookup -f bin writes.
+  install(FILES ${PROJECT_SOURCE_DIR}/export/karunel_font_image.h DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME karunel-${PROJECT_VERSION}-windows-x64)
@@ -24,6 +26,8 @@ else()
     endif()
   endforeach()
   install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION ${CMAKE_INSTALL_DATADIR}/karunel)
+  # The flash image's C header, for the firmware that reads what karunel-export --lookup -f bin writes.
+  install(FILES ${PROJECT_SOURCE_DIR}/export/karunel_font_image.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/karunel)
 
   # The exporter's examples come from the list its --help shows, one entry a command.
   file(STRINGS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt example_lines ENCODING UTF-8)

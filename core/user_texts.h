@@ -28,7 +28,9 @@ inline constexpr char kChs16InvalidText[] = "\xD7\xD6\xBF\xE2 CHS16 \xCE\xDE\xD0
 // An export the file would not take (CHR.ASM 无法写入, "CHR.ASM cannot be written").
 inline constexpr char kChrAsmUnwritableText[] = "CHR.ASM \xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
 
-// The font label for each font in force (字库:CHS16, 字库:ASC16, "font:...").
+// The font label for each font in force (字库:CHS16, 字库:ASC16, "font:..."). karunel names other
+// files it was given after the prefix (字库:HZK24S); karunel.exe keeps to these two.
+inline constexpr char kFontLabelPrefix[] = "\xD7\xD6\xBF\xE2:";
 inline constexpr char kChs16FontLabel[] = "\xD7\xD6\xBF\xE2:CHS16";
 inline constexpr char kAsc16FontLabel[] = "\xD7\xD6\xBF\xE2:ASC16";
 

@@ -8,7 +8,7 @@ void startViewer(ViewerContext& viewer) {
     state.chs16Max = maxIndex(viewer.fonts.chs16);
     state.asc16Max = maxIndex(viewer.fonts.asc16);
     state.currentMax = state.chs16Max;
-    setFontLabelText(viewer.dialog, kChs16FontLabel);
+    setFontLabelText(viewer.dialog, state.fontLabels.chs16);
     setScrollRange(viewer.dialog, state.currentMax);
     viewer.canvas = createGlyphCanvas(viewer.dialog);
 }
@@ -101,7 +101,7 @@ void updateView(ViewerContext& viewer) {
     state.indexLabel[kIndexLabelPrefixLength + digits] = 0;
     setIndexLabelText(viewer.dialog, state.indexLabel.data());
 
-    setFontLabelText(viewer.dialog, chs16 ? kChs16FontLabel : kAsc16FontLabel);
+    setFontLabelText(viewer.dialog, chs16 ? state.fontLabels.chs16 : state.fontLabels.asc16);
     const FontFile& font = chs16 ? viewer.fonts.chs16 : viewer.fonts.asc16;
     readGlyph(font, state.currentIndex, state.glyph);
     drawGlyph(viewer.canvas, font.format, std::span(state.glyph.data(), glyphBytes(font.format)));

@@ -26,6 +26,13 @@ constexpr IndexLabelText indexLabelAtStart() {
     return text;
 }
 
+// The font label's text for each font (GB2312 bytes, terminated). The texts are the front-end's,
+// and live as long as the viewer.
+struct FontLabels {
+    const char* asc16 = kAsc16FontLabel;
+    const char* chs16 = kChs16FontLabel;
+};
+
 struct ViewerState {
     CharBuffer charBuffer{};
     std::uint32_t currentIndex = 0;
@@ -37,6 +44,7 @@ struct ViewerState {
     AnyGlyphBuffer glyph{};                 // the glyph on show, in the first glyphBytes of its format
     FontKind kind = FontKind::Chs16;
     IndexLabelText indexLabel = indexLabelAtStart();
+    FontLabels fontLabels;
 };
 
 // Everything a move of the viewer touches. The shell owns one of each for the whole run.

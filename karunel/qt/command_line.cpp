@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <string_view>
+#include <tuple>
 
+#include "core/ascii_case.h"
 #include "core/font_search.h"
 #include "core/user_texts.h"
 #include "karunel/qt/main_window.h"
@@ -71,33 +73,43 @@ std::variant<CommandLine, std::string> readCommandLine(std::span<char* const> ar
 FormatChoice chooseFormat(const FontChoice& font, CharacterSet characters, const FontFormat& fallback) {
     if (font.format) {
         const FormatReading reading = readFontFormat(*font.format);
-        if (!reading.format) return {std::nullopt, true, reading.error};
+        if (!reading.format) return {std::nullopt, true, reading.error, {}};
         if (reading.format->characters != characters)
-            return {std::nullopt, true,
+            return {std::nullopt,
+                    true,
                     "\"" + *font.format + "\" is a " + characterSetName(reading.format->characters) + " format; " +
-                        font.path + " needs a " + characterSetName(characters) + " one"};
-        return {reading.format, false, {}};
+                        font.path + " needs a " + characterSetName(characters) + " one",
+                    {}};
+        const FontPreset* preset = findPreset(*font.format);
+        return {reading.format, false, {}, preset ? preset->name : std::string()};
     }
     const QFileInfo file(QString::fromStdString(font.path));
-    if (!file.isFile()) return {fallback, false, {}};
+    if (!file.isFile()) return {fallback, false, {}, {}};
     const auto size = static_cast<std::uint64_t>(file.size());
     const FormatDetection detection = detectFontFormat(size, characters);
     const char* option = characters == CharacterSet::Gb2312 ? "--hanzi-format" : "--ascii-format";
-    if (!detection.format) return {std::nullopt, false, unknownSizeMessage(font, size, detection, option)};
+    if (!detection.format) return {std::nullopt, false, unknownSizeMessage(font, size, detection, option), {}};
     std::string warning;
     if (detection.strayBytes != 0)
         warning = font.path + ": read as " + detection.presetName + "; the last " +
                   std::to_string(detection.strayBytes) + " bytes are less than a glyph and are left out";
-    return {detection.format, false, warning};
+    return {detection.format, false, warning, detection.presetName};
+}
+
+std::string fontLabelName(const FontChoice& font, const FormatChoice& chosen) {
+    if (!chosen.presetName.empty()) return asciiUpper(chosen.presetName);
+    const std::size_t slash = font.path.find_last_of('/');
+    return slash == std::string::npos ? font.path : font.path.substr(slash + 1);
 }
 
 int runKarunelFor(const CommandLine& request) {
     const std::string asciiPath = request.ascii ? request.ascii->path : foundDefaultFont(kDefaultFontPaths.asc16);
     const std::string hanziPath = request.hanzi ? request.hanzi->path : foundDefaultFont(kDefaultFontPaths.chs16);
     FontFormats formats = kClassicFormats;
-    const std::pair<const std::optional<FontChoice>*, FontFormat*> fonts[] = {{&request.ascii, &formats.asc16},
-                                                                              {&request.hanzi, &formats.chs16}};
-    for (const auto& [choice, format] : fonts) {
+    FontNames names;
+    const std::tuple<const std::optional<FontChoice>*, FontFormat*, std::string*> fonts[] = {
+        {&request.ascii, &formats.asc16, &names.asc16}, {&request.hanzi, &formats.chs16, &names.chs16}};
+    for (const auto& [choice, format, name] : fonts) {
         if (!*choice) continue;
         const FormatChoice chosen = chooseFormat(**choice, format->characters, *format);
         if (chosen.isUsageError) {
@@ -110,6 +122,7 @@ int runKarunelFor(const CommandLine& request) {
         }
         if (!chosen.message.empty()) std::fprintf(stderr, "karunel: warning: %s\n", chosen.message.c_str());
         *format = *chosen.format;
+        *name = fontLabelName(**choice, chosen);
     }
-    return runKarunel(FontPaths{asciiPath.c_str(), hanziPath.c_str()}, formats);
+    return runKarunel(FontPaths{asciiPath.c_str(), hanziPath.c_str()}, formats, names);
 }

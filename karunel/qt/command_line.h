@@ -32,8 +32,13 @@ struct FormatChoice {
     std::optional<FontFormat> format;
     bool isUsageError = false;  // the format named is no format, or one of the other character set
     std::string message;        // without a format: why; with one: a warning (stray bytes), or empty
+    std::string presetName;     // the preset named or detected; empty for a descriptor
 };
 FormatChoice chooseFormat(const FontChoice& font, CharacterSet characters, const FontFormat& fallback);
+
+// The name the font label shows for a font the command line names: its preset's, named or
+// detected, in capitals (HZK24S), else the file's base name, as the command line gave it.
+std::string fontLabelName(const FontChoice& font, const FormatChoice& chosen);
 
 // Runs karunel as `request` asks (needs a QApplication). Returns the exit status: 0 after a close,
 // 1 when a font cannot be opened or its size says no format (after a message box that says so),

@@ -1,6 +1,7 @@
 #include "karunel/qt/main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
@@ -62,6 +63,17 @@ QIcon programIcon() {
     QIcon icon;
     for (const char* file : kIconFiles) icon.addFile(file);
     return icon;
+}
+
+// The font labels' texts for fonts with names: the prefix, then the name as a code-page-936 label
+// shows it (a character the code page lacks becomes "?").
+void nameFonts(MainWindow& window, const FontNames& names) {
+    const std::pair<const std::string*, std::string*> labels[] = {{&names.asc16, &window.asc16Label},
+                                                                  {&names.chs16, &window.chs16Label}};
+    for (const auto& [name, label] : labels)
+        if (!name->empty()) *label = kFontLabelPrefix + codePage936FromUnicode(QFile::decodeName(name->c_str()));
+    if (!window.asc16Label.empty()) window.state.fontLabels.asc16 = window.asc16Label.c_str();
+    if (!window.chs16Label.empty()) window.state.fontLabels.chs16 = window.chs16Label.c_str();
 }
 
 // Starts the viewer and gives the dialog its icon. (The field's limit is set when the field is
@@ -198,9 +210,10 @@ void makeControls(MainWindow& window) {
 
 }  // namespace
 
-std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts) {
+std::unique_ptr<MainWindow> makeMainWindow(const FontPair& fonts, const FontNames& names) {
     auto window = std::make_unique<MainWindow>();
     window->fonts = fonts;
+    nameFonts(*window, names);
     makeControls(*window);
     MainWindow& w = *window;
     DialogWindow& controls = w.controls;
@@ -233,7 +246,7 @@ void MainDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-int runKarunel(FontPaths paths, FontFormats formats) {
+int runKarunel(FontPaths paths, FontFormats formats, const FontNames& names) {
     // A reader: other windows and exporters read the same fonts meanwhile (core/file_access.h).
     const std::variant<FontPair, StartupFailure> opened = openFontsFrom(paths, kReaderFontAccess, formats);
     if (const StartupFailure* failure = std::get_if<StartupFailure>(&opened)) {
@@ -244,7 +257,7 @@ int runKarunel(FontPaths paths, FontFormats formats) {
         box.exec();
         return 1;
     }
-    const std::unique_ptr<MainWindow> window = makeMainWindow(std::get<FontPair>(opened));
+    const std::unique_ptr<MainWindow> window = makeMainWindow(std::get<FontPair>(opened), names);
     window->dialog.exec();
     closeDialog(*window);
     return 0;

@@ -1,6 +1,7 @@
 // The viewer's control operations on Qt widgets. Texts cross in code page 936, as the platform's
 // byte-string calls take them on a Chinese Windows.
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -63,6 +64,13 @@ void setIndexLabelText(DialogWindow* dialog, const std::uint8_t* text) {
 
 void setFontLabelText(DialogWindow* dialog, const char* text) {
     setLabelText(dialog->fontLabel, dialog->fontLabelBytes, text);
+    // A font named after its file may be longer than the label: it is cut at the label's edge,
+    // with an ellipsis that says so.
+    QLabel* label = dialog->fontLabel;
+    const int room = label->contentsRect().width();
+    const QFontMetrics metrics(label->font());
+    if (metrics.horizontalAdvance(label->text()) > room)
+        label->setText(metrics.elidedText(label->text(), Qt::ElideRight, room));
 }
 
 // The platform takes the range as a signed int, and so does QScrollBar; both keep the thumb

@@ -480,7 +480,7 @@ class WindowsZip(KarunelCase):
             archive.extractall(folder)
         (top,) = os.listdir(folder)
         unzipped = os.path.join(folder, top)
-        for name in ("karunel.exe", "karunel-export.exe", "Asc16", "chs16", "README.txt"):
+        for name in ("karunel.exe", "karunel-export.exe", "Asc16", "chs16", "README.txt", "karunel_font_image.h"):
             self.assertTrue(os.path.isfile(os.path.join(unzipped, name)), f"{name} is not in the zip")
         paths = dataclasses.replace(PATHS, karunel=os.path.join(unzipped, "karunel.exe"))
         run = KarunelRun(paths, unzipped)

@@ -56,6 +56,8 @@ MANWIDTH=300 MANPAGER=cat man karunel-edit 2>/dev/null | grep -q "edit the glyph
 for file in /usr/share/applications/karunel-edit.desktop /usr/share/icons/hicolor/256x256/apps/karunel-edit.png; do
   [ -s "$file" ] || fail "the package has no $file"
 done
+printf '#include <karunel/karunel_font_image.h>\nint main(void) { return KARUNEL_IMAGE_MAGIC_SIZE == 8 ? 0 : 1; }\n' >image.c
+cc -std=c89 -pedantic -Werror -o image image.c && ./image || fail "the installed karunel_font_image.h does not compile"
 karunel-fonts sheet chs16 --rows B0-B0 -o b0.png -v 2>"$work/sheet" || fail "karunel-fonts sheet of the installed chs16"
 grep -q "/usr/share/karunel/chs16" "$work/sheet" || fail "karunel-fonts sheet did not name the installed chs16"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/chr_asm_record.h"
 #include "karunel/qt/command_line.h"
@@ -138,6 +139,57 @@ TEST_F(FormatWindow, UnknownSizeIsRefusedWithItsCandidates) {
     EXPECT_NE(seen.text.find("--hanzi-format"), std::string::npos) << seen.text;
     EXPECT_EQ(runKarunelFor(CommandLine{FontChoice{"H", "25x24,sideways"}, std::nullopt}), 2);
     EXPECT_EQ(runKarunelFor(CommandLine{FontChoice{"H", "asc16"}, std::nullopt}), 2);
+}
+
+// The font label names the hanzi font the command line gave: its preset, named or found by its
+// size, else its file's name; a name longer than the label is cut at the label's edge. The ASCII
+// font, not named, keeps its stored label.
+TEST_F(FormatWindow, FontLabelNamesTheFontGiven) {
+    struct NameCase {
+        const char* file;
+        std::optional<std::string> format;  // as --hanzi-format gives it
+        std::uint32_t glyphs;
+        const char* shown;  // after 字库:
+    };
+    const NameCase cases[] = {
+        {"HZK24S", "hzk24s", 94, "HZK24S"},
+        {"fonts/my16.bin", std::nullopt, positionCount(kChs16Format), "CHS16"},
+        {"fonts/mine.fnt", "24x24,columns,gb2312@B0-F7", 94, "mine.fnt"},
+        {"fonts/a-font-with-a-long-name.bin", "16x16,rows,gb2312@B0-F7", 94, "a-font-with-a-long-name.bin"},
+    };
+    std::filesystem::create_directories("fonts");
+    writeFile("Asc16", patternFont(FontKind::Asc16, 256));
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const FontChoice choice{c.file, c.format};
+        const FontFormat guess = c.format ? *readFontFormat(*c.format).format : kChs16Format;
+        writeFile(c.file, fontOf(guess, c.glyphs));
+        const FormatChoice chosen = chooseFormat(choice, CharacterSet::Gb2312, kChs16Format);
+        ASSERT_TRUE(chosen.format) << chosen.message;
+        EXPECT_EQ(fontLabelName(choice, chosen), c.shown);
+
+        auto opened =
+            openFontsFrom(FontPaths{"Asc16", c.file}, kReaderFontAccess, FontFormats{kAsc16Format, *chosen.format});
+        ASSERT_TRUE(std::holds_alternative<FontPair>(opened));
+        window = makeMainWindow(std::get<FontPair>(opened), FontNames{"", fontLabelName(choice, chosen)});
+        window->dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->dialog));
+        const QLabel* label = window->controls.fontLabel;
+        const QFontMetrics metrics(label->font());
+        const QString whole = unicodeFromCodePage936(std::string(kFontLabelPrefix) + c.shown);
+        EXPECT_EQ(label->text(), metrics.elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_TRUE(label->text().startsWith(unicodeFromCodePage936(kFontLabelPrefix)));
+        if (std::string_view(c.shown).size() > 20) {
+            EXPECT_NE(label->text(), whole);
+        }
+        type("A");
+        EXPECT_EQ(fontLabel(), kAsc16FontLabel);
+        type("\xB0\xA1");
+        EXPECT_EQ(label->text(), metrics.elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+        window->dialog.close();
+        window.reset();
+    }
 }
 
 // The command line: both fonts and their formats, and the usage errors.
