@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 set(KARUNEL_FONT_DIR ${PROJECT_BINARY_DIR}/share/karunel)
-set(KARUNEL_PACKAGE_SUMMARY "view 16-dot bitmap glyphs and export them as assembler DB lines")
+set(KARUNEL_PACKAGE_SUMMARY "bitmap glyphs of dot-matrix fonts into firmware, byte for byte")
 
 if(WIN32)
   # An unzipped folder: the programs, their fonts beside them, and a README.
@@ -106,16 +106,16 @@ else()
   set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${KARUNEL_PACKAGE_SUMMARY}")
   # CPack puts the summary on the Description line itself; this is the text below it.
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Karunel shows the glyphs of two bare 16-dot bitmap fonts, Asc16
-(8x16, one glyph per byte value) and chs16 (16x16 Simplified Chinese
-in GB2312 row/cell order), enlarged sixteen times, and appends the
-glyph on show to CHR.ASM as assembler DB lines, for people who put
-bitmap glyphs into firmware and assembler programs.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Karunel makes bare dot-matrix fonts (12 to 48 dots, by row or by
+column, GB2312 and single-byte) from the fonts you have, shows and edits
+their glyphs dot by dot, and exports them as assembler DB lines, C
+arrays, GNU as or raw bytes, or as lookup tables and a flash image, for
+people who put bitmap glyphs into firmware and assembler programs.
 .
 The package holds the window (karunel), the glyph editor for fonts of
 every size (karunel-edit), the command-line exporter to
 CHR.ASM, C, GNU as or raw bytes in any bit layout (karunel-export),
-the font builder that makes Asc16 and chs16 from PCF, BDF, TrueType
+the font builder that makes fonts of every classic size from PCF, BDF, TrueType
 and OpenType fonts and draws font sheets (karunel-fonts), and default
 fonts made from GNU Unifont.")
 endif()

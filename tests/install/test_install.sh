@@ -48,7 +48,7 @@ mkdir "$work/empty2" && cd "$work/empty2"
 karunel-export A
 cmp CHR.ASM <(expected_record /usr/share/karunel/Asc16) || fail "karunel-export from the package wrote the wrong record"
 QT_QPA_PLATFORM=offscreen karunel --help >/dev/null || fail "karunel --help"
-MANWIDTH=300 MANPAGER=cat man karunel-export 2>/dev/null | grep -q "append glyphs of 16-dot bitmap fonts" || fail "man karunel-export"
+MANWIDTH=300 MANPAGER=cat man karunel-export 2>/dev/null | grep -q "export glyphs of bare dot-matrix fonts" || fail "man karunel-export"
 karunel-fonts --help >/dev/null || fail "karunel-fonts --help"
 QT_QPA_PLATFORM=offscreen karunel-edit --help | grep -q "FONT \[--font-format F\]" || fail "karunel-edit --help"
 MANWIDTH=300 MANPAGER=cat man karunel-edit 2>/dev/null | grep -q "edit the glyphs of bare dot-matrix fonts" ||
