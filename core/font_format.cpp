@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "core/ascii_case.h"
-#include "core/chr_asm_record.h"
+#include "core/hex_digits.h"
 
 namespace {
 

@@ -4,15 +4,11 @@
 #include <tuple>
 
 #include "core/ascii_case.h"
-#include "core/chr_asm_record.h"
+#include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "export/karunel_font_image.h"
 
 namespace {
-
-std::string hexByte(std::uint8_t byte) { return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]}; }
-
-std::string hexCode(std::uint16_t code) { return "0x" + hexDigits(code, 4); }
 
 // The character of a code in UTF-8 for the glyph's comment; empty when it has none to show (a
 // control character, or a byte above ASCII under the GB2312 key).
@@ -34,7 +30,7 @@ void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std:
     out += "\nstatic const unsigned short " + macro + "_CODE " + prefix + "_codes[" + count + "] = {";
     for (std::size_t i = 0; i < font.codes.size(); ++i) {
         out += i % 8 == 0 ? "\n    " : " ";
-        out += hexCode(font.codes[i]);
+        out += hexNumber(font.codes[i], 4);
         if (i + 1 < font.codes.size()) out += ",";
     }
     out += "\n};\n";
@@ -43,7 +39,7 @@ void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std:
            std::to_string(font.glyphBytes) + "] = {";
     for (std::size_t g = 0; g < font.codes.size(); ++g) {
         const std::string shown = shownCharacter(id, font.codes[g], key);
-        out += "\n    /* " + hexCode(font.codes[g]) + (shown.empty() ? "" : " '" + shown + "'") + " */";
+        out += "\n    /* " + hexNumber(font.codes[g], 4) + (shown.empty() ? "" : " '" + shown + "'") + " */";
         for (std::size_t b = 0; b < font.glyphBytes; ++b) {
             out += b % 8 == 0 ? "\n    " : " ";
             out += hexByte(font.glyphs[g * font.glyphBytes + b]);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/hex_digits.h"
 #include "glyphs/font_builder.h"
 #include "platform/qt/code_page_936.h"
 
@@ -22,7 +23,10 @@ const std::vector<bool>& assignedGb2312Codes() {
     return assigned;
 }
 
-QString hexByte(std::uint32_t value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
+// A byte of a code in the labels, as the exporter writes it: "B0", or "0xB0" with `prefix`.
+QString hexLabel(std::uint32_t value, bool prefix = false) {
+    return QString::fromStdString(prefix ? hexNumber(value, 2) : hexDigits(value, 2));
+}
 
 }  // namespace
 
@@ -32,12 +36,12 @@ GridShape gridShapeOf(const FontFormat& format) {
 }
 
 QString rowLabel(const FontFormat& format, std::uint32_t row) {
-    if (format.characters == CharacterSet::Gb2312) return hexByte(format.firstRow + row);
-    return hexByte(format.firstCode + row * kSingleByteColumns);
+    if (format.characters == CharacterSet::Gb2312) return hexLabel(format.firstRow + row);
+    return hexLabel(format.firstCode + row * kSingleByteColumns);
 }
 
 QString columnLabel(const FontFormat& format, std::uint32_t column) {
-    if (format.characters == CharacterSet::Gb2312) return hexByte(kGb2312FirstByte + column);
+    if (format.characters == CharacterSet::Gb2312) return hexLabel(kGb2312FirstByte + column);
     return QString::number(column, 16).toUpper();
 }
 
@@ -63,9 +67,9 @@ QString describePosition(const FontFormat& format, std::uint32_t index) {
     QString code;
     if (format.characters == CharacterSet::Gb2312) {
         if (const std::optional<Gb2312Code> pair = gb2312CodeOf(format, index))
-            code = hexByte(pair->row) + hexByte(pair->cell);
+            code = hexLabel(pair->row) + hexLabel(pair->cell);
     } else {
-        code = "0x" + hexByte(format.firstCode + index);
+        code = hexLabel(format.firstCode + index, true);
     }
     const QString character = characterAt(format, index);
     return (character.isEmpty() ? QStringLiteral("(none)") : character) + "  " + code + "  #" + QString::number(index);

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "core/char_codes.h"
-#include "core/chr_asm_record.h"
 #include "core/gb2312_grid.h"
+#include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
