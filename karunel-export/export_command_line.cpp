@@ -51,7 +51,7 @@ std::string usageError(const std::string& why) {
 
 CommandLine badInput(const std::string& message) {
     CommandLine command;
-    command.status = kExitBadInput;
+    command.status = kExitBadUsage;
     command.messages = message;
     return command;
 }

@@ -106,7 +106,7 @@ bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds)
     }
     if (file.badOffset) {
         gathering.stop = notCharsetMessage(path, file, gathering.options.charset);
-        gathering.stopStatus = kExitBadInput;
+        gathering.stopStatus = kExitBadUsage;
         return false;
     }
     ++gathering.files;
@@ -204,7 +204,7 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     if (gathering.stop.empty() && request.sources.strict && !gathering.outside.empty()) {
         gathering.stop = countOf(gathering.outside.size(), "character", "characters") +
                          " of the sources outside the fonts (--strict)";
-        gathering.stopStatus = kExitBadInput;
+        gathering.stopStatus = kExitBadUsage;
     }
     const bool nothing = std::all_of(request.selection.begin(), request.selection.end(), [](const SelectionPart& part) {
         const auto* picks = picksOf(part);
@@ -212,7 +212,7 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     });
     if (gathering.stop.empty() && nothing) {
         gathering.stop = "the sources hold no character the fonts have a glyph for";
-        gathering.stopStatus = kExitBadInput;
+        gathering.stopStatus = kExitBadUsage;
     }
     if (gathering.stop.empty()) return true;
     result.status = gathering.stopStatus;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <variant>
+#include "core/exit_status.h"
 
 #include "core/font_messages.h"
 #include "core/user_texts.h"
@@ -242,10 +243,10 @@ int runKarunel(FontPaths paths, FontFormats formats) {
                      fontProblemText(failure->problem).c_str());
         QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
         box.exec();
-        return 1;
+        return kExitFailed;
     }
     const std::unique_ptr<MainWindow> window = makeMainWindow(std::get<FontPair>(opened));
     window->dialog.exec();
     closeDialog(*window);
-    return 0;
+    return kExitDone;
 }
