@@ -380,9 +380,10 @@ struct Chunk {
     const std::uint8_t* start;
 };
 
-// The GB2312 code (0xB0A1 form) at chs16 index `index`.
+// The GB2312 code (0xB0A1 form) at chs16 index `index`, an index of the code space.
 std::uint32_t codeOfIndex(std::uint32_t index) {
-    return (kChs16FirstRow + index / kGb2312CellsPerRow) << 8 | (kGb2312FirstByte + index % kGb2312CellsPerRow);
+    const Gb2312Code code = *gb2312CodeAt(kChs16FirstRow, index);
+    return std::uint32_t{code.row} << 8 | code.cell;
 }
 
 void takeIndex(SourceScan& scan, std::uint32_t index) {
