@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "core/ascii_case.h"
+#include "core/charset_tables.h"
 #include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "export/karunel_font_image.h"
@@ -15,8 +16,9 @@ namespace {
 std::string shownCharacter(LookupFontId font, std::uint16_t code, LookupKey key) {
     if (font == LookupFontId::Ascii) return code >= 0x20 && code < 0x7F ? std::string(1, static_cast<char>(code)) : "";
     if (key == LookupKey::Unicode) return utf8FromCodePoint(code);
-    const std::string gb2312{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    return utf8FromGb2312(gb2312).value_or("");
+    const auto codePoint =
+        gb2312CodePoint936({static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)});
+    return codePoint ? utf8FromCodePoint(*codePoint) : "";
 }
 
 // "ascii" / "ASCII" and "hanzi" / "HANZI" as the identifiers and macros name the fonts.
@@ -106,13 +108,13 @@ std::optional<std::uint16_t> lookupCode(const FontFormat& format, std::uint32_t 
     }
     const auto code = gb2312CodeOf(format, index);
     if (!code) return std::nullopt;
-    const auto utf8 = utf8FromGb2312(std::string{static_cast<char>(code->row), static_cast<char>(code->cell)});
-    if (!utf8 || utf8->empty()) return std::nullopt;
+    // The form people type for the codes of kGb2312Forms, as the text the user gives is read.
+    const std::optional<char32_t> codePoint = gb2312CodePoint936(*code);
+    if (!codePoint) return std::nullopt;
     if (key == LookupKey::Gb2312) return static_cast<std::uint16_t>(code->row << 8 | code->cell);
-    const Utf8Character character = utf8CharacterAt(*utf8, 0);
     // GB2312 has nothing past the Basic Multilingual Plane; the check keeps the table's 16 bits honest.
-    if (!character.codePoint || *character.codePoint > 0xFFFF) return std::nullopt;
-    return static_cast<std::uint16_t>(*character.codePoint);
+    if (*codePoint > 0xFFFF) return std::nullopt;
+    return static_cast<std::uint16_t>(*codePoint);
 }
 
 std::vector<KeyedGlyph> lookupSet(std::vector<KeyedGlyph> picked) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/charset_tables.h"
 #include "core/hex_digits.h"
 #include "glyphs/font_builder.h"
 #include "platform/qt/code_page_936.h"
@@ -11,17 +12,6 @@
 namespace {
 
 constexpr std::uint32_t kSingleByteColumns = 16;
-
-// Whether GB2312 assigns a character to each position from A1A1 on, by chs16 index; asked once.
-const std::vector<bool>& assignedGb2312Codes() {
-    static const auto assigned = [] {
-        const auto codePoints = gb2312CodePoints();
-        std::vector<bool> codes(codePoints.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = codePoints[i].has_value();
-        return codes;
-    }();
-    return assigned;
-}
 
 // A byte of a code in the labels, as the exporter writes it: "B0", or "0xB0" with `prefix`.
 QString hexLabel(std::uint32_t value, bool prefix = false) {
@@ -49,7 +39,7 @@ bool isUnassignedGb2312(const FontFormat& format, std::uint32_t index) {
     if (format.characters != CharacterSet::Gb2312) return false;
     const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
     if (!code) return true;
-    return !assignedGb2312Codes()[chs16IndexOf(code->row, code->cell)];
+    return !gb2312CodePoint(*code);
 }
 
 QString characterAt(const FontFormat& format, std::uint32_t index) {
@@ -57,10 +47,9 @@ QString characterAt(const FontFormat& format, std::uint32_t index) {
         const std::uint32_t code = format.firstCode + index;
         return code >= 0x21 && code < 0x7F ? QString(QChar(static_cast<char16_t>(code))) : QString();
     }
-    if (isUnassignedGb2312(format, index)) return {};
     const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
-    const char pair[] = {static_cast<char>(code->row), static_cast<char>(code->cell)};
-    return unicodeFromCodePage936(std::string_view(pair, 2));
+    const std::optional<char32_t> codePoint = code ? gb2312CodePoint936(*code) : std::nullopt;
+    return codePoint ? QString::fromUcs4(&*codePoint, 1) : QString();
 }
 
 QString describePosition(const FontFormat& format, std::uint32_t index) {

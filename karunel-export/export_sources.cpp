@@ -183,7 +183,7 @@ bool hasSources(const ExportRequest& request) {
 bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     if (!hasSources(request)) return true;
     // Built once, so no character of the sources costs a conversion.
-    const Gb2312Map map = makeGb2312Map(utf8FromGb2312);
+    const Gb2312Map map = makeGb2312Map();
     Gathering gathering{request.sources, SourceReader(map, request.sources), request.verbose, 0, 0};
     for (SelectionPart& part : request.selection) {
         auto* sources = std::get_if<SourcePart>(&part);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <span>
 
-#include "core/gb2312_forms.h"
-#include "core/hex_digits.h"
+#include "core/charset_tables.h"
 #include "core/gb2312_grid.h"
+#include "core/hex_digits.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/source_codes.h"
 
