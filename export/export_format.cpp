@@ -5,6 +5,7 @@
 #include "core/chr_asm_record.h"
 #include "core/hex_digits.h"
 #include "core/text_conversion.h"
+#include "export/export_names.h"
 
 namespace {
 
@@ -103,10 +104,8 @@ void putGas(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& b
 }  // namespace
 
 std::optional<OutputFormat> formatFromName(std::string_view name) {
-    if (name == "asm") return OutputFormat::Asm;
-    if (name == "c") return OutputFormat::C;
-    if (name == "gas") return OutputFormat::Gas;
-    if (name == "bin") return OutputFormat::Bin;
+    for (const OutputFormatName& format : kOutputFormatNames)
+        if (name == format.name) return format.format;
     return std::nullopt;
 }
 

@@ -23,6 +23,7 @@
 #include <QUndoGroup>
 #include <algorithm>
 #include <variant>
+#include "export/export_names.h"
 
 #include "karunel-edit/glyph_fill.h"
 
@@ -54,24 +55,23 @@ std::optional<ExportChoice> askExportChoice(QWidget* parent) {
     pathRow->addWidget(browse);
     form->addRow("Append to:", pathRow);
     auto* format = new QComboBox(&dialog);
-    format->addItems({"asm", "c", "gas", "bin"});
+    for (const OutputFormatName& name : kOutputFormatNames) format->addItem(name.name);
     form->addRow("Format:", format);
     auto* layout = new QComboBox(&dialog);
-    for (const ByteOrder order :
-         {ByteOrder::Stored, ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
-        const QString name = byteOrderName(order);
-        const QString chinese = QString::fromUtf8(byteOrderChineseName(order));
+    for (const ByteOrderName& names : kByteOrderNames) {
+        const QString name = names.name;
+        const QString chinese = QString::fromUtf8(names.chinese);
         layout->addItem(chinese.isEmpty() ? name : name + " (" + chinese + ")", name);
     }
     form->addRow("Layout:", layout);
     auto* bitOrder = new QComboBox(&dialog);
     bitOrder->addItem("the layout's own", QString());
-    bitOrder->addItem("msb (顺向)", "msb");
-    bitOrder->addItem("lsb (逆向)", "lsb");
+    for (const LayoutChoiceName& choice : {kMsbFirstName, kLsbFirstName})
+        bitOrder->addItem(QString::fromStdString(withChineseName(choice)), choice.name);
     form->addRow("Bit order:", bitOrder);
     auto* ink = new QComboBox(&dialog);
-    ink->addItem("1 (阴码)", "1");
-    ink->addItem("0 (阳码)", "0");
+    for (const LayoutChoiceName& choice : {kInkOneName, kInkZeroName})
+        ink->addItem(QString::fromStdString(withChineseName(choice)), choice.name);
     form->addRow("Ink:", ink);
     auto* preview = new QCheckBox("Draw each glyph in comments (--preview)", &dialog);
     form->addRow(preview);
