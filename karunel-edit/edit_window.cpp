@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,22 +22,14 @@
 #include <QUndoGroup>
 #include <algorithm>
 #include <variant>
-#include "export/export_names.h"
 
+#include "export/export_names.h"
 #include "karunel-edit/glyph_fill.h"
+#include "platform/qt/program_icon.h"
 
 namespace {
 
 constexpr char kProgram[] = "karunel-edit";
-const char* const kIconFiles[] = {":/icons/karunel-edit-16.png",  ":/icons/karunel-edit-32.png",
-                                  ":/icons/karunel-edit-48.png",  ":/icons/karunel-edit-64.png",
-                                  ":/icons/karunel-edit-128.png", ":/icons/karunel-edit-256.png"};
-
-QIcon programIcon() {
-    QIcon icon;
-    for (const char* file : kIconFiles) icon.addFile(file);
-    return icon;
-}
 
 QString cellText(std::uint32_t width, std::uint32_t height) { return QStringLiteral("%1×%2").arg(width).arg(height); }
 
@@ -143,7 +134,7 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
       tabs_(new QTabWidget(this)),
       goTo_(new QLineEdit(this)),
       undo_(new QUndoGroup(this)) {
-    setWindowIcon(programIcon());
+    setWindowIcon(programIcon(kProgram));
     tabs_->setTabsClosable(true);
     tabs_->setDocumentMode(true);
     setCentralWidget(tabs_);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <variant>
-#include "core/exit_status.h"
 
+#include "core/exit_status.h"
 #include "core/font_messages.h"
 #include "core/user_texts.h"
 #include "platform/qt/code_page_936.h"
+#include "platform/qt/program_icon.h"
 #include "viewer/dialog_controls.h"
 #include "viewer/glyph_export.h"
 
@@ -42,9 +42,6 @@ constexpr int kControlFontPixels = 14;
 // character, as the edit control's static edge does.
 constexpr char kCharFieldStyle[] = "QLineEdit { border: 1px inset palette(mid); padding: 0px; }";
 
-const char* const kIconFiles[] = {":/icons/karunel-16.png", ":/icons/karunel-32.png",  ":/icons/karunel-48.png",
-                                  ":/icons/karunel-64.png", ":/icons/karunel-128.png", ":/icons/karunel-256.png"};
-
 ViewerContext viewerOf(MainWindow& window) {
     return ViewerContext{window.state, window.fonts, window.canvas, &window.controls};
 }
@@ -59,18 +56,12 @@ QLabel* makeStaticLabel(QWidget* parent, QRect rect, const QString& text) {
     return label;
 }
 
-QIcon programIcon() {
-    QIcon icon;
-    for (const char* file : kIconFiles) icon.addFile(file);
-    return icon;
-}
-
 // Starts the viewer and gives the dialog its icon. (The field's limit is set when the field is
 // made.)
 void setUpDialog(MainWindow& window) {
     ViewerContext viewer = viewerOf(window);
     startViewer(viewer);
-    window.dialog.setWindowIcon(programIcon());
+    window.dialog.setWindowIcon(programIcon("karunel"));
     window.isSetUp = true;
 }
 
