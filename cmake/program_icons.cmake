@@ -1,7 +1,14 @@
 # The Qt programs' icons, drawn at build time from Unifont by make_icon, like the Windows one.
 
-# The sides every icon is drawn at: make_icon's own list (kPngSides in tools/make_icon.cpp).
+# The sides every icon is drawn at, listed here alone: make_icon draws them and the Qt programs load
+# them (platform/qt/program_icon.cpp) as kIconSides from generated/icon_sides.h in the build tree.
 set(KARUNEL_ICON_SIDES 16 32 48 64 128 256)
+list(JOIN KARUNEL_ICON_SIDES ", " icon_sides)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/icon_sides.h CONTENT [[#pragma once
+// The sides, in pixels, every program icon is drawn at. Written by cmake/program_icons.cmake from
+// KARUNEL_ICON_SIDES.
+inline constexpr int kIconSides[] = {@icon_sides@};
+]] @ONLY)
 
 # karunel_program_icons(<name> <files variable> [make_icon options...])
 # Draws <name>-<side>.png for each side into this folder's icons/ (the options choose the

@@ -20,15 +20,8 @@ void textFromIndex(FontKind kind, std::uint32_t index, CharBuffer& text) {
 
 void textFromIndex(FontKind kind, const FontFormat& format, std::uint32_t index, CharBuffer& text) {
     if (kind == FontKind::Chs16) {
-        // Divided first: the row is then small, and the sum cannot wrap.
-        const std::uint32_t row = index / kGb2312CellsPerRow + format.firstRow;
-        if (row > kGb2312LastByte) {
-            text = CharBuffer{};
-            return;
-        }
-        text[0] = static_cast<std::uint8_t>(row);
-        text[1] = static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow);
-        text[2] = 0;
+        const std::optional<Gb2312Code> code = gb2312CodeAt(format.firstRow, index);
+        text = code ? CharBuffer{code->row, code->cell, 0} : CharBuffer{};
         return;
     }
     const std::uint32_t code = index + format.firstCode;

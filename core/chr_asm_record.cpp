@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/file_access.h"
+#include "core/hex_digits.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
@@ -18,18 +17,6 @@ struct ChrAsmRecord {
     std::array<std::uint8_t, 256> bytes;
     std::uint32_t length;
 };
-
-// Upper-case hexadecimal digits, as every record format writes them.
-inline constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// The last `count` hexadecimal digits of `value`, upper case, most significant first: "0A" for
-// (10, 2), "B0A1" for (0xB0A1, 4).
-// Inline, so the programs that take core's font formats without its records need no more of it.
-inline std::string hexDigits(std::uint32_t value, int count) {
-    std::string text;
-    for (int shift = (count - 1) * 4; shift >= 0; shift -= 4) text += kHexDigits[(value >> shift) & 0xF];
-    return text;
-}
 
 // How many bytes of `character` a record's comment carries: one for Asc16, up to two for Chs16,
 // never the terminator or what follows it (a zero byte would make the assembler reject the file).

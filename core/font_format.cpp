@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "core/ascii_case.h"
-#include "core/chr_asm_record.h"
+#include "core/hex_digits.h"
 
 namespace {
 
@@ -101,10 +101,7 @@ std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t
 
 std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index) {
     if (format.characters != CharacterSet::Gb2312) return std::nullopt;
-    const std::uint32_t row = format.firstRow + index / kGb2312CellsPerRow;
-    if (row > kGb2312LastByte) return std::nullopt;
-    return Gb2312Code{static_cast<std::uint8_t>(row),
-                      static_cast<std::uint8_t>(kGb2312FirstByte + index % kGb2312CellsPerRow)};
+    return gb2312CodeAt(format.firstRow, index);
 }
 
 std::span<const FontPreset> fontPresets() { return presetTable(); }

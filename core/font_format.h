@@ -92,10 +92,6 @@ std::optional<std::uint32_t> indexOfGb2312(const FontFormat& format, std::uint8_
 std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t code);
 
 // The GB2312 code (row byte, cell byte) of glyph `index` of a GB2312 format; nothing past row 0xFE.
-struct Gb2312Code {
-    std::uint8_t row;
-    std::uint8_t cell;
-};
 std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index);
 
 // A classic file's layout by name, with the file sizes seen in the wild.

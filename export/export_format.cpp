@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/chr_asm_record.h"
+#include "core/hex_digits.h"
 #include "core/text_conversion.h"
+#include "export/export_names.h"
 
 namespace {
 
@@ -11,8 +13,6 @@ void put(std::vector<std::uint8_t>& out, std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     out.insert(out.end(), bytes, bytes + text.size());
 }
-
-std::string hexByte(std::uint8_t byte) { return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]}; }
 
 // The comment's bytes of the character, by the record builder's rule.
 std::string characterBytes(const GlyphPick& pick) {
@@ -31,7 +31,7 @@ std::string shownCharacter(const std::string& bytes) {
         if (auto utf8 = utf8FromGb2312(bytes)) return "'" + *utf8 + "' ";
     }
     std::string escaped = "'";
-    for (char byte : bytes) escaped += "\\x" + hexByte(static_cast<std::uint8_t>(byte)).substr(2);
+    for (char byte : bytes) escaped += "\\x" + hexDigits(static_cast<std::uint8_t>(byte), 2);
     return escaped + "' ";
 }
 
@@ -104,10 +104,8 @@ void putGas(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& b
 }  // namespace
 
 std::optional<OutputFormat> formatFromName(std::string_view name) {
-    if (name == "asm") return OutputFormat::Asm;
-    if (name == "c") return OutputFormat::C;
-    if (name == "gas") return OutputFormat::Gas;
-    if (name == "bin") return OutputFormat::Bin;
+    for (const OutputFormatName& format : kOutputFormatNames)
+        if (name == format.name) return format.format;
     return std::nullopt;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
+
+#include "export/export_names.h"
 
 namespace {
 
@@ -14,23 +17,9 @@ std::uint8_t reversedBits(std::uint8_t byte) {
     return reversed;
 }
 
-struct OrderName {
-    ByteOrder order;
-    const char* name;
-    const char* chinese;
-};
-
-constexpr std::array<OrderName, 5> kOrderNames{{
-    {ByteOrder::Rows, "row", "逐行"},
-    {ByteOrder::Columns, "column", "逐列"},
-    {ByteOrder::RowColumns, "row-column", "行列"},
-    {ByteOrder::Pages, "page", "列行"},
-    {ByteOrder::Stored, "stored", ""},
-}};
-
-const OrderName& namesOf(ByteOrder order) {
-    return *std::find_if(kOrderNames.begin(), kOrderNames.end(),
-                         [order](const OrderName& names) { return names.order == order; });
+const ByteOrderName& namesOf(ByteOrder order) {
+    return *std::find_if(std::begin(kByteOrderNames), std::end(kByteOrderNames),
+                         [order](const ByteOrderName& names) { return names.order == order; });
 }
 
 // The orders that are a storage of their own, as the font format's dot reader lays it out.
@@ -57,9 +46,8 @@ bool keepsStoredBytes(const FontFormat& format, const GlyphLayout& layout) {
 }  // namespace
 
 std::optional<ByteOrder> byteOrderFromName(std::string_view name) {
-    if (name == "col") return ByteOrder::Pages;
-    for (const OrderName& names : kOrderNames)
-        if (name == names.name) return names.order;
+    for (const ByteOrderName& names : kByteOrderNames)
+        if (name == names.name || (names.oldName && name == names.oldName)) return names.order;
     return std::nullopt;
 }
 
@@ -73,20 +61,31 @@ bool reversesFor(ByteOrder order, bool msbFirst) { return firstDotInBit7(order) 
 
 LayoutReading readLayout(const LayoutWords& words) {
     const auto order = byteOrderFromName(words.order);
-    if (!order)
-        return {std::nullopt, "--layout takes row, column, row-column, page (or col), or stored (the default), not \"" +
-                                  words.order + "\""};
+    if (!order) {
+        std::string scanOrders;
+        for (const ByteOrderName& names : kByteOrderNames) {
+            if (names.order == ByteOrder::Stored) continue;
+            scanOrders += names.name;
+            if (names.oldName) scanOrders += std::string(" (or ") + names.oldName + ")";
+            scanOrders += ", ";
+        }
+        return {std::nullopt, "--layout takes " + scanOrders + "or " + byteOrderName(ByteOrder::Stored) +
+                                  " (the default), not \"" + words.order + "\""};
+    }
     GlyphLayout layout{*order, false, words.invert};
-    if (!words.bitOrder.empty() && words.bitOrder != "msb" && words.bitOrder != "lsb")
-        return {std::nullopt, "--bit-order takes msb or lsb, not \"" + words.bitOrder + "\""};
-    if (words.lsbFirst && words.bitOrder == "msb") return {std::nullopt, "--lsb-first is --bit-order lsb, not msb"};
-    const std::string bitOrder = words.lsbFirst ? "lsb" : words.bitOrder;
-    if (!bitOrder.empty()) layout.reverseBits = reversesFor(*order, bitOrder == "msb");
+    const std::string msb = kMsbFirstName.name, lsb = kLsbFirstName.name;
+    if (!words.bitOrder.empty() && words.bitOrder != msb && words.bitOrder != lsb)
+        return {std::nullopt, "--bit-order takes " + msb + " or " + lsb + ", not \"" + words.bitOrder + "\""};
+    if (words.lsbFirst && words.bitOrder == msb)
+        return {std::nullopt, "--lsb-first is --bit-order " + lsb + ", not " + msb};
+    const std::string bitOrder = words.lsbFirst ? lsb : words.bitOrder;
+    if (!bitOrder.empty()) layout.reverseBits = reversesFor(*order, bitOrder == msb);
     if (!words.ink.empty()) {
-        if (words.ink != "1" && words.ink != "0")
-            return {std::nullopt, "--ink takes 1 or 0, not \"" + words.ink + "\""};
-        if (words.invert && words.ink == "1") return {std::nullopt, "--invert is --ink 0, not --ink 1"};
-        layout.invert = words.ink == "0";
+        const std::string one = kInkOneName.name, zero = kInkZeroName.name;
+        if (words.ink != one && words.ink != zero)
+            return {std::nullopt, "--ink takes " + one + " or " + zero + ", not \"" + words.ink + "\""};
+        if (words.invert && words.ink == one) return {std::nullopt, "--invert is --ink " + zero + ", not --ink " + one};
+        layout.invert = words.ink == zero;
     }
     return {layout, {}};
 }

@@ -4,23 +4,21 @@
 #include <tuple>
 
 #include "core/ascii_case.h"
-#include "core/chr_asm_record.h"
+#include "core/charset_tables.h"
+#include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "export/karunel_font_image.h"
 
 namespace {
-
-std::string hexByte(std::uint8_t byte) { return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]}; }
-
-std::string hexCode(std::uint16_t code) { return "0x" + hexDigits(code, 4); }
 
 // The character of a code in UTF-8 for the glyph's comment; empty when it has none to show (a
 // control character, or a byte above ASCII under the GB2312 key).
 std::string shownCharacter(LookupFontId font, std::uint16_t code, LookupKey key) {
     if (font == LookupFontId::Ascii) return code >= 0x20 && code < 0x7F ? std::string(1, static_cast<char>(code)) : "";
     if (key == LookupKey::Unicode) return utf8FromCodePoint(code);
-    const std::string gb2312{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    return utf8FromGb2312(gb2312).value_or("");
+    const auto codePoint =
+        gb2312CodePoint936({static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)});
+    return codePoint ? utf8FromCodePoint(*codePoint) : "";
 }
 
 // "ascii" / "ASCII" and "hanzi" / "HANZI" as the identifiers and macros name the fonts.
@@ -34,7 +32,7 @@ void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std:
     out += "\nstatic const unsigned short " + macro + "_CODE " + prefix + "_codes[" + count + "] = {";
     for (std::size_t i = 0; i < font.codes.size(); ++i) {
         out += i % 8 == 0 ? "\n    " : " ";
-        out += hexCode(font.codes[i]);
+        out += hexNumber(font.codes[i], 4);
         if (i + 1 < font.codes.size()) out += ",";
     }
     out += "\n};\n";
@@ -43,7 +41,7 @@ void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std:
            std::to_string(font.glyphBytes) + "] = {";
     for (std::size_t g = 0; g < font.codes.size(); ++g) {
         const std::string shown = shownCharacter(id, font.codes[g], key);
-        out += "\n    /* " + hexCode(font.codes[g]) + (shown.empty() ? "" : " '" + shown + "'") + " */";
+        out += "\n    /* " + hexNumber(font.codes[g], 4) + (shown.empty() ? "" : " '" + shown + "'") + " */";
         for (std::size_t b = 0; b < font.glyphBytes; ++b) {
             out += b % 8 == 0 ? "\n    " : " ";
             out += hexByte(font.glyphs[g * font.glyphBytes + b]);
@@ -110,13 +108,13 @@ std::optional<std::uint16_t> lookupCode(const FontFormat& format, std::uint32_t 
     }
     const auto code = gb2312CodeOf(format, index);
     if (!code) return std::nullopt;
-    const auto utf8 = utf8FromGb2312(std::string{static_cast<char>(code->row), static_cast<char>(code->cell)});
-    if (!utf8 || utf8->empty()) return std::nullopt;
+    // The form people type for the codes of kGb2312Forms, as the text the user gives is read.
+    const std::optional<char32_t> codePoint = gb2312CodePoint936(*code);
+    if (!codePoint) return std::nullopt;
     if (key == LookupKey::Gb2312) return static_cast<std::uint16_t>(code->row << 8 | code->cell);
-    const Utf8Character character = utf8CharacterAt(*utf8, 0);
     // GB2312 has nothing past the Basic Multilingual Plane; the check keeps the table's 16 bits honest.
-    if (!character.codePoint || *character.codePoint > 0xFFFF) return std::nullopt;
-    return static_cast<std::uint16_t>(*character.codePoint);
+    if (*codePoint > 0xFFFF) return std::nullopt;
+    return static_cast<std::uint16_t>(*codePoint);
 }
 
 std::vector<KeyedGlyph> lookupSet(std::vector<KeyedGlyph> picked) {

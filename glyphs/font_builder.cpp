@@ -122,17 +122,3 @@ std::array<std::optional<char32_t>, kAsc16GlyphCount> singleByteCodePoints(const
 }
 
 std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints() { return singleByteCodePoints("CP437"); }
-
-std::vector<std::optional<char32_t>> gb2312CodePoints() {
-    std::vector<std::optional<char32_t>> table(kChs16GlyphCount);
-    // glibc's "GB2312" is the EUC-CN form, which is exactly the row/cell byte
-    // pair with both bytes in 0xA1..0xFE.
-    Decoder decoder("GB2312");
-    for (unsigned row = kChs16FirstRow; row <= kGb2312LastByte; ++row) {
-        for (unsigned cell = kGb2312FirstByte; cell <= kGb2312LastByte; ++cell) {
-            const unsigned char pair[2] = {static_cast<unsigned char>(row), static_cast<unsigned char>(cell)};
-            table[chs16Offset(row, cell) / kChs16GlyphBytes] = decoder.decode(pair);
-        }
-    }
-    return table;
-}

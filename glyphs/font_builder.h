@@ -81,9 +81,5 @@ std::array<std::optional<char32_t>, kAsc16GlyphCount> singleByteCodePoints(const
 // Code point for each byte value under code page 437, as glibc iconv sees it.
 std::array<std::optional<char32_t>, kAsc16GlyphCount> cp437CodePoints();
 
-// Code point for each GB2312 position, by chs16 index (chs16IndexOf); nullopt for positions GB2312
-// leaves empty.
-std::vector<std::optional<char32_t>> gb2312CodePoints();
-
 // Byte offset of a GB2312 position in chs16.
 constexpr std::size_t chs16Offset(unsigned row, unsigned cell) { return chs16IndexOf(row, cell) * kChs16GlyphBytes; }

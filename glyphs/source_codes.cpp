@@ -1,6 +1,6 @@
 #include "glyphs/source_codes.h"
 
-#include "core/gb2312_forms.h"
+#include "core/charset_tables.h"
 #include "core/gb2312_grid.h"
 #include "glyphs/font_builder.h"
 
@@ -23,8 +23,9 @@ std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
             }
             if (!c.isCharacter) continue;
             c.codes[c.count++] = *codePoints[i];
-            for (const Gb2312Form& form : kGb2312Forms)
-                if (form.row == row && form.cell == cell) c.codes[c.count++] = form.codePage936;
+            const Gb2312Code code{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(cell)};
+            if (const std::optional<char32_t> typed = gb2312CodePoint936(code); typed != codePoints[i])
+                c.codes[c.count++] = *typed;
         }
     }
     return table;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,20 +23,13 @@
 #include <algorithm>
 #include <variant>
 
+#include "export/export_names.h"
 #include "karunel-edit/glyph_fill.h"
+#include "platform/qt/program_icon.h"
 
 namespace {
 
 constexpr char kProgram[] = "karunel-edit";
-const char* const kIconFiles[] = {":/icons/karunel-edit-16.png",  ":/icons/karunel-edit-32.png",
-                                  ":/icons/karunel-edit-48.png",  ":/icons/karunel-edit-64.png",
-                                  ":/icons/karunel-edit-128.png", ":/icons/karunel-edit-256.png"};
-
-QIcon programIcon() {
-    QIcon icon;
-    for (const char* file : kIconFiles) icon.addFile(file);
-    return icon;
-}
 
 QString cellText(std::uint32_t width, std::uint32_t height) { return QStringLiteral("%1×%2").arg(width).arg(height); }
 
@@ -54,24 +46,23 @@ std::optional<ExportChoice> askExportChoice(QWidget* parent) {
     pathRow->addWidget(browse);
     form->addRow("Append to:", pathRow);
     auto* format = new QComboBox(&dialog);
-    format->addItems({"asm", "c", "gas", "bin"});
+    for (const OutputFormatName& name : kOutputFormatNames) format->addItem(name.name);
     form->addRow("Format:", format);
     auto* layout = new QComboBox(&dialog);
-    for (const ByteOrder order :
-         {ByteOrder::Stored, ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages}) {
-        const QString name = byteOrderName(order);
-        const QString chinese = QString::fromUtf8(byteOrderChineseName(order));
+    for (const ByteOrderName& names : kByteOrderNames) {
+        const QString name = names.name;
+        const QString chinese = QString::fromUtf8(names.chinese);
         layout->addItem(chinese.isEmpty() ? name : name + " (" + chinese + ")", name);
     }
     form->addRow("Layout:", layout);
     auto* bitOrder = new QComboBox(&dialog);
     bitOrder->addItem("the layout's own", QString());
-    bitOrder->addItem("msb (顺向)", "msb");
-    bitOrder->addItem("lsb (逆向)", "lsb");
+    for (const LayoutChoiceName& choice : {kMsbFirstName, kLsbFirstName})
+        bitOrder->addItem(QString::fromStdString(withChineseName(choice)), choice.name);
     form->addRow("Bit order:", bitOrder);
     auto* ink = new QComboBox(&dialog);
-    ink->addItem("1 (阴码)", "1");
-    ink->addItem("0 (阳码)", "0");
+    for (const LayoutChoiceName& choice : {kInkOneName, kInkZeroName})
+        ink->addItem(QString::fromStdString(withChineseName(choice)), choice.name);
     form->addRow("Ink:", ink);
     auto* preview = new QCheckBox("Draw each glyph in comments (--preview)", &dialog);
     form->addRow(preview);
@@ -143,7 +134,7 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
       tabs_(new QTabWidget(this)),
       goTo_(new QLineEdit(this)),
       undo_(new QUndoGroup(this)) {
-    setWindowIcon(programIcon());
+    setWindowIcon(programIcon(kProgram));
     tabs_->setTabsClosable(true);
     tabs_->setDocumentMode(true);
     setCentralWidget(tabs_);

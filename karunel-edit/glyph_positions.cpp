@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "core/charset_tables.h"
+#include "core/hex_digits.h"
 #include "glyphs/font_builder.h"
 #include "platform/qt/code_page_936.h"
 
@@ -11,18 +13,10 @@ namespace {
 
 constexpr std::uint32_t kSingleByteColumns = 16;
 
-// Whether GB2312 assigns a character to each position from A1A1 on, by chs16 index; asked once.
-const std::vector<bool>& assignedGb2312Codes() {
-    static const auto assigned = [] {
-        const auto codePoints = gb2312CodePoints();
-        std::vector<bool> codes(codePoints.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = codePoints[i].has_value();
-        return codes;
-    }();
-    return assigned;
+// A byte of a code in the labels, as the exporter writes it: "B0", or "0xB0" with `prefix`.
+QString hexLabel(std::uint32_t value, bool prefix = false) {
+    return QString::fromStdString(prefix ? hexNumber(value, 2) : hexDigits(value, 2));
 }
-
-QString hexByte(std::uint32_t value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
 
 }  // namespace
 
@@ -32,12 +26,12 @@ GridShape gridShapeOf(const FontFormat& format) {
 }
 
 QString rowLabel(const FontFormat& format, std::uint32_t row) {
-    if (format.characters == CharacterSet::Gb2312) return hexByte(format.firstRow + row);
-    return hexByte(format.firstCode + row * kSingleByteColumns);
+    if (format.characters == CharacterSet::Gb2312) return hexLabel(format.firstRow + row);
+    return hexLabel(format.firstCode + row * kSingleByteColumns);
 }
 
 QString columnLabel(const FontFormat& format, std::uint32_t column) {
-    if (format.characters == CharacterSet::Gb2312) return hexByte(kGb2312FirstByte + column);
+    if (format.characters == CharacterSet::Gb2312) return hexLabel(kGb2312FirstByte + column);
     return QString::number(column, 16).toUpper();
 }
 
@@ -45,7 +39,7 @@ bool isUnassignedGb2312(const FontFormat& format, std::uint32_t index) {
     if (format.characters != CharacterSet::Gb2312) return false;
     const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
     if (!code) return true;
-    return !assignedGb2312Codes()[chs16IndexOf(code->row, code->cell)];
+    return !gb2312CodePoint(*code);
 }
 
 QString characterAt(const FontFormat& format, std::uint32_t index) {
@@ -53,19 +47,18 @@ QString characterAt(const FontFormat& format, std::uint32_t index) {
         const std::uint32_t code = format.firstCode + index;
         return code >= 0x21 && code < 0x7F ? QString(QChar(static_cast<char16_t>(code))) : QString();
     }
-    if (isUnassignedGb2312(format, index)) return {};
     const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
-    const char pair[] = {static_cast<char>(code->row), static_cast<char>(code->cell)};
-    return unicodeFromCodePage936(std::string_view(pair, 2));
+    const std::optional<char32_t> codePoint = code ? gb2312CodePoint936(*code) : std::nullopt;
+    return codePoint ? QString::fromUcs4(&*codePoint, 1) : QString();
 }
 
 QString describePosition(const FontFormat& format, std::uint32_t index) {
     QString code;
     if (format.characters == CharacterSet::Gb2312) {
         if (const std::optional<Gb2312Code> pair = gb2312CodeOf(format, index))
-            code = hexByte(pair->row) + hexByte(pair->cell);
+            code = hexLabel(pair->row) + hexLabel(pair->cell);
     } else {
-        code = "0x" + hexByte(format.firstCode + index);
+        code = hexLabel(format.firstCode + index, true);
     }
     const QString character = characterAt(format, index);
     return (character.isEmpty() ? QStringLiteral("(none)") : character) + "  " + code + "  #" + QString::number(index);

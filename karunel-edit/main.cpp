@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/exit_status.h"
 #include "core/font_format.h"
 #include "karunel-edit/edit_command_line.h"
 #include "karunel-edit/edit_window.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         const std::string_view argument = argv[i];
         if (argument == "-h" || argument == "--help") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return kExitDone;
         }
     }
     QApplication app(argc, argv);
@@ -40,13 +41,13 @@ int main(int argc, char** argv) {
     const auto request = readEditCommandLine(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (const std::string* error = std::get_if<std::string>(&request)) {
         std::fprintf(stderr, "karunel-edit: %s\n%s", error->c_str(), kUsage);
-        return 2;
+        return kExitBadUsage;
     }
     for (const FontToEdit& font : std::get<std::vector<FontToEdit>>(request)) {
         if (!font.format) continue;
         if (const FormatReading reading = readFontFormat(*font.format); !reading.format) {
             std::fprintf(stderr, "karunel-edit: --font-format: %s\n", reading.error.c_str());
-            return 2;
+            return kExitBadUsage;
         }
     }
     EditPrompts prompts = dialogPrompts();
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     EditWindow window(startup);
     for (const FontToEdit& font : std::get<std::vector<FontToEdit>>(request)) {
         if (!window.openFont(QString::fromStdString(font.path), QString::fromStdString(font.format.value_or(""))))
-            return 1;
+            return kExitFailed;
     }
     window.setPrompts(prompts);
     window.show();

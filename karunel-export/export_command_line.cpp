@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "export/export_names.h"
 #include "karunel-export/export_examples.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
@@ -51,9 +52,42 @@ std::string usageError(const std::string& why) {
 
 CommandLine badInput(const std::string& message) {
     CommandLine command;
-    command.status = kExitBadInput;
+    command.status = kExitBadUsage;
     command.messages = message;
     return command;
+}
+
+// The format names joined by `between`, with `last` before the last: "asm|c|gas|bin", "asm, c, gas or bin".
+std::string formatNames(const std::string& between, const std::string& last) {
+    std::string names;
+    for (const OutputFormatName& format : kOutputFormatNames) {
+        if (!names.empty()) names += &format == std::end(kOutputFormatNames) - 1 ? last : between;
+        names += format.name;
+    }
+    return names;
+}
+
+// --format's help: each name and what it writes, the default first.
+std::string formatHelp() {
+    std::string help;
+    for (const OutputFormatName& format : kOutputFormatNames) {
+        const bool isDefault = &format == std::begin(kOutputFormatNames);
+        help += std::string(isDefault ? "" : "; ") + format.name + ": " + format.what + (isDefault ? " (default)" : "");
+    }
+    return help;
+}
+
+// --layout's help: stored, the default, and the scan orders with their Chinese names.
+std::string layoutHelp() {
+    std::string help = std::string(byteOrderName(ByteOrder::Stored)) + ": the font's own bytes (default); ";
+    const auto last = std::end(kByteOrderNames) - 1;
+    for (const ByteOrderName* names = std::begin(kByteOrderNames); names != std::end(kByteOrderNames); ++names) {
+        if (names->order == ByteOrder::Stored) continue;
+        help += std::string(names->name) + " (" + names->chinese;
+        if (names->oldName) help += std::string(", also ") + names->oldName;
+        help += names == last ? ")" : names == last - 1 ? ") or " : "), ";
+    }
+    return help + ": the dots in that scan order, drawn below";
 }
 
 // The scan orders' notes and their drawings, made by the layout code itself.
@@ -71,7 +105,7 @@ struct OptionValues {
     ExportRequest request;
     std::vector<std::string> texts, ranges, wholeFonts, sources;
     std::string sourceCharset;
-    std::string formatName = "asm";
+    std::string formatName = kOutputFormatNames[0].name;  // asm
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
     bool outputGiven = false;
@@ -153,19 +187,19 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
            },
            "File to append to, - for standard output (default: CHR.ASM)")
         ->type_name("FILE");
-    app.add_option("-f,--format", values.formatName,
-                   "asm: CHR.ASM records (default); c: arrays; gas: .byte lines; bin: raw")
-        ->type_name("asm|c|gas|bin");
-    app.add_option("--layout", values.layoutWords.order,
-                   "stored: the font's own bytes (default); row (逐行), column (逐列), row-column (行列) or "
-                   "page (列行, also col): the dots in that scan order, drawn below")
-        ->type_name("ORDER");
+    app.add_option("-f,--format", values.formatName, formatHelp())->type_name(formatNames("|", "|"));
+    app.add_option("--layout", values.layoutWords.order, layoutHelp())->type_name("ORDER");
+    const std::string msb = kMsbFirstName.name, lsb = kLsbFirstName.name;
     app.add_option("--bit-order", values.layoutWords.bitOrder,
-                   "msb (顺向): a byte's first dot in bit 7; lsb (逆向): in bit 0 (default: page lsb, the others msb)")
-        ->type_name("msb|lsb");
+                   withChineseName(kMsbFirstName) + ": a byte's first dot in bit 7; " + withChineseName(kLsbFirstName) +
+                       ": in bit 0 (default: page " + lsb + ", the others " + msb + ")")
+        ->type_name(msb + "|" + lsb);
     app.add_flag("--lsb-first", values.layoutWords.lsbFirst, "The same as --bit-order lsb");
-    app.add_option("--ink", values.layoutWords.ink, "1 (阴码, default): ink dots are 1; 0 (阳码): ink dots are 0")
-        ->type_name("1|0");
+    const std::string one = kInkOneName.name, zero = kInkZeroName.name;
+    app.add_option("--ink", values.layoutWords.ink,
+                   one + " (" + kInkOneName.chinese + ", default): ink dots are " + one + "; " +
+                       withChineseName(kInkZeroName) + ": ink dots are " + zero)
+        ->type_name(one + "|" + zero);
     app.add_flag("--invert", values.layoutWords.invert, "The same as --ink 0");
     app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
     app.add_flag("--lookup", request.lookup.enabled,
@@ -201,7 +235,8 @@ std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::
 // or two layout options disagree.
 std::optional<std::string> readStyle(OptionValues& values) {
     const auto format = formatFromName(values.formatName);
-    if (!format) return usageError("--format takes asm, c, gas or bin, not \"" + values.formatName + "\"");
+    if (!format)
+        return usageError("--format takes " + formatNames(", ", " or ") + ", not \"" + values.formatName + "\"");
     if (!values.sourceCharset.empty()) {
         const auto charset = sourceCharsetFromName(values.sourceCharset);
         if (!charset) {

@@ -9,7 +9,7 @@
 
 struct CommandLine {
     std::optional<ExportRequest> request;  // set when there is something to export
-    int status = kExitDone;                // otherwise: kExitDone after --help, kExitBadInput
+    int status = kExitDone;                // otherwise: kExitDone after --help, kExitBadUsage
     std::string standardOutput;            // the help text
     std::string messages;                  // what was wrong, for standard error
 };

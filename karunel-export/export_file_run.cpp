@@ -127,9 +127,9 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
     std::string presetName;
     if (!source.formatText.empty()) {
         const FormatReading reading = readFontFormat(source.formatText);
-        if (!reading.format) return Refusal{kExitBadInput, std::string(formatOption(role)) + ": " + reading.error};
+        if (!reading.format) return Refusal{kExitBadUsage, std::string(formatOption(role)) + ": " + reading.error};
         if (reading.format->characters != characterSetOf(role)) {
-            return Refusal{kExitBadInput,
+            return Refusal{kExitBadUsage,
                            std::string(formatOption(role)) + " \"" + source.formatText + "\" is " +
                                (role == FontRole::Ascii
                                     ? "a GB2312 format; the ascii font is "
@@ -176,7 +176,7 @@ std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, For
     if (isOpen(font.handle)) return std::nullopt;
     const RoleSource source = sourceOf(role, request);
     if (source.path.empty() && role == FontRole::Symbols) {
-        return Refusal{kExitBadInput, "the selection needs the symbols: give their file with --symbols FILE"};
+        return Refusal{kExitBadUsage, "the selection needs the symbols: give their file with --symbols FILE"};
     }
     font.path = source.path.empty() ? (role == FontRole::Hanzi ? kDefaultFontPaths.chs16 : kDefaultFontPaths.asc16)
                                     : source.path;
@@ -209,7 +209,7 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
         const std::uint8_t code = typed.character[0];
         const auto index = indexOfByte(fonts[FontRole::Ascii].format, code);
         if (!index) {
-            return Refusal{kExitBadInput, "\"" + messageTextFromGb2312(std::string(1, field[0])) +
+            return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(1, field[0])) +
                                               "\" has no glyph in the ascii font (" +
                                               describeFontFormat(fonts[FontRole::Ascii].format) + ")"};
         }
@@ -227,7 +227,7 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
     const std::string character(field, 2);
     const auto index = indexOfGb2312(fonts[role].format, row, cell);
     if (!index) {
-        return Refusal{kExitBadInput, "\"" + messageTextFromGb2312(character) + "\" has no place in the " +
+        return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(character) + "\" has no place in the " +
                                           roleName(role) + " font (" + describeFontFormat(fonts[role].format) + ")"};
     }
     picks.push_back(FilePick{role, *index, character});
@@ -271,7 +271,7 @@ std::optional<Refusal> sourceCharactersLeftOut(const std::vector<const GlyphPick
                              " of the sources " + (left.size() == 1 ? "has" : "have") +
                              " no glyph in these fonts: " + messageTextFromGb2312(shown) +
                              (left.size() > kShown ? "..." : "");
-    if (request.sources.strict) return Refusal{kExitBadInput, what + " (--strict)"};
+    if (request.sources.strict) return Refusal{kExitBadUsage, what + " (--strict)"};
     messages += "karunel-export: warning: " + what + "; left out\n";
     return std::nullopt;
 }
@@ -320,7 +320,7 @@ std::optional<Refusal> checkSelection(const ExportRequest& request, FormatFonts&
         const std::uint32_t lastIndex = fonts[range.role].glyphCount - 1;
         if (range.whole) range = FileRange{range.role, 0, lastIndex};
         if (range.last > lastIndex) {
-            return Refusal{kExitBadInput, "bad range " + rangeText(range) + ": the " + roleName(range.role) +
+            return Refusal{kExitBadUsage, "bad range " + rangeText(range) + ": the " + roleName(range.role) +
                                               " font ends at index " + std::to_string(lastIndex)};
         }
         parts.emplace_back(range);
@@ -415,7 +415,7 @@ std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, 
                                                       : "(a position GB2312 leaves empty)") +
                     " and are left out of the tables\n";
     }
-    if (set.empty()) return Refusal{kExitBadInput, "no selected glyph stands for a character to look up"};
+    if (set.empty()) return Refusal{kExitBadUsage, "no selected glyph stands for a character to look up"};
     const GlyphLayout& layout = request.style.layout;
     std::array<LookupFont, 3> cells;
     for (FontRole role : {FontRole::Hanzi, FontRole::Ascii, FontRole::Symbols})
@@ -429,7 +429,7 @@ std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, 
         } else if (cell.width != font.width || cell.height != font.height || cell.glyphBytes != font.glyphBytes ||
                    (layout.order == ByteOrder::Stored &&
                     file.format.storage != fonts[FontRole::Hanzi].format.storage)) {
-            return Refusal{kExitBadInput, "the symbols (" + describeFontFormat(fonts[FontRole::Symbols].format) +
+            return Refusal{kExitBadUsage, "the symbols (" + describeFontFormat(fonts[FontRole::Symbols].format) +
                                               ") go into one table with the hanzi (" +
                                               describeFontFormat(fonts[FontRole::Hanzi].format) +
                                               "), which needs glyphs of one cell and storage"};
@@ -495,7 +495,7 @@ void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, cons
         result.messages += lookupReport(tables, image ? size : 0);
         for (std::size_t i = 0; !refused && i < files.paths.size(); ++i)
             if (const auto role = fontAtOutput(fonts, files.paths[i]))
-                refused = Refusal{kExitBadInput,
+                refused = Refusal{kExitBadUsage,
                                   "the output \"" + files.paths[i] + "\" is " + fontLabel(*role, fonts[*role].path)};
         if (!refused && request.lookup.budget && size > *request.lookup.budget) {
             refused = Refusal{kExitFailed, std::string(image ? "the flash image takes " : "the data takes ") +
@@ -550,7 +550,7 @@ ExportResult runFileExport(const ExportRequest& request) {
     if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
     if (!refused) {
         if (const auto role = fontAtOutput(fonts, request.output)) {
-            refused = Refusal{kExitBadInput,
+            refused = Refusal{kExitBadUsage,
                               "the output \"" + request.output + "\" is " + fontLabel(*role, fonts[*role].path)};
         }
     }

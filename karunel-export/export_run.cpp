@@ -210,7 +210,7 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
             range = std::get<IndexRange>(part);
         const std::uint32_t lastIndex = fontOf(range.kind).lastIndex;
         if (range.last > lastIndex) {
-            result.status = kExitBadInput;
+            result.status = kExitBadUsage;
             result.messages += "karunel-export: bad range " + rangeText(range) + ": the " + fontName(range.kind) +
                                " font ends at index " + std::to_string(lastIndex) + "; nothing was written\n";
             return std::nullopt;
@@ -302,7 +302,7 @@ ExportResult runExport(const ExportRequest& given) {
     if (!fonts) return result;
     const OpenFonts open{*fonts};
     if (const auto font = fontAtOutput(open.fonts, request.output)) {
-        result.status = kExitBadInput;
+        result.status = kExitBadUsage;
         result.messages = "karunel-export: the output \"" + request.output + "\" is the " + fontName(*font) +
                           " font \"" + (*font == FontKind::Asc16 ? request.asc16Path : request.chs16Path) +
                           "\"; nothing was written\n";

@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "core/chr_asm_record.h"
+#include "core/exit_status.h"
 #include "core/output_file.h"
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
 #include "karunel-export/export_selection.h"
 #include "karunel-export/source_chars.h"
-
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;    // a font, a source or the output could not be used
-inline constexpr int kExitBadInput = 2;  // options, ranges, text or sources the exporter cannot take
 
 // The characters of the sources at `path` (a file, or a folder read recursively). The run reads
 // them before anything else and puts their glyphs into `picks`: ascii, then GB2312, each in code

@@ -1,9 +1,9 @@
 #include "karunel-export/export_selection.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/gb2312_grid.h"
+#include "core/hex_digits.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
 
@@ -204,11 +204,7 @@ std::string emptyPositionsSummary(const std::vector<IndexRange>& ranges) {
     if (count == 0) return "";
 
     // A row by its GB2312 lead byte, as the help names rows.
-    const auto rowName = [](std::uint32_t row) {
-        char name[8];
-        std::snprintf(name, sizeof name, "0x%02X", kChs16FirstRow + row);
-        return std::string(name);
-    };
+    const auto rowName = [](std::uint32_t row) { return hexNumber(kChs16FirstRow + row, 2); };
     std::vector<std::string> places;
     std::size_t rowCount = 0;
     for (std::uint32_t row = 0; row < kGb2312Rows; ++row) {

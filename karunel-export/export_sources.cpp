@@ -6,8 +6,8 @@
 #include <set>
 
 #include "core/char_codes.h"
-#include "core/chr_asm_record.h"
 #include "core/gb2312_grid.h"
+#include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
@@ -106,7 +106,7 @@ bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds)
     }
     if (file.badOffset) {
         gathering.stop = notCharsetMessage(path, file, gathering.options.charset);
-        gathering.stopStatus = kExitBadInput;
+        gathering.stopStatus = kExitBadUsage;
         return false;
     }
     ++gathering.files;
@@ -183,7 +183,7 @@ bool hasSources(const ExportRequest& request) {
 bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     if (!hasSources(request)) return true;
     // Built once, so no character of the sources costs a conversion.
-    const Gb2312Map map = makeGb2312Map(utf8FromGb2312);
+    const Gb2312Map map = makeGb2312Map();
     Gathering gathering{request.sources, SourceReader(map, request.sources), request.verbose, 0, 0};
     for (SelectionPart& part : request.selection) {
         auto* sources = std::get_if<SourcePart>(&part);
@@ -204,7 +204,7 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     if (gathering.stop.empty() && request.sources.strict && !gathering.outside.empty()) {
         gathering.stop = countOf(gathering.outside.size(), "character", "characters") +
                          " of the sources outside the fonts (--strict)";
-        gathering.stopStatus = kExitBadInput;
+        gathering.stopStatus = kExitBadUsage;
     }
     const bool nothing = std::all_of(request.selection.begin(), request.selection.end(), [](const SelectionPart& part) {
         const auto* picks = picksOf(part);
@@ -212,7 +212,7 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     });
     if (gathering.stop.empty() && nothing) {
         gathering.stop = "the sources hold no character the fonts have a glyph for";
-        gathering.stopStatus = kExitBadInput;
+        gathering.stopStatus = kExitBadUsage;
     }
     if (gathering.stop.empty()) return true;
     result.status = gathering.stopStatus;

@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
         // Whatever was being written was not finished, so no file changed.
         const char message[] = "karunel-export: not enough memory for this selection; nothing was written\n";
         writeAll(stderr, message, sizeof message - 1);
-        return kExitBadInput;
+        return kExitBadUsage;
     }
 }

@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "core/ascii_case.h"
+#include "core/charset_tables.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_messages.h"
-#include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform_paths.h"
@@ -380,9 +380,10 @@ struct Chunk {
     const std::uint8_t* start;
 };
 
-// The GB2312 code (0xB0A1 form) at chs16 index `index`.
+// The GB2312 code (0xB0A1 form) at chs16 index `index`, an index of the code space.
 std::uint32_t codeOfIndex(std::uint32_t index) {
-    return (kChs16FirstRow + index / kGb2312CellsPerRow) << 8 | (kGb2312FirstByte + index % kGb2312CellsPerRow);
+    const Gb2312Code code = *gb2312CodeAt(kChs16FirstRow, index);
+    return std::uint32_t{code.row} << 8 | code.cell;
 }
 
 void takeIndex(SourceScan& scan, std::uint32_t index) {
@@ -722,46 +723,16 @@ SourceDialect dialectOfFileName(std::string_view fileName) {
     return SourceDialect::Plain;
 }
 
-Gb2312Map makeGb2312Map(Gb2312Decoder decode) {
+Gb2312Map makeGb2312Map() {
     Gb2312Map map;
     map.fromBmp.assign(0x10000, 0);
     map.assigned.assign(kChs16CodeCount, 0);
-    // The GB2312 bytes of chs16 index `index`, as the decoder takes them.
-    const auto bytesAt = [](std::uint32_t index) {
-        const std::uint32_t code = codeOfIndex(index);
-        return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFFu)};
-    };
-    // Puts the characters of `utf8`, decoded from the codes from `first` on, into the map; false
-    // when they are not one character a code.
-    const auto take = [&](std::uint32_t first, std::uint32_t count, const std::string& utf8) {
-        std::vector<std::pair<std::uint32_t, char32_t>> found;
-        for (std::size_t at = 0; at < utf8.size();) {
-            const Utf8Character character = utf8CharacterAt(utf8, at);
-            if (!character.codePoint || *character.codePoint > 0xFFFF) return false;
-            found.emplace_back(first + static_cast<std::uint32_t>(found.size()), *character.codePoint);
-            at += character.bytes.size();
-        }
-        if (found.size() != count) return false;
-        for (const auto& [index, codePoint] : found) {
-            map.fromBmp[codePoint] = static_cast<std::uint16_t>(codeOfIndex(index));
-            map.assigned[index] = 1;
-        }
-        return true;
-    };
-    // A row at a time, and code by code only in the rows with empty places.
-    for (std::uint32_t row = 0; row < kGb2312Rows; ++row) {
-        const std::uint32_t first = row * kGb2312CellsPerRow;
-        std::string codes;
-        for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index) codes += bytesAt(index);
-        if (const auto utf8 = decode(codes); utf8 && take(first, kGb2312CellsPerRow, *utf8)) continue;
-        for (std::uint32_t index = first; index < first + kGb2312CellsPerRow; ++index) {
-            if (const auto utf8 = decode(bytesAt(index))) take(index, 1, *utf8);
-        }
-    }
-    for (const Gb2312Form& form : kGb2312Forms) {
-        const auto code = static_cast<std::uint16_t>(form.row << 8 | form.cell);
-        map.fromBmp[form.glibc] = code;
-        map.fromBmp[form.codePage936] = code;
+    for (const CharsetCode& entry : gb2312Codes()) {
+        const Gb2312Code code{static_cast<std::uint8_t>(entry.code >> 8), static_cast<std::uint8_t>(entry.code & 0xFF)};
+        map.fromBmp[entry.codePoint] = entry.code;
+        // The form people type leads to the code as well, where it is another character.
+        map.fromBmp[*gb2312CodePoint936(code)] = entry.code;
+        map.assigned[chs16IndexOf(code.row, code.cell)] = 1;
     }
     return map;
 }

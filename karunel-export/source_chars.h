@@ -40,12 +40,9 @@ struct Gb2312Map {
     std::vector<std::uint8_t> assigned;  // by chs16 index: 1 where the code names a character
 };
 
-// The platform's GB2312 decoder (utf8FromGb2312).
-using Gb2312Decoder = std::optional<std::string> (*)(std::string_view gb2312);
-
-// The map, from decoding each of the 8,836 codes once (a row a call, code by code in the rows with
-// empty places); both Unicode forms of a kGb2312Forms code lead to it, as typed text does.
-Gb2312Map makeGb2312Map(Gb2312Decoder decode);
+// The map, from GB2312's table (charset_tables.h); both Unicode forms of a kGb2312Forms code lead
+// to it, as typed text does.
+Gb2312Map makeGb2312Map();
 
 // The characters the fonts hold that scans have found, over any number of files.
 struct SourceFinds {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <span>
 
-#include "core/chr_asm_record.h"
-#include "core/gb2312_forms.h"
+#include "core/charset_tables.h"
 #include "core/gb2312_grid.h"
+#include "core/hex_digits.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/source_codes.h"
 
@@ -22,8 +22,6 @@ std::string withCommas(std::size_t n) {
     }
     return text;
 }
-
-std::string hexByte(unsigned value) { return hexDigits(value, 2); }
 
 std::string pixels(double value) {
     const double rounded = std::round(value * 10) / 10;
@@ -58,14 +56,15 @@ std::string chs16Missing(const BuildResult& result, const FontFormat& format) {
         if (missingInRow[r] == 0) continue;
         const unsigned row = static_cast<unsigned>(r) + kChs16FirstRow;
         if (missingInRow[r] < inRow[r]) {
-            parts.push_back(hexByte(row) + " (" + std::to_string(missingInRow[r]) + ")");
+            parts.push_back(hexDigits(row, 2) + " (" + std::to_string(missingInRow[r]) + ")");
             continue;
         }
         std::size_t last = r;
         while (last + 1 < kGb2312Rows && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
         while (inRow[last] == 0) --last;  // a run ends on a row that has characters
         const std::string span =
-            last == r ? hexByte(row) : hexByte(row) + "-" + hexByte(static_cast<unsigned>(last) + kChs16FirstRow);
+            last == r ? hexDigits(row, 2)
+                      : hexDigits(row, 2) + "-" + hexDigits(static_cast<unsigned>(last) + kChs16FirstRow, 2);
         parts.push_back(span + " (all)");
         r = last;
     }
@@ -79,8 +78,9 @@ std::string asc16Missing(const BuildResult& result, const FontFormat& format) {
     for (std::size_t i = 0; i < result.missing.size();) {
         std::size_t j = i;
         while (j + 1 < result.missing.size() && result.missing[j + 1] == result.missing[j] + 1) ++j;
-        parts.push_back(i == j ? hexByte(first + result.missing[i])
-                               : hexByte(first + result.missing[i]) + "-" + hexByte(first + result.missing[j]));
+        parts.push_back(i == j
+                            ? hexDigits(first + result.missing[i], 2)
+                            : hexDigits(first + result.missing[i], 2) + "-" + hexDigits(first + result.missing[j], 2));
         i = j + 1;
     }
     return joinSome(parts, kSummaryParts, "ranges");

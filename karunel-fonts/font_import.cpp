@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "core/chr_asm_record.h"
+#include "core/hex_digits.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/hex_digits.h"
+
 namespace {
 
 constexpr int kLabelGlyphWidth = 8;
@@ -44,13 +46,6 @@ void drawLabel(GrayImage& image, int x, int y, const std::string& text, std::spa
         drawGlyph(image, x, y, kAsc16Format, glyph, scale, kSheetPaper);
         x += kLabelGlyphWidth * scale;
     }
-}
-
-std::string hexDigits(unsigned value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (int i = digits - 1; i >= 0; --i) text += kDigits[(value >> (4 * i)) & 0xF];
-    return text;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
 #include "core/font_search.h"
+#include "core/hex_digits.h"
 #include "core/output_file.h"
 #include "core/text_conversion.h"
 #include "export/export_layout.h"

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;    // a font could not be used, or an output not written
-inline constexpr int kExitBadUsage = 2;  // the command line is wrong; no file was touched
+#include "core/exit_status.h"
 
 struct FontsRun {
     int status = kExitDone;

@@ -7,6 +7,7 @@
 
 #include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
+#include "core/hex_digits.h"
 #include "export/karunel_font_image.h"
 
 namespace {

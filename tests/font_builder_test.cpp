@@ -2,6 +2,7 @@
 #include "glyphs/glyph_source.h"
 #include "karunel-fonts/font_build.h"
 
+#include "core/charset_tables.h"
 #include "core/output_file.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,7 @@ TEST(Cp437, MapsByteValuesThroughIconv) {
     }
 }
 
-TEST(Gb2312, MapsRowCellPositionsThroughIconv) {
+TEST(Gb2312, CodePointsByChs16Index) {
     const auto table = gb2312CodePoints();
     ASSERT_EQ(table.size(), kChs16GlyphCount);
     struct Case {

@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "core/output_file.h"
+#include "generated/icon_sides.h"
 #include "glyphs/font_builder.h"
 
 #include <cstdint>
@@ -119,8 +120,6 @@ std::vector<std::uint8_t> buildIcon(const Cell16x16& glyph) {
     return out;
 }
 
-constexpr int kPngSides[] = {16, 32, 48, 64, 128, 256};
-
 // One PNG image of `side` pixels, 8-bit RGBA; nothing when libpng refuses.
 std::optional<std::vector<std::uint8_t>> buildPng(const Cell16x16& glyph, int side) {
     const int scale = side / 16;
@@ -213,7 +212,7 @@ int main(int argc, char** argv) {
     }
     if (!out.empty() && !writeWhole(out, buildIcon(*glyph))) return 1;
     if (pngDir.empty()) return 0;
-    for (int side : kPngSides) {
+    for (int side : kIconSides) {
         const std::filesystem::path file = pngDir / (name + "-" + std::to_string(side) + ".png");
         const std::optional<std::vector<std::uint8_t>> png = buildPng(*glyph, side);
         if (!png) {

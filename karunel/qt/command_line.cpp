@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/ascii_case.h"
+#include "core/exit_status.h"
 #include "core/font_search.h"
 #include "core/user_texts.h"
 #include "karunel/qt/main_window.h"
@@ -114,11 +115,11 @@ int runKarunelFor(const CommandLine& request) {
         const FormatChoice chosen = chooseFormat(**choice, format->characters, *format);
         if (chosen.isUsageError) {
             std::fprintf(stderr, "karunel: %s\n", chosen.message.c_str());
-            return 2;
+            return kExitBadUsage;
         }
         if (!chosen.format) {
             showStartupMessage(chosen.message);
-            return 1;
+            return kExitFailed;
         }
         if (!chosen.message.empty()) std::fprintf(stderr, "karunel: warning: %s\n", chosen.message.c_str());
         *format = *chosen.format;

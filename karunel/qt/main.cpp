@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exit_status.h"
 #include "karunel/qt/command_line.h"
 
 namespace {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
         const std::string_view argument = argv[i];
         if (argument == "-h" || argument == "--help") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return kExitDone;
         }
     }
     QApplication app(argc, argv);
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     const auto request = readCommandLine(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (const std::string* error = std::get_if<std::string>(&request)) {
         std::fprintf(stderr, "karunel: %s\n%s", error->c_str(), kUsage);
-        return 2;
+        return kExitBadUsage;
     }
     return runKarunelFor(std::get<CommandLine>(request));
 }

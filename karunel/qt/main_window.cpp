@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +16,11 @@
 #include <cstring>
 #include <variant>
 
+#include "core/exit_status.h"
 #include "core/font_messages.h"
 #include "core/user_texts.h"
 #include "platform/qt/code_page_936.h"
+#include "platform/qt/program_icon.h"
 #include "viewer/dialog_controls.h"
 #include "viewer/glyph_export.h"
 
@@ -42,9 +43,6 @@ constexpr int kControlFontPixels = 14;
 // character, as the edit control's static edge does.
 constexpr char kCharFieldStyle[] = "QLineEdit { border: 1px inset palette(mid); padding: 0px; }";
 
-const char* const kIconFiles[] = {":/icons/karunel-16.png", ":/icons/karunel-32.png",  ":/icons/karunel-48.png",
-                                  ":/icons/karunel-64.png", ":/icons/karunel-128.png", ":/icons/karunel-256.png"};
-
 ViewerContext viewerOf(MainWindow& window) {
     return ViewerContext{window.state, window.fonts, window.canvas, &window.controls};
 }
@@ -57,12 +55,6 @@ QLabel* makeStaticLabel(QWidget* parent, QRect rect, const QString& text) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);  // the static edge
     label->setLineWidth(1);
     return label;
-}
-
-QIcon programIcon() {
-    QIcon icon;
-    for (const char* file : kIconFiles) icon.addFile(file);
-    return icon;
 }
 
 // The font labels' texts for fonts with names: the prefix, then the name as a code-page-936 label
@@ -81,7 +73,7 @@ void nameFonts(MainWindow& window, const FontNames& names) {
 void setUpDialog(MainWindow& window) {
     ViewerContext viewer = viewerOf(window);
     startViewer(viewer);
-    window.dialog.setWindowIcon(programIcon());
+    window.dialog.setWindowIcon(programIcon("karunel"));
     window.isSetUp = true;
 }
 
@@ -255,10 +247,10 @@ int runKarunel(FontPaths paths, FontFormats formats, const FontNames& names) {
                      fontProblemText(failure->problem).c_str());
         QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
         box.exec();
-        return 1;
+        return kExitFailed;
     }
     const std::unique_ptr<MainWindow> window = makeMainWindow(std::get<FontPair>(opened), names);
     window->dialog.exec();
     closeDialog(*window);
-    return 0;
+    return kExitDone;
 }

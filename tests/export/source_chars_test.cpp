@@ -14,7 +14,7 @@
 namespace {
 
 const Gb2312Map& gb2312Map() {
-    static const Gb2312Map map = makeGb2312Map(utf8FromGb2312);
+    static const Gb2312Map map = makeGb2312Map();
     return map;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/charset_tables.h"
 #include "core/font_format.h"
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"

@@ -1,6 +1,8 @@
 // Reads cp936_codes' output (code page 936 under Wine) on standard input, decodes every GB2312
 // code with glibc's iconv, and checks that the codes where the two name different characters are
-// exactly kGb2312Forms. Prints every difference it finds; exit status 0 when they match.
+// exactly kGb2312Forms, and that the programs' GB2312 table (core/charset_tables.h) gives glibc's
+// character and code page 936's for every code. Prints every difference it finds; exit status 0
+// when they match.
 
 #include <iconv.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/charset_tables.h"
 #include "core/gb2312_forms.h"
 
 namespace {
@@ -66,6 +69,11 @@ int main() {
         for (int cell = 0xA1; cell <= 0xFE; ++cell) {
             const auto glibc = glibcCharacter(toUtf32, row, cell);
             const auto said = wine.find(row << 8 | cell);
+            const Gb2312Code code{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(cell)};
+            if (gb2312CodePoint(code) != glibc) {
+                std::fprintf(stderr, "the GB2312 table and glibc differ at %02X%02X\n", row, cell);
+                fine = false;
+            }
             if (said == wine.end()) {
                 std::fprintf(stderr, "Wine's output lacks the code %02X%02X\n", row, cell);
                 fine = false;
@@ -79,7 +87,12 @@ int main() {
             if (!said->second) {
                 std::fprintf(stderr, "code page 936 has no character for GB2312 %02X%02X\n", row, cell);
                 fine = false;
-            } else if (*said->second != *glibc) {
+            } else if (gb2312CodePoint936(code) != said->second) {
+                std::fprintf(stderr, "the GB2312 table's code page 936 form and Wine's differ at %02X%02X\n", row,
+                             cell);
+                fine = false;
+            }
+            if (said->second && *said->second != *glibc) {
                 found.push_back(
                     Gb2312Form{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(cell), *glibc, *said->second});
             }

@@ -1,0 +1,45 @@
+#include "core/charset_tables.h"
+
+#include <array>
+
+#include "core/gb2312_forms.h"
+
+namespace {
+
+constexpr CharsetCode kGb2312Codes[] = {
+#include "core/gb2312_codes.inc"
+};
+static_assert(std::size(kGb2312Codes) == 7445, "682 symbols and 6,763 hanzi");
+
+// The code points by chs16 index, 0 for an empty position (no code names U+0000), for lookups in
+// constant time from the grid's painting and the exporter's picks.
+constexpr auto kGb2312ByIndex = [] {
+    std::array<char32_t, kChs16CodeCount> byIndex{};
+    for (const CharsetCode& entry : kGb2312Codes)
+        byIndex[chs16IndexOf(entry.code >> 8, entry.code & 0xFFu)] = entry.codePoint;
+    return byIndex;
+}();
+
+}  // namespace
+
+std::span<const CharsetCode> gb2312Codes() { return kGb2312Codes; }
+
+std::optional<char32_t> gb2312CodePoint(Gb2312Code code) {
+    if (!isGb2312Byte(code.row) || !isGb2312Byte(code.cell)) return std::nullopt;
+    const char32_t codePoint = kGb2312ByIndex[chs16IndexOf(code.row, code.cell)];
+    if (codePoint == 0) return std::nullopt;
+    return codePoint;
+}
+
+std::optional<char32_t> gb2312CodePoint936(Gb2312Code code) {
+    for (const Gb2312Form& form : kGb2312Forms)
+        if (form.row == code.row && form.cell == code.cell) return form.codePage936;
+    return gb2312CodePoint(code);
+}
+
+std::vector<std::optional<char32_t>> gb2312CodePoints() {
+    std::vector<std::optional<char32_t>> table(kChs16CodeCount);
+    for (std::uint32_t index = 0; index < kChs16CodeCount; ++index)
+        table[index] = gb2312CodePoint(*gb2312CodeAt(kChs16FirstRow, index));
+    return table;
+}

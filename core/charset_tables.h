@@ -1,0 +1,32 @@
+#pragma once
+// The double-byte character sets the programs know, each a table of its assigned codes and their
+// code points. The tables are written by tools/scripts/make_charset_table.py from glibc's iconv and
+// kept in the repository, so that every program reads the same characters on every platform (a
+// Windows build has no iconv). A further set gets a table of the same shape beside GB2312's.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/gb2312_grid.h"
+
+// An assigned code (lead byte << 8 | trail byte, as 0xB0A1) and the code point it names.
+struct CharsetCode {
+    std::uint16_t code;
+    char32_t codePoint;
+};
+
+// GB2312's 7,445 assigned codes in code order (EUC-CN bytes, A1A1-F7FE), with glibc iconv's code
+// points: the codes of kGb2312Forms carry glibc's form.
+std::span<const CharsetCode> gb2312Codes();
+
+// The code point of GB2312 `code` in glibc's form; nothing for a code GB2312 leaves empty.
+std::optional<char32_t> gb2312CodePoint(Gb2312Code code);
+
+// The code point of GB2312 `code` as Windows' code page 936 gives it: glibc's form but for the
+// codes of kGb2312Forms (gb2312_forms.h), which give their code page 936 form, the one people type.
+std::optional<char32_t> gb2312CodePoint936(Gb2312Code code);
+
+// gb2312CodePoint for each GB2312 position, by chs16 index (chs16IndexOf); 8,836 of them.
+std::vector<std::optional<char32_t>> gb2312CodePoints();

@@ -1,0 +1,23 @@
+#pragma once
+// Hexadecimal numbers as every output and label of the programs writes them: upper-case digits,
+// most significant first, a fixed count of digits.
+
+#include <cstdint>
+#include <string>
+
+// Upper-case hexadecimal digits, as every record format writes them.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The last `count` hexadecimal digits of `value`, upper case, most significant first: "0A" for
+// (10, 2), "B0A1" for (0xB0A1, 4).
+inline std::string hexDigits(std::uint32_t value, int count) {
+    std::string text;
+    for (int shift = (count - 1) * 4; shift >= 0; shift -= 4) text += kHexDigits[(value >> shift) & 0xF];
+    return text;
+}
+
+// `value` as a C hexadecimal literal of `count` digits: "0x0A" for (10, 2), "0xB0A1" for (0xB0A1, 4).
+inline std::string hexNumber(std::uint32_t value, int count) { return "0x" + hexDigits(value, count); }
+
+// A byte as a C hexadecimal literal: "0x0A".
+inline std::string hexByte(std::uint8_t byte) { return hexNumber(byte, 2); }

@@ -1,0 +1,49 @@
+#include "core/charset_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/posix/iconv_converter.h"
+
+namespace {
+
+// The one code point glibc's iconv decodes the GB2312 `code` to; nothing when it names none.
+std::optional<char32_t> iconvCodePoint(IconvConverter& toUtf32, Gb2312Code code) {
+    const char bytes[] = {static_cast<char>(code.row), static_cast<char>(code.cell)};
+    const std::optional<std::string> utf32 = toUtf32.convertWhole(std::string(bytes, 2));
+    if (!utf32 || utf32->size() != 4) return std::nullopt;
+    const auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>((*utf32)[i])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+}  // namespace
+
+// The table kept in the repository names exactly what glibc's GB2312 names, code by code, over
+// every row and cell byte A1-FE: a table written again by a changed glibc, or edited, shows here.
+TEST(Gb2312Table, NamesWhatGlibcIconvNames) {
+    IconvConverter toUtf32("UTF-32LE", "GB2312");
+    ASSERT_TRUE(toUtf32.isOpen());
+    int named = 0;
+    for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {
+        const Gb2312Code code = *gb2312CodeAt(kChs16FirstRow, index);
+        const std::optional<char32_t> glibc = iconvCodePoint(toUtf32, code);
+        ASSERT_EQ(gb2312CodePoint(code), glibc) << std::hex << int{code.row} << int{code.cell};
+        named += glibc.has_value();
+    }
+    EXPECT_EQ(named, 7445);  // 682 symbols and 6,763 hanzi
+    EXPECT_EQ(gb2312Codes().size(), 7445u);
+}
+
+// A code where code page 936 names another character gives each form as asked (the whole
+// comparison with code page 936 runs under Wine, tests/wine); bytes outside A1-FE name nothing.
+TEST(Gb2312Table, GivesCodePage936FormsWhereWindowsDiffers) {
+    EXPECT_EQ(gb2312CodePoint936({0xA1, 0xA4}), char32_t{0x00B7});
+    EXPECT_EQ(gb2312CodePoint({0xA1, 0xA4}), char32_t{0x30FB});
+    for (const Gb2312Code outside : {Gb2312Code{0xA0, 0xA1}, Gb2312Code{0xB0, 0xFF}, Gb2312Code{0xFF, 0xA1}}) {
+        EXPECT_FALSE(gb2312CodePoint(outside));
+        EXPECT_FALSE(gb2312CodePoint936(outside));
+    }
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Writes a double-byte character set's table for core/charset_tables.cpp: every code glibc's iconv
+names a character, in code order, with its code point, one "{0xB0A1, 0x554A}," a line.
+
+    tools/scripts/make_charset_table.py GB2312 A1-FE A1-FE > core/gb2312_codes.inc
+
+The programs read the table rather than iconv, so that they read the same characters on every
+platform (Windows has no glibc iconv); tests compare it with iconv again.
+"""
+
+import ctypes
+import ctypes.util
+import sys
+
+_libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+_libc.iconv_open.restype = ctypes.c_void_p
+_libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+_libc.iconv.restype = ctypes.c_size_t
+_libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t),
+                        ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t)]
+_libc.iconv_close.argtypes = [ctypes.c_void_p]
+
+
+def code_point(handle, code):
+    """The one code point iconv decodes the two bytes `code` to, or None."""
+    source = ctypes.create_string_buffer(code, 2)
+    target = ctypes.create_string_buffer(16)
+    in_ptr = ctypes.c_char_p(ctypes.addressof(source))
+    out_ptr = ctypes.c_char_p(ctypes.addressof(target))
+    in_left = ctypes.c_size_t(2)
+    out_left = ctypes.c_size_t(16)
+    _libc.iconv(handle, None, None, None, None)  # a fresh shift state for every code
+    if _libc.iconv(handle, ctypes.byref(in_ptr), ctypes.byref(in_left), ctypes.byref(out_ptr),
+                   ctypes.byref(out_left)) == ctypes.c_size_t(-1).value or in_left.value != 0:
+        return None
+    if 16 - out_left.value != 4:
+        return None
+    return int.from_bytes(target.raw[:4], "little")
+
+
+def byte_range(text):
+    first, last = text.split("-")
+    return range(int(first, 16), int(last, 16) + 1)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    charset, leads, trails = sys.argv[1], byte_range(sys.argv[2]), byte_range(sys.argv[3])
+    handle = _libc.iconv_open(b"UTF-32LE", charset.encode())
+    if handle is None or handle == ctypes.c_void_p(-1).value:
+        sys.exit(f"iconv does not know {charset}")
+    print(f"// {charset}: every code glibc's iconv names a character, and its code point.")
+    print(f"// Written by tools/scripts/make_charset_table.py {' '.join(sys.argv[1:])}; do not edit.")
+    for lead in leads:
+        for trail in trails:
+            point = code_point(handle, bytes([lead, trail]))
+            if point is not None:
+                print(f"{{0x{lead:02X}{trail:02X}, 0x{point:04X}}},")
+    _libc.iconv_close(handle)
+
+
+if __name__ == "__main__":
+    main()
