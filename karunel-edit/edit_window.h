@@ -81,8 +81,6 @@ public:
 
     void setPrompts(EditPrompts prompts) { prompts_ = std::move(prompts); }
     QLineEdit& goToField() { return *goTo_; }
-    QUndoGroup& undoGroup() { return *undo_; }
-    const CopiedGlyphs& copied() const { return copied_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -170,10 +170,7 @@ void GlyphGrid::selectBetween(std::uint32_t from, std::uint32_t to, bool asRecta
     selectionChanged();
 }
 
-void GlyphGrid::selectionChanged() {
-    viewport()->update();
-    if (onSelectionChanged) onSelectionChanged();
-}
+void GlyphGrid::selectionChanged() { viewport()->update(); }
 
 void GlyphGrid::moveCurrent(std::int64_t step, bool extend) {
     const std::int64_t target =

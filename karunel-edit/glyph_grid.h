@@ -1,8 +1,8 @@
 #pragma once
 // The grid of every position of a font, each glyph drawn at 1:1 or zoomed. It paints only the
 // cells the paint asks for, straight from the font's bytes, so a grid of 8,836 glyphs costs what
-// the window shows. It keeps the current glyph and the selection and reports their changes
-// through callbacks.
+// the window shows. It keeps the current glyph and the selection, and reports a new current glyph,
+// the glyph under the mouse and Enter through callbacks.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -34,7 +34,6 @@ public:
     std::uint32_t current() const { return current_; }
     // Makes `index` current and the only glyph selected, and scrolls it into view.
     void goTo(std::uint32_t index);
-    bool isSelected(std::uint32_t index) const { return selected_[index] != 0; }
     // The selected positions, in index order.
     std::vector<std::uint32_t> selection() const;
     void selectAll();
@@ -55,7 +54,6 @@ public:
     void glyphsChanged() { viewport()->update(); }
 
     std::function<void(std::uint32_t)> onCurrentChanged;
-    std::function<void()> onSelectionChanged;
     std::function<void(std::uint32_t)> onHovered;
     std::function<void()> onActivated;  // Enter: the current glyph is to be edited
 
