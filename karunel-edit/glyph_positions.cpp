@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "core/text_conversion.h"
 #include "glyphs/font_builder.h"
-#include "platform/qt/code_page_936.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ QString characterAt(const FontFormat& format, std::uint32_t index) {
     if (isUnassignedGb2312(format, index)) return {};
     const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
     const char pair[] = {static_cast<char>(code->row), static_cast<char>(code->cell)};
-    return unicodeFromCodePage936(std::string_view(pair, 2));
+    return QString::fromStdString(utf8FromControlBytes(std::string_view(pair, 2)));
 }
 
 QString describePosition(const FontFormat& format, std::uint32_t index) {
@@ -95,7 +95,7 @@ std::optional<std::uint32_t> positionFromText(const FontFormat& format, const QS
         const char32_t character = text.toUcs4().front();
         return character < 0x100 ? inFont(indexOfByte(format, character)) : std::nullopt;
     }
-    const std::string bytes = codePage936FromUnicode(text);
+    const std::string bytes = controlBytesFromUtf8(text.toStdString());
     if (bytes.size() != 2) return std::nullopt;
     return inFont(indexOfGb2312(format, static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1])));
 }

@@ -17,8 +17,8 @@
 #include <variant>
 
 #include "core/font_messages.h"
+#include "core/text_conversion.h"
 #include "core/user_texts.h"
-#include "platform/qt/code_page_936.h"
 #include "viewer/dialog_controls.h"
 #include "viewer/glyph_export.h"
 
@@ -81,7 +81,8 @@ void exportGlyph(MainWindow& window) {
     const int error = errno;
     std::fprintf(stderr, "karunel: %s: the record was not appended (%s); %s\n", kChrAsmPath, std::strerror(error),
                  appended == AppendResult::PartLeft ? "part of it could not be cut back off" : "the file is as it was");
-    QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, kErrorCaption,
+                    QString::fromStdString(utf8FromControlBytes(kChrAsmUnwritableText)), QMessageBox::Ok,
                     &window.dialog);
     box.exec();
 }
@@ -178,9 +179,9 @@ void makeControls(MainWindow& window) {
     controls.indexScroll->setPageStep(static_cast<int>(window.state.pageStep));
     controls.indexScroll->setFocusPolicy(Qt::NoFocus);
 
-    controls.indexLabel =
-        makeStaticLabel(&dialog, kIndexLabelRect,
-                        unicodeFromCodePage936(reinterpret_cast<const char*>(window.state.indexLabel.data())));
+    controls.indexLabel = makeStaticLabel(
+        &dialog, kIndexLabelRect,
+        QString::fromStdString(utf8FromControlBytes(reinterpret_cast<const char*>(window.state.indexLabel.data()))));
     controls.fontLabel = makeStaticLabel(&dialog, kFontLabelRect, QString());
 
     controls.charField = new QLineEdit(&dialog);
@@ -240,7 +241,8 @@ int runKarunel(FontPaths paths, FontFormats formats) {
         const bool chs16 = failure->font == FontKind::Chs16;
         std::fprintf(stderr, "karunel: %s %s\n", chs16 ? paths.chs16 : paths.asc16,
                      fontProblemText(failure->problem).c_str());
-        QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, failure->caption,
+                        QString::fromStdString(utf8FromControlBytes(failure->text)), QMessageBox::Ok);
         box.exec();
         return 1;
     }
