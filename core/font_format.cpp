@@ -56,6 +56,69 @@ FormatReading readingError(std::string_view text, const std::string& why) {
     return {std::nullopt, "\"" + std::string(text) + "\" is no font format: " + why};
 }
 
+// The parts of a descriptor, each read into `format`; each returns why it is wrong, if it is.
+
+// "WIDTHxHEIGHT".
+std::optional<std::string> readCell(std::string_view cell, FontFormat& format) {
+    const auto x = cell.find('x');
+    const auto width = x == std::string_view::npos ? std::nullopt : number(cell.substr(0, x), 10);
+    const auto height = x == std::string_view::npos ? std::nullopt : number(cell.substr(x + 1), 10);
+    if (!width || !height || *width == 0 || *height == 0 || *width > kLargestCellSide || *height > kLargestCellSide)
+        return "the cell is WIDTHxHEIGHT, each 1 to " + std::to_string(kLargestCellSide);
+    format.width = *width;
+    format.height = *height;
+    return std::nullopt;
+}
+
+// "rows" or "columns".
+std::optional<std::string> readStorage(std::string_view storage, FontFormat& format) {
+    if (equalNoCase(storage, "rows"))
+        format.storage = GlyphStorage::Rows;
+    else if (equalNoCase(storage, "columns"))
+        format.storage = GlyphStorage::Columns;
+    else
+        return "the storage is rows or columns";
+    return std::nullopt;
+}
+
+// The rows after "gb2312@": "ROW" (to FE) or "ROW-ROW", in hex.
+std::optional<std::string> readGb2312Rows(std::string_view rows, FontFormat& format) {
+    format.characters = CharacterSet::Gb2312;
+    const auto dash = rows.find('-');
+    const auto first = number(rows.substr(0, dash), 16);
+    const auto last = dash == std::string_view::npos ? std::optional<std::uint32_t>(kGb2312LastByte)
+                                                     : number(rows.substr(dash + 1), 16);
+    if (!first || !last || !isGb2312Byte(static_cast<std::uint8_t>(*first)) || *first > 0xFF ||
+        *last > kGb2312LastByte || *last < *first)
+        return "GB2312 starts at a row A1 to FE, as in gb2312@B0 or gb2312@B0-F7";
+    format.firstRow = static_cast<std::uint8_t>(*first);
+    format.lastRow = static_cast<std::uint8_t>(*last);
+    return std::nullopt;
+}
+
+// The codes after "ascii@": "FIRST+COUNT", the first in hex, the count in decimal.
+std::optional<std::string> readSingleByteCodes(std::string_view codes, FontFormat& format) {
+    format.characters = CharacterSet::SingleByte;
+    format.firstRow = format.lastRow = 0;
+    const auto plus = codes.find('+');
+    const auto first = number(codes.substr(0, plus), 16);
+    format.firstCode = first.value_or(0);
+    format.count = plus == std::string_view::npos ? 0 : number(codes.substr(plus + 1), 10).value_or(0);
+    if (!first || format.count == 0 || format.firstCode + format.count > 256)
+        return "single-byte codes are ascii@FIRST+COUNT within 00-FF, as in ascii@20+95";
+    return std::nullopt;
+}
+
+// "gb2312@..." or "ascii@...".
+std::optional<std::string> readCharacters(std::string_view characters, FontFormat& format) {
+    const auto at = characters.find('@');
+    const std::string_view set = characters.substr(0, at);
+    const std::string_view start = at == std::string_view::npos ? std::string_view() : characters.substr(at + 1);
+    if (equalNoCase(set, "gb2312")) return readGb2312Rows(start, format);
+    if (equalNoCase(set, "ascii")) return readSingleByteCodes(start, format);
+    return "the characters are gb2312@ROW or ascii@CODE+COUNT";
+}
+
 // The file lengths that name `format` outright: a length seen, or every glyph of the format (for
 // GB2312 also every row to F7 and to FE; for a single-byte font also every one of 256 codes).
 std::vector<std::pair<std::uint64_t, FontFormat>> knownLengths(const FontPreset& preset) {
@@ -121,53 +184,11 @@ FormatReading readFontFormat(std::string_view text) {
         return readingError(text,
                             "name a preset or give WIDTHxHEIGHT,rows|columns,gb2312@ROW[-ROW] or "
                             "WIDTHxHEIGHT,rows|columns,ascii@CODE+COUNT");
-    const std::string_view cell = text.substr(0, firstComma);
-    const std::string_view storage = text.substr(firstComma + 1, secondComma - firstComma - 1);
-    const std::string_view characters = text.substr(secondComma + 1);
-
     FontFormat format{};
-    const auto x = cell.find('x');
-    const auto width = x == std::string_view::npos ? std::nullopt : number(cell.substr(0, x), 10);
-    const auto height = x == std::string_view::npos ? std::nullopt : number(cell.substr(x + 1), 10);
-    if (!width || !height || *width == 0 || *height == 0 || *width > kLargestCellSide || *height > kLargestCellSide)
-        return readingError(text, "the cell is WIDTHxHEIGHT, each 1 to " + std::to_string(kLargestCellSide));
-    format.width = *width;
-    format.height = *height;
-
-    if (equalNoCase(storage, "rows"))
-        format.storage = GlyphStorage::Rows;
-    else if (equalNoCase(storage, "columns"))
-        format.storage = GlyphStorage::Columns;
-    else
-        return readingError(text, "the storage is rows or columns");
-
-    const auto at = characters.find('@');
-    const std::string_view set = characters.substr(0, at);
-    const std::string_view start = at == std::string_view::npos ? std::string_view() : characters.substr(at + 1);
-    if (equalNoCase(set, "gb2312")) {
-        format.characters = CharacterSet::Gb2312;
-        const auto dash = start.find('-');
-        const auto first = number(start.substr(0, dash), 16);
-        const auto last = dash == std::string_view::npos ? std::optional<std::uint32_t>(kGb2312LastByte)
-                                                         : number(start.substr(dash + 1), 16);
-        if (!first || !last || !isGb2312Byte(static_cast<std::uint8_t>(*first)) || *first > 0xFF ||
-            *last > kGb2312LastByte || *last < *first)
-            return readingError(text, "GB2312 starts at a row A1 to FE, as in gb2312@B0 or gb2312@B0-F7");
-        format.firstRow = static_cast<std::uint8_t>(*first);
-        format.lastRow = static_cast<std::uint8_t>(*last);
-    } else if (equalNoCase(set, "ascii")) {
-        format.characters = CharacterSet::SingleByte;
-        format.firstRow = format.lastRow = 0;
-        const auto plus = start.find('+');
-        const auto first = number(start.substr(0, plus), 16);
-        const auto count = plus == std::string_view::npos ? std::nullopt : number(start.substr(plus + 1), 10);
-        format.firstCode = first.value_or(0);
-        format.count = count.value_or(0);
-        if (!first || format.count == 0 || format.firstCode + format.count > 256)
-            return readingError(text, "single-byte codes are ascii@FIRST+COUNT within 00-FF, as in ascii@20+95");
-    } else {
-        return readingError(text, "the characters are gb2312@ROW or ascii@CODE+COUNT");
-    }
+    std::optional<std::string> why = readCell(text.substr(0, firstComma), format);
+    if (!why) why = readStorage(text.substr(firstComma + 1, secondComma - firstComma - 1), format);
+    if (!why) why = readCharacters(text.substr(secondComma + 1), format);
+    if (why) return readingError(text, *why);
     return {format, {}};
 }
 

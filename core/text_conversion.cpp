@@ -1,6 +1,8 @@
 #include "core/text_conversion.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "core/gb2312_forms.h"
 
@@ -77,6 +79,33 @@ std::optional<std::string> gb2312WithEitherForm(std::string_view text, Gb2312Enc
     }
     if (!flush(text.size())) return std::nullopt;
     return gb2312;
+}
+
+std::string controlBytesWithEitherForm(std::string_view text, CodePage936CharacterEncoder encoder) {
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character character = utf8CharacterAt(text, at);
+        at += character.bytes.size();
+        if (!character.codePoint) {
+            bytes += '?';
+            continue;
+        }
+        const char32_t codePoint = *character.codePoint;
+        if (codePoint < 0x80) {
+            bytes += static_cast<char>(codePoint);
+            continue;
+        }
+        // The code page's own form of a code with two is the encoder's; the other is that code too.
+        const auto form = std::find_if(std::begin(kGb2312Forms), std::end(kGb2312Forms),
+                                       [codePoint](const Gb2312Form& f) { return f.glibc == codePoint; });
+        if (form != std::end(kGb2312Forms)) {
+            bytes += static_cast<char>(form->row);
+            bytes += static_cast<char>(form->cell);
+            continue;
+        }
+        bytes += encoder(codePoint).value_or("?");
+    }
+    return bytes;
 }
 
 std::string withCodePage936Forms(std::string_view utf8) {

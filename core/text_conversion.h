@@ -1,7 +1,8 @@
 #pragma once
 // Text between UTF-8 and GB2312: stepping through UTF-8, the GB2312 codes that have two Unicode
 // forms, and the conversions themselves, a seam bound under platform/ (glibc iconv on POSIX, code
-// page 936 on Windows).
+// page 936 on Windows): GB2312 as the exporter and the fonts take it, and the code-page-936 bytes
+// an edit control on a Chinese Windows gives, as the dialogs take them.
 
 #include <cstddef>
 #include <optional>
@@ -43,3 +44,21 @@ std::optional<std::string> gb2312FromUtf8(std::string_view text);
 // The UTF-8 text of GB2312 bytes, or nothing when a byte pair is not an assigned GB2312 code.
 // A code of kGb2312Forms gives its code page 936 character, the one people type.
 std::optional<std::string> utf8FromGb2312(std::string_view gb2312);
+
+// The UTF-8 text a code-page-936 edit control shows for `bytes`. A lead byte (0x81-0xFE) that has
+// no valid trail byte becomes one "?" and takes the byte after it along; a well-formed pair that
+// the code page leaves unassigned becomes a private-use character that gives the same pair back.
+std::string utf8FromControlBytes(std::string_view bytes);
+
+// The code-page-936 bytes such a control gives back for UTF-8 `text`; a character the code page
+// cannot hold (or a byte that is not UTF-8) becomes "?". The codes of kGb2312Forms are given for
+// either form.
+std::string controlBytesFromUtf8(std::string_view text);
+
+// A platform's code page 936 encoder of one character (not ASCII): its bytes, or nothing when the
+// code page has none for it.
+using CodePage936CharacterEncoder = std::optional<std::string> (*)(char32_t codePoint);
+
+// controlBytesFromUtf8 on a platform's encoder: ASCII as it is, the glibc form of a kGb2312Forms
+// code as the code, every other character through `encoder`, "?" where it refuses.
+std::string controlBytesWithEitherForm(std::string_view text, CodePage936CharacterEncoder encoder);

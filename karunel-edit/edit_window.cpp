@@ -1,20 +1,14 @@
 #include "karunel-edit/edit_window.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -23,7 +17,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "export/export_names.h"
+#include "karunel-edit/export_choice_dialog.h"
 #include "karunel-edit/glyph_fill.h"
 #include "platform/qt/program_icon.h"
 
@@ -32,63 +26,6 @@ namespace {
 constexpr char kProgram[] = "karunel-edit";
 
 QString cellText(std::uint32_t width, std::uint32_t height) { return QStringLiteral("%1×%2").arg(width).arg(height); }
-
-// The exporter's choices in a dialog: the file (appended to, as karunel-export appends), the format,
-// the layout and the bit options.
-std::optional<ExportChoice> askExportChoice(QWidget* parent) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle("Export selection");
-    auto* form = new QFormLayout(&dialog);
-    auto* path = new QLineEdit("CHR.ASM", &dialog);
-    auto* browse = new QPushButton("Browse…", &dialog);
-    auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(path);
-    pathRow->addWidget(browse);
-    form->addRow("Append to:", pathRow);
-    auto* format = new QComboBox(&dialog);
-    for (const OutputFormatName& name : kOutputFormatNames) format->addItem(name.name);
-    form->addRow("Format:", format);
-    auto* layout = new QComboBox(&dialog);
-    for (const ByteOrderName& names : kByteOrderNames) {
-        const QString name = names.name;
-        const QString chinese = QString::fromUtf8(names.chinese);
-        layout->addItem(chinese.isEmpty() ? name : name + " (" + chinese + ")", name);
-    }
-    form->addRow("Layout:", layout);
-    auto* bitOrder = new QComboBox(&dialog);
-    bitOrder->addItem("the layout's own", QString());
-    for (const LayoutChoiceName& choice : {kMsbFirstName, kLsbFirstName})
-        bitOrder->addItem(QString::fromStdString(withChineseName(choice)), choice.name);
-    form->addRow("Bit order:", bitOrder);
-    auto* ink = new QComboBox(&dialog);
-    for (const LayoutChoiceName& choice : {kInkOneName, kInkZeroName})
-        ink->addItem(QString::fromStdString(withChineseName(choice)), choice.name);
-    form->addRow("Ink:", ink);
-    auto* preview = new QCheckBox("Draw each glyph in comments (--preview)", &dialog);
-    form->addRow(preview);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, path] {
-        const QString chosen = QFileDialog::getSaveFileName(&dialog, "Append to", path->text(), {}, nullptr,
-                                                            QFileDialog::DontConfirmOverwrite);
-        if (!chosen.isEmpty()) path->setText(chosen);
-    });
-    if (dialog.exec() != QDialog::Accepted || path->text().isEmpty()) return std::nullopt;
-    ExportChoice choice;
-    choice.path = path->text().toStdString();
-    choice.style.format = *formatFromName(format->currentText().toStdString());
-    LayoutWords words;
-    words.order = layout->currentData().toString().toStdString();
-    words.bitOrder = bitOrder->currentData().toString().toStdString();
-    words.ink = ink->currentData().toString().toStdString();
-    const LayoutReading reading = readLayout(words);
-    if (!reading.layout) return std::nullopt;  // the lists offer only what the layouts take
-    choice.style.layout = *reading.layout;
-    choice.style.preview = preview->isChecked();
-    return choice;
-}
 
 }  // namespace
 
@@ -159,22 +96,34 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
 }
 
 void EditWindow::makeMenus() {
-    const auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto handler) {
-        QAction* action = menu->addAction(text);
-        action->setShortcut(keys);
-        QObject::connect(action, &QAction::triggered, this, handler);
-        addAction(action);  // the shortcut works while the menu bar is hidden, too
-        return action;
-    };
-    QMenu* file = menuBar()->addMenu("&File");
-    add(file, "&Open…", QKeySequence::Open, [this] { open(); });
-    add(file, "&Save", QKeySequence::Save, [this] { save(); });
-    add(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
-    add(file, "&Export selection…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportSelected(); });
-    file->addSeparator();
-    add(file, "&Close font", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { closeTab(tabs_->currentIndex()); });
-    add(file, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    makeFileMenu();
+    makeEditMenu();
+    makeGlyphMenu();
+    makeGoMenu();
+    makeViewMenu();
+}
 
+QAction* EditWindow::addCommand(QMenu* menu, const QString& text, const QKeySequence& keys,
+                                const std::function<void()>& handler) {
+    QAction* action = menu->addAction(text);
+    action->setShortcut(keys);
+    QObject::connect(action, &QAction::triggered, this, handler);
+    addAction(action);  // the shortcut works while the menu bar is hidden, too
+    return action;
+}
+
+void EditWindow::makeFileMenu() {
+    QMenu* file = menuBar()->addMenu("&File");
+    addCommand(file, "&Open…", QKeySequence::Open, [this] { open(); });
+    addCommand(file, "&Save", QKeySequence::Save, [this] { save(); });
+    addCommand(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
+    addCommand(file, "&Export selection…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportSelected(); });
+    file->addSeparator();
+    addCommand(file, "&Close font", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { closeTab(tabs_->currentIndex()); });
+    addCommand(file, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+}
+
+void EditWindow::makeEditMenu() {
     QMenu* edit = menuBar()->addMenu("&Edit");
     QAction* undo = undo_->createUndoAction(this, "&Undo");
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -185,15 +134,17 @@ void EditWindow::makeMenus() {
     addAction(undo);
     addAction(redo);
     edit->addSeparator();
-    add(edit, "&Copy glyphs", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); });
-    add(edit, "&Paste glyphs", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); });
-    add(edit, "Select &all", QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
+    addCommand(edit, "&Copy glyphs", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); });
+    addCommand(edit, "&Paste glyphs", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); });
+    addCommand(edit, "Select &all", QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
         if (FontTab* tab = currentTab()) tab->grid().selectAll();
     });
-    add(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
+    addCommand(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
+}
 
+void EditWindow::makeGlyphMenu() {
     QMenu* glyph = menuBar()->addMenu("&Glyph");
-    add(glyph, "&Toggle dot", QKeySequence(Qt::Key_Space), [this] {
+    addCommand(glyph, "&Toggle dot", QKeySequence(Qt::Key_Space), [this] {
         if (FontTab* tab = currentTab()) tab->toggleDotAtCursor();
     });
     const std::pair<const char*, ShiftDirection> shifts[] = {{"Shift &left", ShiftDirection::Left},
@@ -203,44 +154,51 @@ void EditWindow::makeMenus() {
     const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
     for (int i = 0; i < 4; ++i) {
         const ShiftDirection direction = shifts[i].second;
-        add(glyph, shifts[i].first, QKeySequence(Qt::ALT | arrows[i]), [this, direction] {
+        addCommand(glyph, shifts[i].first, QKeySequence(Qt::ALT | arrows[i]), [this, direction] {
             changeSelected("Shift", [direction](const FontFormat& f, auto g) { shiftGlyph(f, g, direction); });
         });
     }
-    add(glyph, "Flip &horizontally", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H),
-        [this] { changeSelected("Flip", [](const FontFormat& f, auto g) { flipGlyph(f, g, FlipAxis::Horizontal); }); });
-    add(glyph, "Flip &vertically", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
-        [this] { changeSelected("Flip", [](const FontFormat& f, auto g) { flipGlyph(f, g, FlipAxis::Vertical); }); });
-    add(glyph, "&Invert", QKeySequence(Qt::CTRL | Qt::Key_I),
-        [this] { changeSelected("Invert", [](const FontFormat& f, auto g) { invertGlyph(f, g); }); });
-    add(glyph, "&Clear", QKeySequence(Qt::Key_Delete),
-        [this] { changeSelected("Clear", [](const FontFormat& f, auto g) { clearGlyph(f, g); }); });
+    addCommand(glyph, "Flip &horizontally", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), [this] {
+        changeSelected("Flip", [](const FontFormat& f, auto g) { flipGlyph(f, g, FlipAxis::Horizontal); });
+    });
+    addCommand(glyph, "Flip &vertically", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] {
+        changeSelected("Flip", [](const FontFormat& f, auto g) { flipGlyph(f, g, FlipAxis::Vertical); });
+    });
+    addCommand(glyph, "&Invert", QKeySequence(Qt::CTRL | Qt::Key_I),
+               [this] { changeSelected("Invert", [](const FontFormat& f, auto g) { invertGlyph(f, g); }); });
+    addCommand(glyph, "&Clear", QKeySequence(Qt::Key_Delete),
+               [this] { changeSelected("Clear", [](const FontFormat& f, auto g) { clearGlyph(f, g); }); });
+}
 
+void EditWindow::makeGoMenu() {
     QMenu* go = menuBar()->addMenu("G&o");
-    add(go, "&Go to…", QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+    addCommand(go, "&Go to…", QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
         goTo_->setFocus();
         goTo_->selectAll();
     });
-    add(go, "&Grid", QKeySequence(Qt::CTRL | Qt::Key_1), [this] {
+    addCommand(go, "&Grid", QKeySequence(Qt::CTRL | Qt::Key_1), [this] {
         if (FontTab* tab = currentTab()) tab->grid().setFocus();
     });
-    add(go, "&Editor", QKeySequence(Qt::CTRL | Qt::Key_2), [this] {
+    addCommand(go, "&Editor", QKeySequence(Qt::CTRL | Qt::Key_2), [this] {
         if (FontTab* tab = currentTab()) tab->editor().setFocus();
     });
-    add(go, "&Next font", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
-        [this] { tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % std::max(1, tabs_->count())); });
-    add(go, "&Previous font", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
-        [this] { tabs_->setCurrentIndex((tabs_->currentIndex() + tabs_->count() - 1) % std::max(1, tabs_->count())); });
+    addCommand(go, "&Next font", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+               [this] { tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % std::max(1, tabs_->count())); });
+    addCommand(go, "&Previous font", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] {
+        tabs_->setCurrentIndex((tabs_->currentIndex() + tabs_->count() - 1) % std::max(1, tabs_->count()));
+    });
+}
 
+void EditWindow::makeViewMenu() {
     QMenu* view = menuBar()->addMenu("&View");
-    QAction* zoomIn = add(view, "Zoom &in", QKeySequence::ZoomIn, [this] {
+    QAction* zoomIn = addCommand(view, "Zoom &in", QKeySequence::ZoomIn, [this] {
         if (FontTab* tab = currentTab()) tab->grid().setZoom(tab->grid().zoom() + 1);
     });
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    add(view, "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] {
+    addCommand(view, "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] {
         if (FontTab* tab = currentTab()) tab->grid().setZoom(tab->grid().zoom() - 1);
     });
-    add(view, "&Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
+    addCommand(view, "&Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
         if (FontTab* tab = currentTab()) tab->grid().setZoom(1);
     });
 }

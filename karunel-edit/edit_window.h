@@ -14,7 +14,10 @@
 #include "karunel-edit/font_tab.h"
 #include "karunel-edit/selection_export.h"
 
+class QAction;
+class QKeySequence;
 class QLineEdit;
+class QMenu;
 class QTabWidget;
 class QUndoGroup;
 
@@ -81,14 +84,21 @@ public:
 
     void setPrompts(EditPrompts prompts) { prompts_ = std::move(prompts); }
     QLineEdit& goToField() { return *goTo_; }
-    QUndoGroup& undoGroup() { return *undo_; }
-    const CopiedGlyphs& copied() const { return copied_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The menu bar: File, Edit, Glyph, Go and View.
     void makeMenus();
+    void makeFileMenu();
+    void makeEditMenu();
+    void makeGlyphMenu();
+    void makeGoMenu();
+    void makeViewMenu();
+    // Adds an action to `menu` and to the window, running `handler` when triggered.
+    QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& keys,
+                        const std::function<void()>& handler);
     void updateTitles();
     bool saveTo(FontTab& tab, const std::string& path);
     // Save / Discard / Cancel for a tab with changes; true when it may close.

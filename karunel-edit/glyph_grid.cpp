@@ -170,10 +170,7 @@ void GlyphGrid::selectBetween(std::uint32_t from, std::uint32_t to, bool asRecta
     selectionChanged();
 }
 
-void GlyphGrid::selectionChanged() {
-    viewport()->update();
-    if (onSelectionChanged) onSelectionChanged();
-}
+void GlyphGrid::selectionChanged() { viewport()->update(); }
 
 void GlyphGrid::moveCurrent(std::int64_t step, bool extend) {
     const std::int64_t target =
@@ -274,63 +271,85 @@ bool GlyphGrid::viewportEvent(QEvent* event) {
 // scales, by whole device pixels, without smoothing. A cell is written a pixel row at a time.
 void GlyphGrid::paintCells(const QRect& area) {
     QPainter painter(viewport());
+    const std::optional<GridPixels> direct = backingPixels(painter, area);
+    const GridPixels pixels = direct ? *direct : areaImagePixels(area.size());
+    const CellSpan cells = cellsMeeting(area);
+    paintLines(pixels, area, cells);
+    paintGlyphs(pixels, area, cells);
+    if (!direct) painter.drawImage(area.topLeft(), image_);
+    paintCurrentFrame(painter, area);
+}
+
+std::optional<GridPixels> GlyphGrid::backingPixels(QPainter& painter, const QRect& area) {
     QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     auto* backing = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const bool direct =
-        backing && painter.deviceTransform().type() <= QTransform::TxTranslate &&
-        (backing->format() == QImage::Format_RGB32 || backing->format() == QImage::Format_ARGB32_Premultiplied) &&
-        backing->rect().contains(painter.deviceTransform().mapRect(area));
-    GridPixels pixels{};
-    if (direct) {
-        // Written through bits(): scanLine() would check for sharing at every line.
-        const QPoint at = painter.deviceTransform().map(area.topLeft());
-        const int stride = static_cast<int>(backing->bytesPerLine() / 4);
-        pixels = {reinterpret_cast<QRgb*>(backing->bits()) + static_cast<std::ptrdiff_t>(at.y()) * stride + at.x(),
-                  stride, area.width(), area.height()};
-    } else {
-        if (image_.size() != area.size()) image_ = QImage(area.size(), QImage::Format_RGB32);
-        pixels = {reinterpret_cast<QRgb*>(image_.bits()), static_cast<int>(image_.bytesPerLine() / 4), image_.width(),
-                  image_.height()};
-    }
+    if (!backing || painter.deviceTransform().type() > QTransform::TxTranslate ||
+        (backing->format() != QImage::Format_RGB32 && backing->format() != QImage::Format_ARGB32_Premultiplied) ||
+        !backing->rect().contains(painter.deviceTransform().mapRect(area)))
+        return std::nullopt;
+    // Written through bits(): scanLine() would check for sharing at every line.
+    const QPoint at = painter.deviceTransform().map(area.topLeft());
+    const int stride = static_cast<int>(backing->bytesPerLine() / 4);
+    return GridPixels{reinterpret_cast<QRgb*>(backing->bits()) + static_cast<std::ptrdiff_t>(at.y()) * stride + at.x(),
+                      stride, area.width(), area.height()};
+}
+
+GridPixels GlyphGrid::areaImagePixels(QSize size) {
+    if (image_.size() != size) image_ = QImage(size, QImage::Format_RGB32);
+    return {reinterpret_cast<QRgb*>(image_.bits()), static_cast<int>(image_.bytesPerLine() / 4), image_.width(),
+            image_.height()};
+}
+
+GlyphGrid::CellSpan GlyphGrid::cellsMeeting(const QRect& area) const {
     const int scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
-    const int firstColumn = (area.left() + scrollX) / pitchX(), lastColumn = (area.right() + scrollX) / pitchX();
-    const int firstRow = (area.top() + scrollY) / pitchY(), lastRow = (area.bottom() + scrollY) / pitchY();
-    const FontFormat& format = document_.format;
-    const std::uint32_t size = glyphBytes(format);
+    return {(area.left() + scrollX) / pitchX(), (area.right() + scrollX) / pitchX(), (area.top() + scrollY) / pitchY(),
+            (area.bottom() + scrollY) / pitchY()};
+}
+
+void GlyphGrid::paintLines(const GridPixels& pixels, const QRect& area, const CellSpan& cells) const {
+    const int scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
     // The lines between the cells and whatever lies past the grid; the cells cover the rest.
     const int gridRight = static_cast<int>(shape_.columns) * pitchX() + 1 - scrollX - area.left();
     const int gridBottom = static_cast<int>(shape_.rows) * pitchY() + 1 - scrollY - area.top();
     fillBlock(pixels, gridRight, 0, pixels.width, pixels.height, kGap);
     fillBlock(pixels, 0, gridBottom, pixels.width, pixels.height, kGap);
-    for (int row = firstRow; row <= lastRow + 1; ++row)
+    for (int row = cells.firstRow; row <= cells.lastRow + 1; ++row)
         fillBlock(pixels, 0, row * pitchY() - scrollY - area.top(), gridRight, 1, kGap);
     fillBlock(pixels, gridRight - 1, 0, 1, gridBottom, kGap);  // each cell draws the line on its left
+}
+
+void GlyphGrid::paintGlyphs(const GridPixels& pixels, const QRect& area, const CellSpan& cells) {
+    const int scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
     cellsPainted_ = 0;
-    for (int row = firstRow; row <= lastRow && row < static_cast<int>(shape_.rows); ++row) {
-        for (int column = firstColumn; column <= lastColumn && column < static_cast<int>(shape_.columns); ++column) {
+    for (int row = cells.firstRow; row <= cells.lastRow && row < static_cast<int>(shape_.rows); ++row) {
+        for (int column = cells.firstColumn; column <= cells.lastColumn && column < static_cast<int>(shape_.columns);
+             ++column) {
             const std::uint32_t index =
                 static_cast<std::uint32_t>(row) * shape_.columns + static_cast<std::uint32_t>(column);
+            const int left = column * pitchX() + 1 - scrollX - area.left();
+            const int top = row * pitchY() + 1 - scrollY - area.top();
             if (index >= positions_) {  // the last row's cells past the last position
-                fillBlock(pixels, column * pitchX() + 1 - scrollX - area.left(),
-                          row * pitchY() + 1 - scrollY - area.top(), pitchX(), pitchY(), kGap);
+                fillBlock(pixels, left, top, pitchX(), pitchY(), kGap);
                 continue;
             }
             ++cellsPainted_;
-            const std::size_t start = std::size_t{index} * size;
-            const std::span<const std::uint8_t> glyph =
-                start + size <= document_.bytes.size()
-                    ? std::span<const std::uint8_t>(document_.bytes).subspan(start, size)
-                    : std::span<const std::uint8_t>();
-            paintCell(pixels, index, glyph, column * pitchX() + 1 - scrollX - area.left(),
-                      row * pitchY() + 1 - scrollY - area.top());
+            paintCell(pixels, index, glyphBytesAt(index), left, top);
         }
     }
-    if (!direct) painter.drawImage(area.topLeft(), image_);
+}
+
+std::span<const std::uint8_t> GlyphGrid::glyphBytesAt(std::uint32_t index) const {
+    const std::uint32_t size = glyphBytes(document_.format);
+    const std::size_t start = std::size_t{index} * size;
+    if (start + size > document_.bytes.size()) return {};
+    return std::span<const std::uint8_t>(document_.bytes).subspan(start, size);
+}
+
+void GlyphGrid::paintCurrentFrame(QPainter& painter, const QRect& area) const {
     const QRect currentCell = cellRect(current_).adjusted(-1, -1, 0, 0);
-    if (currentCell.intersects(area)) {
-        painter.setPen(kCurrentFrame);
-        painter.drawRect(currentCell);
-    }
+    if (!currentCell.intersects(area)) return;
+    painter.setPen(kCurrentFrame);
+    painter.drawRect(currentCell);
 }
 
 // Draws position `index` (its bytes `glyph`, none past the font's end) with its top-left dot at

@@ -1,8 +1,8 @@
 #pragma once
 // The grid of every position of a font, each glyph drawn at 1:1 or zoomed. It paints only the
 // cells the paint asks for, straight from the font's bytes, so a grid of 8,836 glyphs costs what
-// the window shows. It keeps the current glyph and the selection and reports their changes
-// through callbacks.
+// the window shows. It keeps the current glyph and the selection, and reports a new current glyph,
+// the glyph under the mouse and Enter through callbacks.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -34,7 +34,6 @@ public:
     std::uint32_t current() const { return current_; }
     // Makes `index` current and the only glyph selected, and scrolls it into view.
     void goTo(std::uint32_t index);
-    bool isSelected(std::uint32_t index) const { return selected_[index] != 0; }
     // The selected positions, in index order.
     std::vector<std::uint32_t> selection() const;
     void selectAll();
@@ -55,7 +54,6 @@ public:
     void glyphsChanged() { viewport()->update(); }
 
     std::function<void(std::uint32_t)> onCurrentChanged;
-    std::function<void()> onSelectionChanged;
     std::function<void(std::uint32_t)> onHovered;
     std::function<void()> onActivated;  // Enter: the current glyph is to be edited
 
@@ -75,7 +73,28 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The rows and columns of the cells an area of the viewport meets, past the grid's end too.
+    struct CellSpan {
+        int firstColumn;
+        int lastColumn;
+        int firstRow;
+        int lastRow;
+    };
+
     void paintCells(const QRect& area);
+    // The backing store's pixels under `area` when they can be written as they are: one pixel per
+    // pixel, 32 bits, no more than a move; nullopt otherwise.
+    static std::optional<GridPixels> backingPixels(QPainter& painter, const QRect& area);
+    // image_, made `size` when it is not, to be drawn by the painter after.
+    GridPixels areaImagePixels(QSize size);
+    CellSpan cellsMeeting(const QRect& area) const;
+    // The lines between the cells, and the gap colour past the grid.
+    void paintLines(const GridPixels& pixels, const QRect& area, const CellSpan& cells) const;
+    // Each cell of `cells` in the grid: its glyph, or the gap colour past the last position.
+    void paintGlyphs(const GridPixels& pixels, const QRect& area, const CellSpan& cells);
+    // Position `index`'s bytes; none where the font ends before them.
+    std::span<const std::uint8_t> glyphBytesAt(std::uint32_t index) const;
+    void paintCurrentFrame(QPainter& painter, const QRect& area) const;
     void paintCell(const GridPixels& image, std::uint32_t index, std::span<const std::uint8_t> glyph, int left,
                    int top);
     void updateScrollRanges();

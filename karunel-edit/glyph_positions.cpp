@@ -6,8 +6,8 @@
 
 #include "core/charset_tables.h"
 #include "core/hex_digits.h"
+#include "core/text_conversion.h"
 #include "glyphs/font_builder.h"
-#include "platform/qt/code_page_936.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ std::optional<std::uint32_t> positionFromText(const FontFormat& format, const QS
         const char32_t character = text.toUcs4().front();
         return character < 0x100 ? inFont(indexOfByte(format, character)) : std::nullopt;
     }
-    const std::string bytes = codePage936FromUnicode(text);
+    const std::string bytes = controlBytesFromUtf8(text.toStdString());
     if (bytes.size() != 2) return std::nullopt;
     return inFont(indexOfGb2312(format, static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1])));
 }

@@ -119,12 +119,8 @@ struct SelectionOptions {
     const CLI::Option* charsFrom;
 };
 
-// Declares the program's options and help on `app`, each read into `values`.
-SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
-    app.footer(std::string(kSelectionNotes) + layoutNotes() + "\nExamples:\n" + kExportExamples + kExitStatuses);
-    app.get_formatter()->column_width(34);
-    ExportRequest& request = values.request;
-
+// The options that pick glyphs: the texts, ranges, whole fonts and source files.
+SelectionOptions declareSelectionOptions(CLI::App& app, OptionValues& values) {
     CLI::Option* textOption = app.add_option("TEXT", values.texts, "Characters whose glyphs to export")->type_name("");
     CLI::Option* rangeOption =
         app.add_option("--range", values.ranges, "Glyphs FIRST to LAST (decimal or 0x hex) of a font; repeatable")
@@ -145,20 +141,29 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
             ->expected(1)
             ->allow_extra_args(false)
             ->take_all();
-    app.add_option("--include", request.sources.includes,
+    return SelectionOptions{textOption, rangeOption, allOption, charsFromOption};
+}
+
+// How --chars-from reads its sources: which files, which part of them, in which charset.
+void declareSourceOptions(CLI::App& app, OptionValues& values) {
+    SourceScanOptions& sources = values.request.sources;
+    app.add_option("--include", sources.includes,
                    "The files a --chars-from folder gives, by name (default: C, C++, assembler, .txt and "
                    ".md files); repeatable")
         ->type_name("GLOB")
         ->expected(1)
         ->allow_extra_args(false)
         ->take_all();
-    app.add_flag("--literals-only", request.sources.literalsOnly,
+    app.add_flag("--literals-only", sources.literalsOnly,
                  "Only the string and character literals of C and assembler sources");
     app.add_option("--source-charset", values.sourceCharset,
                    "The sources' charset: UTF-8, GB18030, GBK or GB2312 (default: UTF-8, else GB18030, file by file)")
         ->type_name("NAME");
-    app.add_flag("--strict", request.sources.strict,
-                 "Stop when a source has a character without a glyph (default: a warning)");
+    app.add_flag("--strict", sources.strict, "Stop when a source has a character without a glyph (default: a warning)");
+}
+
+// The font files the glyphs come from, with their formats, and -v to name them.
+void declareFontOptions(CLI::App& app, ExportRequest& request) {
     app.add_option("--asc16", request.asc16Path,
                    "The 8x16 font (default: Asc16 in the working directory, else the installed one)")
         ->type_name("PATH");
@@ -179,6 +184,10 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
         ->type_name("FILE");
     app.add_option("--symbols-format", request.symbolsFormat, "Its format (default: from its size)")->type_name("F");
     app.add_flag("-v,--verbose", request.verbose, "Say which font and source files were used");
+}
+
+// Where the records go and in which format.
+void declareOutputOptions(CLI::App& app, OptionValues& values) {
     app.add_option_function<std::string>(
            "-o,--output",
            [&values](const std::string& path) {
@@ -188,21 +197,30 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
            "File to append to, - for standard output (default: CHR.ASM)")
         ->type_name("FILE");
     app.add_option("-f,--format", values.formatName, formatHelp())->type_name(formatNames("|", "|"));
-    app.add_option("--layout", values.layoutWords.order, layoutHelp())->type_name("ORDER");
+}
+
+// How each glyph's dots are laid out in its bytes, and the preview drawn beside them.
+void declareLayoutOptions(CLI::App& app, OptionValues& values) {
+    LayoutWords& words = values.layoutWords;
+    app.add_option("--layout", words.order, layoutHelp())->type_name("ORDER");
     const std::string msb = kMsbFirstName.name, lsb = kLsbFirstName.name;
-    app.add_option("--bit-order", values.layoutWords.bitOrder,
+    app.add_option("--bit-order", words.bitOrder,
                    withChineseName(kMsbFirstName) + ": a byte's first dot in bit 7; " + withChineseName(kLsbFirstName) +
                        ": in bit 0 (default: page " + lsb + ", the others " + msb + ")")
         ->type_name(msb + "|" + lsb);
-    app.add_flag("--lsb-first", values.layoutWords.lsbFirst, "The same as --bit-order lsb");
+    app.add_flag("--lsb-first", words.lsbFirst, "The same as --bit-order lsb");
     const std::string one = kInkOneName.name, zero = kInkZeroName.name;
-    app.add_option("--ink", values.layoutWords.ink,
+    app.add_option("--ink", words.ink,
                    one + " (" + kInkOneName.chinese + ", default): ink dots are " + one + "; " +
                        withChineseName(kInkZeroName) + ": ink dots are " + zero)
         ->type_name(one + "|" + zero);
-    app.add_flag("--invert", values.layoutWords.invert, "The same as --ink 0");
-    app.add_flag("--preview", request.style.preview, "Draw each glyph with # and . in comments (text formats)");
-    app.add_flag("--lookup", request.lookup.enabled,
+    app.add_flag("--invert", words.invert, "The same as --ink 0");
+    app.add_flag("--preview", values.request.style.preview, "Draw each glyph with # and . in comments (text formats)");
+}
+
+// The tables firmware finds glyphs in, their keys, names and size cap.
+void declareLookupOptions(CLI::App& app, OptionValues& values) {
+    app.add_flag("--lookup", values.request.lookup.enabled,
                  "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
     app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default) or Unicode")
         ->type_name("gb2312|unicode");
@@ -210,7 +228,20 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
         ->type_name("NAME");
     app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
         ->type_name("BYTES");
-    return SelectionOptions{textOption, rangeOption, allOption, charsFromOption};
+}
+
+// Declares the program's options and help on `app`, each read into `values`, in the order --help
+// lists them.
+SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
+    app.footer(std::string(kSelectionNotes) + layoutNotes() + "\nExamples:\n" + kExportExamples + kExitStatuses);
+    app.get_formatter()->column_width(34);
+    const SelectionOptions selection = declareSelectionOptions(app, values);
+    declareSourceOptions(app, values);
+    declareFontOptions(app, values.request);
+    declareOutputOptions(app, values);
+    declareLayoutOptions(app, values);
+    declareLookupOptions(app, values);
+    return selection;
 }
 
 // Parses `arguments` into the options of `app`. Returns the answer when the run ends here: the

@@ -1,5 +1,6 @@
 #pragma once
-// karunel-fonts' two commands, `build` and `sheet`, from the command line to the files they write.
+// karunel-fonts' three commands, `build`, `sheet` and `import`, from the command line to the files
+// they write.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
-// karunel-fonts: makes Asc16 and chs16 from the fonts people have, and draws any of them as a
-// picture. All the work is in runFontsCommand; this only connects it to the process.
+// karunel-fonts: makes fonts of every classic size from the fonts people have, draws any font file
+// as a picture, and puts glyphs exported by karunel-export back into a font. All the work is in
+// runFontsCommand; this only connects it to the process.
 
 #include <cstdio>
 #include <exception>

@@ -18,8 +18,8 @@
 
 #include "core/exit_status.h"
 #include "core/font_messages.h"
+#include "core/text_conversion.h"
 #include "core/user_texts.h"
-#include "platform/qt/code_page_936.h"
 #include "platform/qt/program_icon.h"
 #include "viewer/dialog_controls.h"
 #include "viewer/glyph_export.h"
@@ -63,7 +63,8 @@ void nameFonts(MainWindow& window, const FontNames& names) {
     const std::pair<const std::string*, std::string*> labels[] = {{&names.asc16, &window.asc16Label},
                                                                   {&names.chs16, &window.chs16Label}};
     for (const auto& [name, label] : labels)
-        if (!name->empty()) *label = kFontLabelPrefix + codePage936FromUnicode(QFile::decodeName(name->c_str()));
+        if (!name->empty())
+            *label = kFontLabelPrefix + controlBytesFromUtf8(QFile::decodeName(name->c_str()).toStdString());
     if (!window.asc16Label.empty()) window.state.fontLabels.asc16 = window.asc16Label.c_str();
     if (!window.chs16Label.empty()) window.state.fontLabels.chs16 = window.chs16Label.c_str();
 }
@@ -85,7 +86,8 @@ void exportGlyph(MainWindow& window) {
     const int error = errno;
     std::fprintf(stderr, "karunel: %s: the record was not appended (%s); %s\n", kChrAsmPath, std::strerror(error),
                  appended == AppendResult::PartLeft ? "part of it could not be cut back off" : "the file is as it was");
-    QMessageBox box(QMessageBox::NoIcon, kErrorCaption, unicodeFromCodePage936(kChrAsmUnwritableText), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, kErrorCaption,
+                    QString::fromStdString(utf8FromControlBytes(kChrAsmUnwritableText)), QMessageBox::Ok,
                     &window.dialog);
     box.exec();
 }
@@ -182,9 +184,9 @@ void makeControls(MainWindow& window) {
     controls.indexScroll->setPageStep(static_cast<int>(window.state.pageStep));
     controls.indexScroll->setFocusPolicy(Qt::NoFocus);
 
-    controls.indexLabel =
-        makeStaticLabel(&dialog, kIndexLabelRect,
-                        unicodeFromCodePage936(reinterpret_cast<const char*>(window.state.indexLabel.data())));
+    controls.indexLabel = makeStaticLabel(
+        &dialog, kIndexLabelRect,
+        QString::fromStdString(utf8FromControlBytes(reinterpret_cast<const char*>(window.state.indexLabel.data()))));
     controls.fontLabel = makeStaticLabel(&dialog, kFontLabelRect, QString());
 
     controls.charField = new QLineEdit(&dialog);
@@ -245,7 +247,8 @@ int runKarunel(FontPaths paths, FontFormats formats, const FontNames& names) {
         const bool chs16 = failure->font == FontKind::Chs16;
         std::fprintf(stderr, "karunel: %s %s\n", chs16 ? paths.chs16 : paths.asc16,
                      fontProblemText(failure->problem).c_str());
-        QMessageBox box(QMessageBox::NoIcon, failure->caption, unicodeFromCodePage936(failure->text), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, failure->caption,
+                        QString::fromStdString(utf8FromControlBytes(failure->text)), QMessageBox::Ok);
         box.exec();
         return kExitFailed;
     }

@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/qt/code_page_936.h"
+#include "core/text_conversion.h"
 #include "platform/qt/qt_dialog.h"
 #include "viewer/dialog_controls.h"
 
 namespace {
+
+// A control's code-page-936 bytes as Qt shows them, and back; the conversion is the platform's.
+QString controlText(std::string_view bytes) { return QString::fromStdString(utf8FromControlBytes(bytes)); }
+std::string controlBytes(const QString& text) { return controlBytesFromUtf8(text.toStdString()); }
 
 // Refuses an edit whose text would need more bytes than the field's limit, as the edit control
 // refuses a key once its limit is reached.
@@ -21,7 +25,7 @@ class ByteLimit : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return codePage936FromUnicode(input).size() <= kCharFieldByteLimit ? Acceptable : Invalid;
+        return controlBytes(input).size() <= kCharFieldByteLimit ? Acceptable : Invalid;
     }
 };
 
@@ -31,7 +35,7 @@ void limitCharFieldToTwoBytes(QLineEdit* field) { field->setValidator(new ByteLi
 
 void readCharField(DialogWindow* dialog, CharBuffer& text) {
     // As GetDlgItemTextA into a 3-byte buffer: two bytes at most, then the terminator.
-    const std::string bytes = codePage936FromUnicode(dialog->charField->text());
+    const std::string bytes = controlBytes(dialog->charField->text());
     const std::size_t count = std::min<std::size_t>(bytes.size(), 2);
     std::copy_n(bytes.begin(), count, text.begin());
     text[count] = 0;
@@ -42,7 +46,7 @@ void reportCharFieldChange(DialogWindow& dialog) {
 }
 
 void setCharFieldText(DialogWindow* dialog, const CharBuffer& text) {
-    dialog->charField->setText(unicodeFromCodePage936(reinterpret_cast<const char*>(text.data())));
+    dialog->charField->setText(controlText(reinterpret_cast<const char*>(text.data())));
     // The edit control reports every set, also of the text it already holds.
     reportCharFieldChange(*dialog);
 }
@@ -53,7 +57,7 @@ namespace {
 void setLabelText(QLabel* label, std::string& shown, const char* text) {
     if (shown == text) return;
     shown = text;
-    label->setText(unicodeFromCodePage936(text));
+    label->setText(controlText(text));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// GB2312 through code page 936, the dialog's own.
+// GB2312 and the text of a code-page-936 control through code page 936, the dialog's own.
 
 #include "core/text_conversion.h"
 #include "platform/win32/win32_code_pages.h"
@@ -10,6 +10,18 @@ std::optional<std::string> codePage936FromUtf8(std::string_view text) {
     auto wide = wideFrom(CP_UTF8, text);
     if (!wide) return std::nullopt;
     return bytesFrom(kGb2312CodePage, *wide);
+}
+
+// One character's code page 936 bytes, or nothing when the code page has none for it.
+std::optional<std::string> codePage936Character(char32_t codePoint) {
+    std::wstring wide;
+    if (codePoint < 0x10000) {
+        wide += static_cast<wchar_t>(codePoint);
+    } else {
+        wide += static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        wide += static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    }
+    return bytesFrom(kGb2312CodePage, wide);
 }
 
 }  // namespace
@@ -24,4 +36,19 @@ std::optional<std::string> utf8FromGb2312(std::string_view gb2312) {
     auto utf8 = bytesFrom(CP_UTF8, *wide);
     if (!utf8) return std::nullopt;
     return withCodePage936Forms(*utf8);
+}
+
+std::string utf8FromControlBytes(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    // No MB_ERR_INVALID_CHARS: the control shows every byte, as the code page decodes it.
+    const int length = static_cast<int>(bytes.size());
+    const int wideLength = MultiByteToWideChar(kGb2312CodePage, 0, bytes.data(), length, nullptr, 0);
+    if (wideLength <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(kGb2312CodePage, 0, bytes.data(), length, wide.data(), wideLength);
+    return bytesFrom(CP_UTF8, wide).value_or(std::string());
+}
+
+std::string controlBytesFromUtf8(std::string_view text) {
+    return controlBytesWithEitherForm(text, codePage936Character);
 }

@@ -176,10 +176,10 @@ TEST_F(FormatWindow, FontLabelNamesTheFontGiven) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->dialog));
         const QLabel* label = window->controls.fontLabel;
         const QFontMetrics metrics(label->font());
-        const QString whole = unicodeFromCodePage936(std::string(kFontLabelPrefix) + c.shown);
+        const QString whole = controlText(std::string(kFontLabelPrefix) + c.shown);
         EXPECT_EQ(label->text(), metrics.elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
-        EXPECT_TRUE(label->text().startsWith(unicodeFromCodePage936(kFontLabelPrefix)));
+        EXPECT_TRUE(label->text().startsWith(controlText(kFontLabelPrefix)));
         if (std::string_view(c.shown).size() > 20) {
             EXPECT_NE(label->text(), whole);
         }

@@ -247,7 +247,7 @@ TEST_F(QtWindow, TypingOutsideGb2312AndPastTheLimit) {
     type("A");
     field()->end(false);
     QInputMethodEvent commit;
-    commit.setCommitString(unicodeFromCodePage936("\xB0\xA1"));
+    commit.setCommitString(controlText("\xB0\xA1"));
     QApplication::sendEvent(field(), &commit);  // "A" and 啊 would be three bytes: refused
     EXPECT_EQ(fieldBytes(), "A");
     QTest::keyClicks(field(), "B");
@@ -370,7 +370,7 @@ TEST_F(QtWindow, TextsFitTheirControls) {
     const int fieldRoom =
         c.charField->style()->subElementRect(QStyle::SE_LineEditContents, &frame, c.charField).width() - 4;
     for (const char* text : {"\xB0\xA1", "W ", "\xFE\xFE"}) {
-        EXPECT_LE(QFontMetrics(c.charField->font()).horizontalAdvance(unicodeFromCodePage936(text)), fieldRoom) << text;
+        EXPECT_LE(QFontMetrics(c.charField->font()).horizontalAdvance(controlText(text)), fieldRoom) << text;
     }
 }
 

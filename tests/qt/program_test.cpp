@@ -101,7 +101,7 @@ TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         auto* field = dialog->findChild<QLineEdit*>();
         QInputMethodEvent commit;
-        commit.setCommitString(unicodeFromCodePage936("\xB0\xA1"));
+        commit.setCommitString(controlText("\xB0\xA1"));
         QApplication::sendEvent(field, &commit);
 
         QTest::keyClick(field, Qt::Key_Escape);
@@ -126,7 +126,7 @@ TEST(Program, EnterExportsEscapeStaysCloseEndsWithZero) {
 void typeInto(QLineEdit* field, const char* bytes) {
     field->selectAll();
     QInputMethodEvent commit;
-    commit.setCommitString(unicodeFromCodePage936(bytes));
+    commit.setCommitString(controlText(bytes));
     QApplication::sendEvent(field, &commit);
 }
 

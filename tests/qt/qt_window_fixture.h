@@ -21,9 +21,13 @@
 #include <string>
 #include <variant>
 
+#include "core/text_conversion.h"
 #include "karunel/qt/main_window.h"
-#include "platform/qt/code_page_936.h"
 #include "support/temp_dir.h"
+
+// GB2312 bytes as a code-page-936 control shows them, and what such a control gives back.
+inline QString controlText(std::string_view bytes) { return QString::fromStdString(utf8FromControlBytes(bytes)); }
+inline std::string controlBytes(const QString& text) { return controlBytesFromUtf8(text.toStdString()); }
 
 // What a message box showed before the test answered it.
 struct SeenMessageBox {
@@ -44,7 +48,7 @@ inline void answerNextMessageBox(SeenMessageBox& seen, int timeoutMs = 5000) {
         timer->deleteLater();
         if (!box) return;
         seen.caption = box->windowTitle().toStdString();
-        seen.text = codePage936FromUnicode(box->text());
+        seen.text = controlBytes(box->text());
         box->button(QMessageBox::Ok)->click();
     });
     timer->start(10);
@@ -80,7 +84,7 @@ protected:
 
     // Puts `bytes` (GB2312) into the field as a user does: the old text selected, then the new one
     // committed by the input method, or deleted when it is empty.
-    void type(const std::string& bytes) { typeUnicode(unicodeFromCodePage936(bytes)); }
+    void type(const std::string& bytes) { typeUnicode(controlText(bytes)); }
 
     void typeUnicode(const QString& text) {
         field()->setFocus();
@@ -140,10 +144,10 @@ protected:
         }
     }
 
-    std::string labelBytes(const QLabel* label) const { return codePage936FromUnicode(label->text()); }
+    std::string labelBytes(const QLabel* label) const { return controlBytes(label->text()); }
     std::string indexLabel() const { return labelBytes(window->controls.indexLabel); }
     std::string fontLabel() const { return labelBytes(window->controls.fontLabel); }
-    std::string fieldBytes() const { return codePage936FromUnicode(field()->text()); }
+    std::string fieldBytes() const { return controlBytes(field()->text()); }
     // The index label's number, after "序号:".
     unsigned long indexNumber() const { return std::stoul(indexLabel().substr(5)); }
 

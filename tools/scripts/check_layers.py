@@ -15,8 +15,8 @@ import sys
 # What each folder may include, besides itself. The keys are the layer folders: a library, a
 # program (named after it; the dialog's two front-ends are karunel/qt and karunel/win32), or one
 # platform's bindings. platform/posix includes only core and the exporter's own seam, so the
-# programs that run on POSIX systems (and the Qt binding, which converts through glibc's iconv) may
-# take its bindings.
+# programs that run on POSIX systems may take its bindings. The Qt bindings convert text through
+# core's seam, and reach no other platform's files.
 ALLOWED = {
     "core": [],
     "display": ["core"],
@@ -27,10 +27,10 @@ ALLOWED = {
     "platform/posix": ["core", "karunel-export"],
     "platform/win32": ["core", "display", "viewer", "resources", "karunel-export"],
     "platform/memory": ["core", "display", "viewer"],
-    "platform/qt": ["core", "display", "viewer", "platform/posix"],
+    "platform/qt": ["core", "display", "viewer"],
     "karunel/win32": ["core", "display", "viewer", "resources"],
     "karunel/qt": ["core", "display", "viewer", "platform/qt"],
-    "karunel-edit": ["core", "display", "viewer", "export", "glyphs", "platform/qt", "platform/posix"],
+    "karunel-edit": ["core", "display", "viewer", "export", "glyphs", "platform/qt"],
     "karunel-export": ["core", "export", "platform/posix", "platform/win32"],
     "karunel-fonts": ["core", "export", "glyphs", "platform/posix"],
     "tools": ["core", "export", "glyphs", "karunel-fonts", "platform/posix"],
