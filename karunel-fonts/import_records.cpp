@@ -239,8 +239,9 @@ std::string_view lookupPrefix(std::string_view name) {
     return {};
 }
 
-// A lookup's pair of tables for one font.
-struct LookupTables {
+// A lookup's pair of C arrays for one font: its codes and its glyphs (export/lookup_tables.h
+// holds the tables themselves).
+struct LookupFontArrays {
     const CArray* codes = nullptr;
     const CArray* glyphs = nullptr;
 };
@@ -365,7 +366,7 @@ std::optional<FontIndex> glyphName(std::string_view name) {
 }
 
 // The glyphs of one lookup font's tables, in code order.
-std::optional<std::string> addLookupGlyphs(const LookupTables& tables, bool hanzi, ImportedRecords& records,
+std::optional<std::string> addLookupGlyphs(const LookupFontArrays& tables, bool hanzi, ImportedRecords& records,
                                            std::size_t& line) {
     const CArray& codes = *tables.codes;
     const CArray& glyphs = *tables.glyphs;
@@ -453,7 +454,7 @@ ImportedRecords readCArrays(std::span<const std::uint8_t> bytes) {
     if (!reader.read()) return failure(reader.errorLine, reader.error);
 
     ImportedRecords records;
-    LookupTables ascii, hanzi;
+    LookupFontArrays ascii, hanzi;
     for (const CArray& array : reader.arrays()) {
         const std::string_view name = array.name;
         if (const auto place = glyphName(name)) {
