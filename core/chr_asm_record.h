@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
@@ -30,6 +32,10 @@ inline std::string hexDigits(std::uint32_t value, int count) {
     for (int shift = (count - 1) * 4; shift >= 0; shift -= 4) text += kHexDigits[(value >> shift) & 0xF];
     return text;
 }
+
+// The number a record's DB line writes as "41H" or "0A0H" (hexadecimal with an H in either case);
+// nothing for any other text.
+std::optional<std::uint32_t> chrAsmNumber(std::string_view text);
 
 // How many bytes of `character` a record's comment carries: one for Asc16, up to two for Chs16,
 // never the terminator or what follows it (a zero byte would make the assembler reject the file).
