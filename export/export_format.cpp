@@ -6,6 +6,7 @@
 
 #include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
+#include "core/source_lexer.h"
 #include "core/text_conversion.h"
 #include "export/lookup_tables.h"
 
@@ -205,81 +206,6 @@ std::optional<FontIndex> labelOf(std::string_view comment) {
 
 // ---------------------------------------------------------------- C
 
-struct Token {
-    enum Kind : std::uint8_t { Word, Number, Mark } kind;
-    std::string_view text;
-    std::size_t line;
-};
-
-// The tokens of C source, comments, string literals and preprocessor lines left out; nullopt and
-// the line of an unclosed comment or literal.
-std::optional<std::vector<Token>> tokensOf(std::string_view text, std::size_t& badLine) {
-    std::vector<Token> tokens;
-    std::size_t line = 1;
-    bool lineStart = true;
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            lineStart = true;
-            continue;
-        }
-        if (isBlank(c) || c == '\f' || c == '\v') {
-            ++i;
-            continue;
-        }
-        if (c == '#' && lineStart) {
-            // To the end of the line, through backslash continuations.
-            while (i < text.size() && !(text[i] == '\n' && text[i - 1] != '\\')) {
-                if (text[i] == '\n') ++line;
-                ++i;
-            }
-            continue;
-        }
-        lineStart = false;
-        if (text.substr(i, 2) == "/*") {
-            const std::size_t close = text.find("*/", i + 2);
-            if (close == std::string_view::npos) {
-                badLine = line;
-                return std::nullopt;
-            }
-            line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                                        text.begin() + static_cast<std::ptrdiff_t>(close), '\n'));
-            i = close + 2;
-            continue;
-        }
-        if (text.substr(i, 2) == "//") {
-            while (i < text.size() && text[i] != '\n') ++i;
-            continue;
-        }
-        const auto isWordChar = [](char w) {
-            return (w >= 'a' && w <= 'z') || (w >= 'A' && w <= 'Z') || (w >= '0' && w <= '9') || w == '_';
-        };
-        if (c == '"' || c == '\'') {
-            std::size_t j = i + 1;
-            while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
-            if (j >= text.size() || text[j] != c) {
-                badLine = line;
-                return std::nullopt;
-            }
-            tokens.push_back({Token::Mark, text.substr(i, j + 1 - i), line});
-            i = j + 1;
-            continue;
-        }
-        if (isWordChar(c)) {
-            std::size_t j = i;
-            while (j < text.size() && isWordChar(text[j])) ++j;
-            tokens.push_back({c >= '0' && c <= '9' ? Token::Number : Token::Word, text.substr(i, j - i), line});
-            i = j;
-            continue;
-        }
-        tokens.push_back({Token::Mark, text.substr(i, 1), line});
-        ++i;
-    }
-    return tokens;
-}
-
 // A C integer constant: decimal or 0x hex, with any u and l suffixes.
 std::optional<std::uint32_t> cNumber(std::string_view text) {
     while (!text.empty() && (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
@@ -336,7 +262,7 @@ const CArray** lookupSlot(std::string_view name, LookupFontArrays& ascii, Lookup
 
 class CReader {
 public:
-    explicit CReader(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+    explicit CReader(std::vector<CToken> tokens) : tokens_(std::move(tokens)) {}
 
     // Reads every definition; false with `error` set at the first that is none of the exporter's.
     bool read() {
@@ -355,9 +281,9 @@ private:
         error = why;
         return false;
     }
-    const Token* peek() const { return at_ < tokens_.size() ? &tokens_[at_] : nullptr; }
+    const CToken* peek() const { return at_ < tokens_.size() ? &tokens_[at_] : nullptr; }
     bool takeMark(std::string_view mark) {
-        if (peek() && peek()->kind == Token::Mark && peek()->text == mark) {
+        if (peek() && peek()->kind == LexToken::Mark && peek()->text == mark) {
             ++at_;
             return true;
         }
@@ -370,7 +296,7 @@ private:
         const std::size_t line = tokens_[at_].line;
         int depth = 0;
         for (; at_ < tokens_.size(); ++at_) {
-            if (tokens_[at_].kind != Token::Mark) continue;
+            if (tokens_[at_].kind != LexToken::Mark) continue;
             if (tokens_[at_].text == open) ++depth;
             if (tokens_[at_].text == close && --depth == 0) {
                 ++at_;
@@ -381,10 +307,10 @@ private:
     }
 
     bool definition() {
-        const Token& first = tokens_[at_];
+        const CToken& first = tokens_[at_];
         std::string_view name;
-        while (peek() && (peek()->kind == Token::Word || peek()->text == "*")) {
-            if (peek()->kind == Token::Word) name = peek()->text;
+        while (peek() && (peek()->kind == LexToken::Name || peek()->text == "*")) {
+            if (peek()->kind == LexToken::Name) name = peek()->text;
             ++at_;
         }
         if (name.empty()) return fail(first.line, quoted(first.text) + " begins no array of the exporter's");
@@ -392,8 +318,8 @@ private:
         if (!takeMark("[")) return fail(lastLine(), "expected [ after " + std::string(name));
         CArray array{name, {}, {}, {}, first.line};
         do {
-            const Token* size = peek();
-            const auto value = size && size->kind == Token::Number ? cNumber(size->text) : std::nullopt;
+            const CToken* size = peek();
+            const auto value = size && size->kind == LexToken::Number ? cNumber(size->text) : std::nullopt;
             if (!value) return fail(lastLine(), "the size of " + std::string(name) + " is no number");
             array.size.push_back(*value);
             ++at_;
@@ -401,8 +327,8 @@ private:
         if (!takeMark("]") || !takeMark("=") || !takeMark("{"))
             return fail(lastLine(), std::string(name) + " is not defined as NAME[SIZE] = {...}");
         while (!takeMark("}")) {
-            const Token* value = peek();
-            const auto number = value && value->kind == Token::Number ? cNumber(value->text) : std::nullopt;
+            const CToken* value = peek();
+            const auto number = value && value->kind == LexToken::Number ? cNumber(value->text) : std::nullopt;
             if (!number)
                 return fail(lastLine(), (value ? quoted(value->text) : std::string("the end")) + " in " +
                                             std::string(name) + " is no number");
@@ -419,7 +345,7 @@ private:
 
     // A lookup's own functions (or their declarations), named after its tables, are passed over;
     // no other function is the exporter's.
-    bool function(const Token& first, std::string_view name) {
+    bool function(const CToken& first, std::string_view name) {
         const bool lookupsOwn = std::any_of(arrays_.begin(), arrays_.end(), [name](const CArray& array) {
             const std::string_view prefix = lookupPrefix(array.name);
             return !prefix.empty() && name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix;
@@ -432,7 +358,7 @@ private:
         return skipBalanced("{", "}");
     }
 
-    std::vector<Token> tokens_;
+    std::vector<CToken> tokens_;
     std::size_t at_ = 0;
     std::vector<CArray> arrays_;
 };
@@ -624,7 +550,7 @@ ImportedRecords readAsmRecords(std::span<const std::uint8_t> bytes) {
 
 ImportedRecords readCArrays(std::span<const std::uint8_t> bytes) {
     std::size_t badLine = 0;
-    auto tokens = tokensOf(asText(bytes), badLine);
+    auto tokens = cTokens(asText(bytes), badLine);
     if (!tokens) return failure(badLine, "an unclosed comment or literal");
     CReader reader(std::move(*tokens));
     if (!reader.read()) return failure(reader.errorLine, reader.error);

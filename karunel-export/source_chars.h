@@ -16,6 +16,7 @@
 
 #include "core/file_access.h"
 #include "core/gb2312_grid.h"
+#include "core/source_lexer.h"
 
 // The charset of source files: found file by file (UTF-8, else GB18030), or one for all of them.
 enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
@@ -23,13 +24,6 @@ enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
 // "UTF-8", "GB18030", "GBK", "GB2312" or "CP936", in any case, with or without the dash; GBK and
 // GB2312 are read as GB18030, which holds both. Nothing for any other name.
 std::optional<SourceCharset> sourceCharsetFromName(std::string_view name);
-
-// How a file's literals are told from its comments and code.
-enum class SourceDialect : std::uint8_t {
-    Plain,  // text: every character counts, also with --literals-only
-    C,      // C and C++: "..." and '...' (with prefixes, escapes, raw strings), // and /* */ comments
-    Asm,    // assemblers: '...' and "..." as they stand, comments from ; to the end of the line
-};
 
 // The dialect of a file, by its name's ending.
 SourceDialect dialectOfFileName(std::string_view fileName);
@@ -65,19 +59,6 @@ constexpr bool isNotText(char32_t codePoint) { return codePoint < 0xA0 || codePo
 // or four of them), for the caller to decode; without it, the key is a code point.
 inline constexpr std::uint64_t kGb18030Bytes = std::uint64_t{1} << 32;
 
-// What the literal reader knows between two characters.
-struct LiteralReader {
-    std::uint8_t state = 0;
-    std::uint8_t token = 0;  // what the last characters of code were: 0 nothing, 1 a name, 2 a number
-    std::uint8_t tokenLength = 0;
-    char32_t previous = 0, beforePrevious = 0;
-    std::uint32_t escapeValue = 0;
-    std::uint8_t escapeDigits = 0;
-    char quote = 0;
-    std::string rawClose;        // ")delimiter\"" of the raw string being read
-    std::size_t rawMatched = 0;  // how much of rawClose the last characters were
-};
-
 // One file's scan in progress; feed it the file's bytes in order with scanSourceBytes. What it
 // finds goes into `finds`, shared with the other files, and `outside`, the file's own.
 struct SourceScan {
@@ -91,7 +72,7 @@ struct SourceScan {
     std::uint64_t offset = 0;               // bytes taken before the next chunk
     std::array<std::uint8_t, 4> pending{};  // a character the chunk's end cut
     std::uint8_t pendingCount = 0;
-    LiteralReader reader;
+    SourceLexer reader;
 
     std::map<std::uint64_t, std::uint64_t> outside;  // characters GB2312 lacks: key, first offset
     std::optional<std::uint64_t> badOffset;          // where the bytes stopped being the charset
@@ -100,7 +81,7 @@ struct SourceScan {
     // and the GB2312 finds made since, which a fall back takes away again.
     struct Mark {
         std::uint64_t offset;
-        LiteralReader reader;
+        SourceLexer reader;
         std::vector<std::uint8_t> asciiPairs;
     };
     std::optional<Mark> firstNonAscii;
