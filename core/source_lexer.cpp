@@ -29,9 +29,9 @@ std::optional<std::vector<CToken>> cTokens(std::string_view text, std::size_t& b
     SourceLexer lexer;
     std::size_t line = 1;
     bool lineStart = true;
-    std::size_t wordStart = 0;       // of the name or number being read, when lexer.token says one is
-    std::size_t literalStart = 0;    // of the literal being read, at its opening quote
-    std::size_t openedOn = 0;        // the line of the comment or literal being read
+    std::size_t wordStart = 0;     // of the name or number being read, when lexer.token says one is
+    std::size_t literalStart = 0;  // of the literal being read, at its opening quote
+    std::size_t openedOn = 0;      // the line of the comment or literal being read
     const auto ignore = [](char32_t) {};
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

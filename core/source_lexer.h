@@ -75,7 +75,6 @@ struct CToken {
 // `badLine` the line it starts on, for a comment or literal left open.
 std::optional<std::vector<CToken>> cTokens(std::string_view text, std::size_t& badLine);
 
-
 // A letter, a digit or '_': a character of a C name or number.
 inline bool isCNameCharacter(char32_t c) {
     return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -124,7 +123,8 @@ inline void lexCode(SourceLexer& reader, char32_t c) {
 // A character inside quotes. Returns whether it is taken.
 inline bool lexQuoted(SourceLexer& reader, char32_t c) {
     if (c == static_cast<char32_t>(reader.quote) || c == '\n') {
-        reader.state = LexState::Code;  // a line's end ends a literal left open, so one stray quote spoils one line only
+        reader.state =
+            LexState::Code;  // a line's end ends a literal left open, so one stray quote spoils one line only
         reader.token = LexToken::None;
         return false;
     }
@@ -279,4 +279,3 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
     reader.previous = c;
     return take;
 }
-

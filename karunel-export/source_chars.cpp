@@ -412,10 +412,7 @@ std::string upperWithoutDashes(std::string_view name) {
 }
 
 bool matchesAny(const std::vector<std::string>& includes, std::string_view name) {
-    if (includes.empty()) {
-        return std::any_of(kDefaultSourcePatterns.begin(), kDefaultSourcePatterns.end(),
-                           [&](const char* pattern) { return nameMatches(pattern, name); });
-    }
+    if (includes.empty()) return isDefaultSourceName(name);
     return std::any_of(includes.begin(), includes.end(),
                        [&](const std::string& pattern) { return nameMatches(pattern, name); });
 }
@@ -497,11 +494,17 @@ SourceDialect dialectOfFileName(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos) return SourceDialect::Plain;
     const std::string_view ending = fileName.substr(dot + 1);
-    for (const char* c : {"c", "h", "cpp", "hpp", "cc", "hh", "cxx", "hxx", "c++", "h++", "ino"})
-        if (equalNoCase(ending, c)) return SourceDialect::C;
-    for (const char* assembler : {"asm", "s", "a51", "inc", "a", "src"})
-        if (equalNoCase(ending, assembler)) return SourceDialect::Asm;
+    for (const SourceEnding& known : kSourceEndings)
+        if (equalNoCase(ending, known.ending)) return known.dialect;
     return SourceDialect::Plain;
+}
+
+bool isDefaultSourceName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ending = fileName.substr(dot + 1);
+    return std::any_of(kSourceEndings.begin(), kSourceEndings.end(),
+                       [&](const SourceEnding& known) { return known.byDefault && ending == known.ending; });
 }
 
 Gb2312Map makeGb2312Map(Gb2312Decoder decode) {

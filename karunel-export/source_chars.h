@@ -25,8 +25,31 @@ enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
 // GB2312 are read as GB18030, which holds both. Nothing for any other name.
 std::optional<SourceCharset> sourceCharsetFromName(std::string_view name);
 
-// The dialect of a file, by its name's ending.
+// The endings of source files' names, after the dot: the dialect each is read in, and whether a
+// folder gives its files without --include. A folder's files match an ending as it is written
+// here, so "s" and "S" are both listed; the dialect goes by the ending in any case.
+// docs/karunel-export.md quotes this list.
+struct SourceEnding {
+    const char* ending;
+    SourceDialect dialect;
+    bool byDefault;
+};
+inline constexpr std::array<SourceEnding, 20> kSourceEndings = {{
+    {"c", SourceDialect::C, true},       {"h", SourceDialect::C, true},      {"cpp", SourceDialect::C, true},
+    {"hpp", SourceDialect::C, true},     {"cc", SourceDialect::C, true},     {"hh", SourceDialect::C, true},
+    {"cxx", SourceDialect::C, true},     {"hxx", SourceDialect::C, true},    {"ino", SourceDialect::C, true},
+    {"c++", SourceDialect::C, false},    {"h++", SourceDialect::C, false},   {"asm", SourceDialect::Asm, true},
+    {"s", SourceDialect::Asm, true},     {"S", SourceDialect::Asm, true},    {"inc", SourceDialect::Asm, true},
+    {"a51", SourceDialect::Asm, true},   {"a", SourceDialect::Asm, false},   {"src", SourceDialect::Asm, false},
+    {"txt", SourceDialect::Plain, true}, {"md", SourceDialect::Plain, true},
+}};
+
+// The dialect of a file, by its name's ending (kSourceEndings, in any case); Plain for any other.
 SourceDialect dialectOfFileName(std::string_view fileName);
+
+// Whether a folder gives the file named `fileName` without --include: its name ends in one of
+// kSourceEndings' byDefault endings, as written there.
+bool isDefaultSourceName(std::string_view fileName);
 
 // Unicode to GB2312, built once a run rather than a conversion a character.
 struct Gb2312Map {
@@ -110,16 +133,11 @@ std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan);
 
 // How the files of the sources are chosen and read.
 struct SourceScanOptions {
-    std::vector<std::string> includes;  // file name patterns; empty: kDefaultSourcePatterns
+    std::vector<std::string> includes;  // file name patterns; empty: isDefaultSourceName
     bool literalsOnly = false;
     SourceCharset charset = SourceCharset::Detect;
     bool strict = false;  // a character outside the fonts stops the run
 };
-
-// The files a folder gives without --include: C, C++, assembler, header and text sources.
-inline constexpr std::array<const char*, 16> kDefaultSourcePatterns = {
-    "*.c",   "*.h", "*.cpp", "*.hpp", "*.cc",  "*.hh",  "*.cxx", "*.hxx",
-    "*.asm", "*.s", "*.S",   "*.inc", "*.a51", "*.ino", "*.txt", "*.md"};
 
 // True when the file name matches the shell pattern (* any run, ? one byte, [...] a set,
 // [!...] its complement), byte by byte and case-sensitively.
@@ -161,7 +179,7 @@ struct SourceWalk {
 };
 
 // Calls `visit` with each file at `path`: the path itself when it is not a folder (whatever its
-// name), else every file below it whose name matches `includes` (kDefaultSourcePatterns when
+// name), else every file below it whose name matches `includes` (isDefaultSourceName when
 // empty), folder by folder in byte order of the names. A link to a folder is followed unless it
 // leads back into a folder being walked. `visit` returns false to stop the walk.
 SourceWalk walkSources(const std::string& path, const std::vector<std::string>& includes,
