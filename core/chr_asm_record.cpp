@@ -1,7 +1,6 @@
 #include "core/chr_asm_record.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/file_access.h"
 
@@ -35,15 +34,6 @@ void putHexByte(RecordWriter& out, std::uint8_t byte) {
 }
 
 }  // namespace
-
-std::optional<std::uint32_t> chrAsmNumber(std::string_view text) {
-    if (text.size() < 2 || (text.back() != 'H' && text.back() != 'h')) return std::nullopt;
-    text.remove_suffix(1);
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::size_t commentCharacterLength(FontKind kind, const CharBuffer& character) {
     const std::size_t most = kind == FontKind::Chs16 ? 2 : 1;

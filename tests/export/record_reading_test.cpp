@@ -12,6 +12,7 @@
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
 #include "support/case_name.h"
+#include "support/chr_asm_text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,12 +24,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string asmRecord(const std::string& comment, const Bytes& glyph) {
-    std::vector<std::uint8_t> record(chrAsmRecordCapacity(glyph.size(), comment.size()));
-    record.resize(writeChrAsmRecord(bytesOf(comment), glyph, record));
-    return {record.begin(), record.end()};
 }
 
 // ---------------------------------------------------------------- writer, then reader

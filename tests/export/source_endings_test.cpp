@@ -33,20 +33,19 @@ TEST_P(SourceEndings, ChooseTheFileAndItsDialect) {
     EXPECT_EQ(dialectOfFileName(GetParam().fileName), GetParam().dialect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SourceEndings,
-    testing::Values(EndingCase{"C", "menu.c", true, SourceDialect::C},
-                    EndingCase{"UpperCaseC", "MENU.C", false, SourceDialect::C},
-                    EndingCase{"CPlusPlus", "menu.c++", false, SourceDialect::C},
-                    EndingCase{"Sketch", "blink.ino", true, SourceDialect::C},
-                    EndingCase{"GnuAsWithCpp", "start.S", true, SourceDialect::Asm},
-                    EndingCase{"GnuAs", "start.s", true, SourceDialect::Asm},
-                    EndingCase{"UpperCaseAsm", "BOOT.ASM", false, SourceDialect::Asm},
-                    EndingCase{"Archive", "libui.a", false, SourceDialect::Asm},
-                    EndingCase{"Text", "notes.md", true, SourceDialect::Plain},
-                    EndingCase{"NoEnding", "Makefile", false, SourceDialect::Plain},
-                    EndingCase{"OtherEnding", "menu.c.orig", false, SourceDialect::Plain}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SourceEndings,
+                         testing::Values(EndingCase{"C", "menu.c", true, SourceDialect::C},
+                                         EndingCase{"UpperCaseC", "MENU.C", false, SourceDialect::C},
+                                         EndingCase{"CPlusPlus", "menu.c++", false, SourceDialect::C},
+                                         EndingCase{"Sketch", "blink.ino", true, SourceDialect::C},
+                                         EndingCase{"GnuAsWithCpp", "start.S", true, SourceDialect::Asm},
+                                         EndingCase{"GnuAs", "start.s", true, SourceDialect::Asm},
+                                         EndingCase{"UpperCaseAsm", "BOOT.ASM", false, SourceDialect::Asm},
+                                         EndingCase{"Archive", "libui.a", false, SourceDialect::Asm},
+                                         EndingCase{"Text", "notes.md", true, SourceDialect::Plain},
+                                         EndingCase{"NoEnding", "Makefile", false, SourceDialect::Plain},
+                                         EndingCase{"OtherEnding", "menu.c.orig", false, SourceDialect::Plain}),
+                         CaseName());
 
 // The manual lists the endings as the table has them, in its order: a folder's patterns, then the
 // C and the assembler endings of --literals-only.

@@ -14,6 +14,7 @@
 #include "fonts/fonts_test_support.h"
 #include "karunel-fonts/font_import.h"
 #include "support/case_name.h"
+#include "support/chr_asm_text.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ using fonts_test::runProgram;
 template <class Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string asmRecord(const std::string& comment, const Bytes& glyph) {
-    std::vector<std::uint8_t> record(chrAsmRecordCapacity(glyph.size(), comment.size()));
-    record.resize(writeChrAsmRecord(bytesOf(comment), glyph, record));
-    return {record.begin(), record.end()};
-}
 
 // A font of `glyphs` glyphs of `format` with dots drawn from `seed`, every padding bit zero.
 Bytes dotFont(const FontFormat& format, std::uint32_t glyphs, std::uint32_t seed) {
