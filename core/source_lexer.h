@@ -30,6 +30,7 @@ enum class SourceDialect : std::uint8_t {
     Asm,    // assemblers: '...' and "..." as they stand, comments from ; to the end of the line
 };
 
+// Where the lexer is (the states above).
 enum class LexState : std::uint8_t {
     Code,
     Slash,  // code, after a '/'

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::string_view kGlyphArrayPrefix = "glyph_";
+constexpr std::string_view kByteDirective = ".byte";  // GNU as; read in any case
 
 void put(std::vector<std::uint8_t>& out, std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -77,7 +78,12 @@ void putCArray(const std::string& name, std::span<const std::uint8_t> bytes, std
 
 void putByteLines(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        put(out, i % 8 == 0 ? ".byte " : ",");
+        if (i % 8 == 0) {
+            put(out, kByteDirective);
+            put(out, " ");
+        } else {
+            put(out, ",");
+        }
         put(out, cHex(bytes[i], 2));
         if (i % 8 == 7 || i + 1 == bytes.size()) put(out, "\n");
     }
@@ -618,8 +624,8 @@ ImportedRecords readByteLines(std::span<const std::uint8_t> bytes) {
         const auto place = labelOf(label);
         if (!place) return failure(start, quoted(label) + " names no font and index");
         ImportedGlyph glyph{*place, {}, start};
-        for (; i < lines.size() && startsWithWord(trimmed(lines[i].text), ".BYTE"); ++i) {
-            const auto data = byteList(trimmed(lines[i].text).substr(5), cHexValue);
+        for (; i < lines.size() && startsWithWord(trimmed(lines[i].text), kByteDirective); ++i) {
+            const auto data = byteList(trimmed(lines[i].text).substr(kByteDirective.size()), cHexValue);
             if (!data) return failure(lines[i].number, quoted(lines[i].text) + " is not a .byte line of bytes (0xA0)");
             glyph.bytes.insert(glyph.bytes.end(), data->begin(), data->end());
         }

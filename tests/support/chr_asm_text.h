@@ -10,7 +10,8 @@
 
 // The record of `glyph` with `comment` as its character, the CR LF before it included.
 inline std::string asmRecord(const std::string& comment, const Bytes& glyph) {
-    const std::span<const std::uint8_t> character(reinterpret_cast<const std::uint8_t*>(comment.data()), comment.size());
+    const std::span<const std::uint8_t> character(reinterpret_cast<const std::uint8_t*>(comment.data()),
+                                                  comment.size());
     std::vector<std::uint8_t> record(chrAsmRecordCapacity(glyph.size(), comment.size()));
     record.resize(writeChrAsmRecord(character, glyph, record));
     return {record.begin(), record.end()};
