@@ -3,8 +3,11 @@
 // the glyph's bytes in hexadecimal, each record preceded by an empty line.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
@@ -17,6 +20,17 @@ struct ChrAsmRecord {
     std::array<std::uint8_t, 256> bytes;
     std::uint32_t length;
 };
+
+// The number a record's DB line writes as "41H" or "0A0H" (hexadecimal with an H in either case);
+// nothing for any other text. Inline, as hexDigits is: only the readers of records need it.
+inline std::optional<std::uint32_t> chrAsmNumber(std::string_view text) {
+    if (text.size() < 2 || (text.back() != 'H' && text.back() != 'h')) return std::nullopt;
+    text.remove_suffix(1);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 // How many bytes of `character` a record's comment carries: one for Asc16, up to two for Chs16,
 // never the terminator or what follows it (a zero byte would make the assembler reject the file).

@@ -1,6 +1,7 @@
 #pragma once
 // The record of one glyph in each output format: the dialog's CHR.ASM record, a C array, GNU as
-// ".byte" lines, or the bare bytes.
+// ".byte" lines, or the bare bytes; and beside each text format's writer its reader, which takes
+// the records back, so the two share their names and cannot drift apart.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "export/export_layout.h"
 #include "export/glyph_picks.h"
+#include "export/imported_records.h"
 
 enum class OutputFormat : std::uint8_t { Asm, C, Gas, Bin };
 
@@ -52,3 +54,21 @@ std::string commentCharacterOf(const FontFormat& format, std::uint32_t index);
 // `occurrence` numbers repeats, as appendRecord does.
 void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
                       const RecordStyle& style, std::vector<std::uint8_t>& out, std::uint32_t occurrence = 1);
+
+// The name of a glyph's C array: "glyph_FONT_INDEX", with "_OCCURRENCE" after it for a repeat.
+std::string glyphArrayName(std::string_view font, std::uint32_t index, std::uint32_t occurrence);
+
+// Reading the records back, from the bytes in memory. Each reader gives every glyph in the order
+// of the input, or the first line that is none of the exporter's.
+
+// CHR.ASM records: an optional empty line, ";" and the comment, the preview's ";" lines, then
+// "DB" lines. Lines end in CR LF as the exporter writes them, or all in LF.
+ImportedRecords readAsmRecords(std::span<const std::uint8_t> text);
+
+// C: "const unsigned char glyph_FONT_INDEX[N] = {...};" arrays, or a lookup's NAME_ascii_codes,
+// NAME_ascii_glyphs, NAME_hanzi_codes and NAME_hanzi_glyphs tables (its NAME_glyph function and
+// the preprocessor lines are passed over). Comments are passed over.
+ImportedRecords readCArrays(std::span<const std::uint8_t> text);
+
+// GNU as: a "/* CHARACTER FONT INDEX */" comment (the preview inside it), then ".byte" lines.
+ImportedRecords readByteLines(std::span<const std::uint8_t> text);

@@ -7,6 +7,7 @@
 #include "core/charset_tables.h"
 #include "core/hex_digits.h"
 #include "core/text_conversion.h"
+#include "export/export_format.h"
 #include "export/karunel_font_image.h"
 
 namespace {
@@ -27,9 +28,9 @@ const char* fontWord(LookupFontId font) { return font == LookupFontId::Ascii ? "
 void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std::string& name, const std::string& macro,
               std::string& out) {
     if (font.codes.empty()) return;
-    const std::string prefix = name + "_" + fontWord(id);
     const std::string count = std::to_string(font.codes.size());
-    out += "\nstatic const unsigned short " + macro + "_CODE " + prefix + "_codes[" + count + "] = {";
+    out += "\nstatic const unsigned short " + macro + "_CODE " + lookupArrayName(name, id, LookupArray::Codes) + "[" +
+           count + "] = {";
     for (std::size_t i = 0; i < font.codes.size(); ++i) {
         out += i % 8 == 0 ? "\n    " : " ";
         out += hexNumber(font.codes[i], 4);
@@ -37,14 +38,14 @@ void putCFont(const LookupFont& font, LookupFontId id, LookupKey key, const std:
     }
     out += "\n};\n";
     // UL: on the 8051 an int has 16 bits, and 500 glyphs of 72 bytes are more than it holds.
-    out += "static const unsigned char " + macro + "_CODE " + prefix + "_glyphs[" + count + "UL * " +
-           std::to_string(font.glyphBytes) + "] = {";
+    out += "static const unsigned char " + macro + "_CODE " + lookupArrayName(name, id, LookupArray::Glyphs) + "[" +
+           count + "UL * " + std::to_string(font.glyphBytes) + "] = {";
     for (std::size_t g = 0; g < font.codes.size(); ++g) {
         const std::string shown = shownCharacter(id, font.codes[g], key);
         out += "\n    /* " + hexNumber(font.codes[g], 4) + (shown.empty() ? "" : " '" + shown + "'") + " */";
         for (std::size_t b = 0; b < font.glyphBytes; ++b) {
             out += b % 8 == 0 ? "\n    " : " ";
-            out += hexByte(font.glyphs[g * font.glyphBytes + b]);
+            out += hexNumber(font.glyphs[g * font.glyphBytes + b], 2);
             if (g + 1 < font.codes.size() || b + 1 < font.glyphBytes) out += ",";
         }
     }
@@ -76,10 +77,9 @@ std::string searchFunction(const std::string& name, const std::string& macro) {
 }
 
 std::string searchCall(const std::string& name, const std::string& macro, LookupFontId id) {
-    const std::string prefix = name + "_" + fontWord(id);
     const std::string size = macro + "_" + asciiUpper(fontWord(id));
-    return name + "_search(" + prefix + "_codes, " + size + "_COUNT,\n            " + prefix + "_glyphs, " + size +
-           "_BYTES, code)";
+    return name + "_search(" + lookupArrayName(name, id, LookupArray::Codes) + ", " + size + "_COUNT,\n            " +
+           lookupArrayName(name, id, LookupArray::Glyphs) + ", " + size + "_BYTES, code)";
 }
 
 void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, std::size_t bytes) {
@@ -87,9 +87,10 @@ void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32
 }
 
 // The image's layout (export/karunel_font_image.h): its header, which ends with the two fonts'
-// entries, then for each font its code table and its glyphs.
+// entries, then for each font its code table and its glyphs. The writer and the reader both go by these.
 constexpr std::size_t kImageFontCount = 2;
 constexpr std::size_t kImageHeaderBytes = KARUNEL_IMAGE_FONTS + kImageFontCount * KARUNEL_IMAGE_ENTRY_SIZE;
+static_assert(kImageHeaderBytes == 48);  // as the header says
 static_assert(static_cast<int>(LookupKey::Gb2312) == KARUNEL_IMAGE_KEY_GB2312 &&
               static_cast<int>(LookupKey::Unicode) == KARUNEL_IMAGE_KEY_UNICODE);
 
@@ -97,7 +98,17 @@ std::size_t aligned(std::size_t offset) {
     return (offset + KARUNEL_IMAGE_ALIGNMENT - 1) / KARUNEL_IMAGE_ALIGNMENT * KARUNEL_IMAGE_ALIGNMENT;
 }
 
+std::uint32_t littleEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) value = value << 8 | bytes[at + i];
+    return value;
+}
+
 }  // namespace
+
+std::string lookupArrayName(std::string_view name, LookupFontId font, LookupArray array) {
+    return std::string(name) + "_" + fontWord(font) + (array == LookupArray::Codes ? "_codes" : "_glyphs");
+}
 
 std::optional<std::uint16_t> lookupCode(const FontFormat& format, std::uint32_t index, LookupKey key) {
     if (format.characters == CharacterSet::SingleByte) {
@@ -209,4 +220,55 @@ std::vector<std::uint8_t> flashImage(const LookupTables& tables) {
         entry += KARUNEL_IMAGE_ENTRY_SIZE;
     }
     return image;
+}
+
+ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
+    constexpr std::string_view kMagic(KARUNEL_IMAGE_MAGIC, KARUNEL_IMAGE_MAGIC_SIZE);
+    const std::string header = std::to_string(kImageHeaderBytes);
+    ImportedRecords records;
+    const auto refuse = [&records](const std::string& why) {
+        records.glyphs.clear();
+        records.error = why;
+        return records;
+    };
+    if (image.size() < kImageHeaderBytes ||
+        std::string_view(reinterpret_cast<const char*>(image.data()), kMagic.size()) != kMagic)
+        return refuse("no flash image: it does not start with " + std::string(kMagic) + " and its " + header +
+                      "-byte header");
+    const std::uint32_t version = littleEndian(image, KARUNEL_IMAGE_VERSION_AT, 2);
+    if (version != KARUNEL_IMAGE_VERSION)
+        return refuse("version " + std::to_string(version) + ", not " + std::to_string(KARUNEL_IMAGE_VERSION));
+    const std::uint32_t key = littleEndian(image, KARUNEL_IMAGE_KEY_AT, 2);
+    if (key != KARUNEL_IMAGE_KEY_GB2312 && key != KARUNEL_IMAGE_KEY_UNICODE)
+        return refuse("key " + std::to_string(key) + ", neither 0 (GB2312) nor 1 (Unicode)");
+    records.unicodeKey = key == KARUNEL_IMAGE_KEY_UNICODE;
+    records.entries = true;
+    if (littleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, 2) != kImageFontCount ||
+        littleEndian(image, KARUNEL_IMAGE_HEADER_SIZE_AT, 2) != kImageHeaderBytes)
+        return refuse("the header does not say two fonts and " + header + " bytes");
+    for (std::size_t font = 0; font < kImageFontCount; ++font) {
+        const std::size_t entry = KARUNEL_IMAGE_FONTS + font * KARUNEL_IMAGE_ENTRY_SIZE;
+        const std::uint64_t width = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_WIDTH, 2);
+        const std::uint64_t height = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_HEIGHT, 2);
+        const std::uint64_t size = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_GLYPH_BYTES, 2);
+        const std::uint64_t count = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_COUNT, 2);
+        const std::uint64_t codesAt = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_CODES, 4);
+        const std::uint64_t glyphsAt = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_GLYPHS, 4);
+        const std::string name = font == KARUNEL_IMAGE_ASCII ? "the ASCII font" : "the hanzi font";
+        if (count == 0) continue;
+        if (width == 0 || height == 0 || size == 0 || codesAt + count * 2 > image.size() ||
+            glyphsAt + count * size > image.size())
+            return refuse(name + "'s entry reaches past the image's " + std::to_string(image.size()) + " bytes");
+        std::uint32_t previous = 0;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint32_t code = littleEndian(image, codesAt + i * 2, 2);
+            if (i > 0 && code <= previous) return refuse(name + "'s codes are not in ascending order");
+            previous = code;
+            const auto glyph = image.subspan(glyphsAt + i * size, size);
+            records.glyphs.push_back({TableCode{font == KARUNEL_IMAGE_HANZI, code},
+                                      {glyph.begin(), glyph.end()},
+                                      static_cast<std::size_t>(i + 1)});
+        }
+    }
+    return records;
 }

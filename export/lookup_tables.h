@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/font_format.h"
 #include "export/glyph_picks.h"
+#include "export/imported_records.h"
 
 // What a code stands for. The values are the image's key field.
 enum class LookupKey : std::uint8_t {
@@ -20,6 +22,13 @@ enum class LookupKey : std::uint8_t {
 
 // The two fonts of the tables: single-byte characters, and GB2312's (hanzi and symbols).
 enum class LookupFontId : std::uint8_t { Ascii, Hanzi };
+
+// A font's two C arrays: its sorted codes and its glyphs.
+enum class LookupArray : std::uint8_t { Codes, Glyphs };
+
+// The C name of one of the arrays: "NAME_ascii_codes", "NAME_hanzi_glyphs". With an empty `name`,
+// the ending ("_ascii_codes") that every lookup's array of that font and kind has.
+std::string lookupArrayName(std::string_view name, LookupFontId font, LookupArray array);
 
 // One glyph for the tables before its bytes are read: its font there, its code, and its place.
 struct KeyedGlyph {
@@ -72,3 +81,7 @@ std::string lookupSource(const LookupTables& tables, std::string_view name, std:
 
 // The flash image of the tables (docs/flash-image.md): little-endian, every table 4-byte aligned.
 std::vector<std::uint8_t> flashImage(const LookupTables& tables);
+
+// The flash image read back: each font's glyphs in code order, as TableCode places numbered by
+// entry; or why the bytes are no image of this version.
+ImportedRecords readFontImage(std::span<const std::uint8_t> image);

@@ -77,225 +77,6 @@ Decoded decodeGb18030(const std::uint8_t* bytes, std::size_t available) {
     return {4, std::uint32_t{lead} << 24 | std::uint32_t{second} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3]};
 }
 
-// The literal reader's states.
-enum LexState : std::uint8_t {
-    Code,
-    Slash,  // code, after a '/'
-    LineComment,
-    BlockComment,
-    BlockStar,      // a block comment, after a '*'
-    Literal,        // inside quotes (reader.quote)
-    Escape,         // a literal, after a backslash
-    HexEscape,      // \x and its digits
-    OctalEscape,    // \0 to \777
-    UnicodeEscape,  // \u and \U, reader.escapeDigits counting down
-    RawOpen,        // R" and the delimiter, up to its '('
-    RawBody,
-    AsmComment,
-    AsmLiteral,
-};
-
-bool isNameCharacter(char32_t c) {
-    return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int hexDigit(char32_t c) {
-    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
-
-// A character of C code outside literals and comments.
-void readCode(LiteralReader& reader, char32_t c) {
-    if (c == '/') {
-        reader.state = Slash;
-    } else if (c == '"') {
-        // R"delimiter(...)delimiter", also as u8R, uR, UR and LR.
-        const bool raw = reader.token == 1 && reader.previous == 'R' &&
-                         (reader.tokenLength == 1 ||
-                          (reader.tokenLength == 2 && (reader.beforePrevious == 'u' || reader.beforePrevious == 'U' ||
-                                                       reader.beforePrevious == 'L')) ||
-                          (reader.tokenLength == 3 && reader.beforePrevious == '8'));
-        reader.state = raw ? RawOpen : Literal;
-        reader.quote = '"';
-        reader.rawClose = ")";
-    } else if (c == '\'' && reader.token != 2) {
-        reader.state = Literal;
-        reader.quote = '\'';
-    } else if (c == '\'') {
-        return;  // a digit separator: 1'000'000
-    } else if (isNameCharacter(c)) {
-        if (reader.token == 0) {
-            reader.token = c >= '0' && c <= '9' ? 2 : 1;
-            reader.tokenLength = 0;
-        }
-        if (reader.tokenLength < 255) ++reader.tokenLength;
-        return;
-    } else if (c == '.' && reader.token == 2) {
-        return;  // 1.5 goes on being a number
-    }
-    reader.token = 0;
-}
-
-// A character inside quotes. Returns whether it is taken.
-bool readQuoted(LiteralReader& reader, char32_t c) {
-    if (c == static_cast<char32_t>(reader.quote) || c == '\n') {
-        reader.state = Code;  // a line's end ends a literal left open, so one stray quote spoils one line only
-        reader.token = 0;
-        return false;
-    }
-    if (c == '\\') {
-        reader.state = Escape;
-        return false;
-    }
-    return true;
-}
-
-// Reads character `c` (a code point, or any value above ASCII for a character of another charset)
-// of a file in `dialect`. Returns whether it is taken as a character of a literal; a character
-// an escape or a raw string's false end stands for goes to `emit` as a code point.
-template <typename Emit>
-bool readLiteralCharacter(LiteralReader& reader, SourceDialect dialect, char32_t c, Emit&& emit) {
-    bool take = false;
-    switch (reader.state) {
-        case Code:
-            if (dialect == SourceDialect::Asm) {
-                if (c == ';') reader.state = AsmComment;
-                if (c == '"' || c == '\'') {
-                    reader.state = AsmLiteral;
-                    reader.quote = static_cast<char>(c);
-                }
-            } else {
-                readCode(reader, c);
-            }
-            break;
-        case Slash:
-            if (c == '/') {
-                reader.state = LineComment;
-            } else if (c == '*') {
-                reader.state = BlockComment;
-            } else {
-                reader.state = Code;
-                readCode(reader, c);
-            }
-            break;
-        case LineComment:
-            // A backslash at the line's end carries the comment on to the next line.
-            if (c == '\n' && reader.previous != '\\' && !(reader.previous == '\r' && reader.beforePrevious == '\\'))
-                reader.state = Code;
-            break;
-        case BlockComment:
-            if (c == '*') reader.state = BlockStar;
-            break;
-        case BlockStar:
-            if (c == '/')
-                reader.state = Code;
-            else if (c != '*')
-                reader.state = BlockComment;
-            break;
-        case Literal:
-            take = readQuoted(reader, c);
-            break;
-        case Escape:
-            reader.state = Literal;
-            reader.escapeValue = 0;
-            reader.escapeDigits = 0;
-            if (c == 'x') {
-                reader.state = HexEscape;
-            } else if (c >= '0' && c <= '7') {
-                reader.state = OctalEscape;
-                reader.escapeValue = c - '0';
-                reader.escapeDigits = 1;
-            } else if (c == 'u' || c == 'U') {
-                reader.state = UnicodeEscape;
-                reader.escapeDigits = c == 'u' ? 4 : 8;
-            } else if (c == '\r') {
-                reader.state = Escape;  // the CR of a line continuation's CR LF
-            } else if (c != '\n' && c != 'n' && c != 't' && c != 'r' && c != 'a' && c != 'b' && c != 'f' && c != 'v' &&
-                       c != 'e') {
-                emit(c);  // \\, \", \', \? and the like stand for the character itself
-            }
-            break;
-        case HexEscape:
-            if (hexDigit(c) >= 0 && reader.escapeDigits < 8) {
-                reader.escapeValue = reader.escapeValue * 16 + static_cast<std::uint32_t>(hexDigit(c));
-                ++reader.escapeDigits;
-                break;
-            }
-            // A byte above ASCII is part of some charset's sequence, which the escapes spell out
-            // byte by byte: no character of its own.
-            if (reader.escapeDigits > 0 && reader.escapeValue < 0x80) emit(reader.escapeValue);
-            reader.state = Literal;
-            take = readQuoted(reader, c);
-            break;
-        case OctalEscape:
-            if (c >= '0' && c <= '7' && reader.escapeDigits < 3) {
-                reader.escapeValue = reader.escapeValue * 8 + (c - '0');
-                if (++reader.escapeDigits < 3) break;
-                if (reader.escapeValue < 0x80) emit(reader.escapeValue);
-                reader.state = Literal;
-                break;
-            }
-            if (reader.escapeValue < 0x80) emit(reader.escapeValue);
-            reader.state = Literal;
-            take = readQuoted(reader, c);
-            break;
-        case UnicodeEscape:
-            if (hexDigit(c) >= 0) {
-                reader.escapeValue = reader.escapeValue * 16 + static_cast<std::uint32_t>(hexDigit(c));
-                if (--reader.escapeDigits == 0) {
-                    reader.state = Literal;
-                    const std::uint32_t value = reader.escapeValue;
-                    if (value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) emit(value);
-                }
-                break;
-            }
-            reader.state = Literal;  // too few digits: not an escape the compiler takes either
-            take = readQuoted(reader, c);
-            break;
-        case RawOpen:
-            if (c == '(') {
-                reader.rawClose += '"';
-                reader.rawMatched = 0;
-                reader.state = RawBody;
-            } else if (c == ')' || c == '\\' || c == ' ' || c == '\n' || c >= 0x80 || reader.rawClose.size() > 16) {
-                reader.state = Code;  // no delimiter can hold these: not a raw string after all
-                reader.token = 0;
-            } else {
-                reader.rawClose += static_cast<char>(c);
-            }
-            break;
-        case RawBody:
-            if (c == static_cast<unsigned char>(reader.rawClose[reader.rawMatched])) {
-                if (++reader.rawMatched == reader.rawClose.size()) {
-                    reader.state = Code;
-                    reader.token = 0;
-                }
-                break;
-            }
-            // What looked like the end was text.
-            for (std::size_t i = 0; i < reader.rawMatched; ++i) emit(static_cast<unsigned char>(reader.rawClose[i]));
-            reader.rawMatched = c == ')' ? 1 : 0;
-            take = reader.rawMatched == 0;
-            break;
-        case AsmComment:
-            if (c == '\n') reader.state = Code;
-            break;
-        case AsmLiteral:
-            if (c == static_cast<char32_t>(reader.quote) || c == '\n')
-                reader.state = Code;
-            else
-                take = true;
-            break;
-        default:
-            break;
-    }
-    reader.beforePrevious = reader.previous;
-    reader.previous = c;
-    return take;
-}
-
 // The first byte from `p` on that is `a`, `b` or `c`, or above ASCII; `end` when there is none.
 // Eight bytes a step while none is (a byte equal to `a` makes x ^ a's byte zero, which the
 // subtraction then shows in that byte's top bit).
@@ -317,29 +98,29 @@ const std::uint8_t* findByteOrWide(const std::uint8_t* p, const std::uint8_t* en
     return p;
 }
 
-// Goes over the ASCII bytes from `p` on that leave the literal reader's state as it is (the rest
+// Goes over the ASCII bytes from `p` on that leave the lexer's state as it is (the rest
 // of a comment, of a literal, of code without a quote or a slash), taking those of a literal.
-// Returns where a byte needs readLiteralCharacter. Most bytes of a file go this way, with the
+// Returns where a byte needs lexCharacter. Most bytes of a file go this way, with the
 // reader's fields in registers.
-const std::uint8_t* skipQuietAscii(LiteralReader& reader, SourceDialect dialect, std::uint8_t* pairs,
+const std::uint8_t* skipQuietAscii(SourceLexer& reader, SourceDialect dialect, std::uint8_t* pairs,
                                    const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* start = p;
     const auto quote = static_cast<std::uint8_t>(reader.quote);
     switch (reader.state) {
-        case LineComment:
-        case AsmComment:
+        case LexState::LineComment:
+        case LexState::AsmComment:
             p = findByteOrWide(p, end, '\n', '\n', '\n');
             break;
-        case BlockComment:
+        case LexState::BlockComment:
             p = findByteOrWide(p, end, '*', '*', '*');
             break;
-        case Literal:
+        case LexState::Literal:
             while (p < end && *p < 0x80 && *p != quote && *p != '\\' && *p != '\n') pairs[*p++] = 1;
             break;
-        case AsmLiteral:
+        case LexState::AsmLiteral:
             while (p < end && *p < 0x80 && *p != quote && *p != '\n') pairs[*p++] = 1;
             break;
-        case Code:
+        case LexState::Code:
             if (dialect == SourceDialect::Asm) {
                 p = findByteOrWide(p, end, ';', '"', '\'');
                 break;
@@ -348,16 +129,16 @@ const std::uint8_t* skipQuietAscii(LiteralReader& reader, SourceDialect dialect,
                 p = findByteOrWide(p, end, '/', '"', '\'');
                 // The name or number the bytes end with, for a quote that may follow: R"(...)" and 1'000.
                 const std::uint8_t* name = p;
-                while (name > start && isNameCharacter(name[-1])) --name;
+                while (name > start && isCNameCharacter(name[-1])) --name;
                 const auto run = static_cast<std::size_t>(p - name);
-                if (run != 0 && name == start && reader.token != 0) {
+                if (run != 0 && name == start && reader.token != LexToken::None) {
                     reader.tokenLength =
                         static_cast<std::uint8_t>(std::min<std::size_t>(255, reader.tokenLength + run));
                 } else if (run != 0) {
-                    reader.token = *name >= '0' && *name <= '9' ? 2 : 1;
+                    reader.token = *name >= '0' && *name <= '9' ? LexToken::Number : LexToken::Name;
                     reader.tokenLength = static_cast<std::uint8_t>(std::min<std::size_t>(255, run));
                 } else if (p != start) {
-                    reader.token = 0;
+                    reader.token = LexToken::None;
                 }
             }
             break;
@@ -448,7 +229,7 @@ int takeCharacter(Chunk& chunk, const std::uint8_t* bytes, std::size_t available
     if (decoded.length <= 0) return decoded.length;
     if constexpr (kLiterals) {
         const auto emit = [&](std::uint32_t codePoint) { takeCodePoint(chunk, codePoint, offset); };
-        if (!readLiteralCharacter(scan.reader, scan.dialect, decoded.value, emit)) return decoded.length;
+        if (!lexCharacter(scan.reader, scan.dialect, decoded.value, emit)) return decoded.length;
     }
     if (utf8)
         takeCodePoint(chunk, decoded.value, offset);
@@ -487,13 +268,14 @@ inline std::size_t wellFormedLength(bool utf8, const std::uint8_t* p, const std:
     return end - p >= 2 && isGbkLeadByte(p[0]) && isGbkTrailByte(p[1]) ? 2 : 0;
 }
 
-// Goes over the characters above ASCII from `p` on that leave the literal reader's state as it is:
+// Goes over the characters above ASCII from `p` on that leave the lexer's state as it is:
 // any in a comment, those found before in a literal. Returns where one needs the long way.
-const std::uint8_t* skipQuietWide(LiteralReader& reader, bool utf8, const std::uint16_t* fromBmp,
+const std::uint8_t* skipQuietWide(SourceLexer& reader, bool utf8, const std::uint16_t* fromBmp,
                                   const std::uint8_t* found, const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* start = p;
-    const bool comment = reader.state == LineComment || reader.state == BlockComment || reader.state == AsmComment;
-    const bool literal = reader.state == Literal || reader.state == AsmLiteral;
+    const bool comment = reader.state == LexState::LineComment || reader.state == LexState::BlockComment ||
+                         reader.state == LexState::AsmComment;
+    const bool literal = reader.state == LexState::Literal || reader.state == LexState::AsmLiteral;
     while (p < end && *p >= 0x80) {
         std::size_t length = 0;
         if (comment)
@@ -564,7 +346,7 @@ const std::uint8_t* scanRun(Chunk& chunk, const std::uint8_t* p, const std::uint
                 const auto emit = [&](std::uint32_t codePoint) {
                     takeCodePoint(chunk, codePoint, scan.offset + static_cast<std::uint64_t>(p - chunk.start));
                 };
-                if (readLiteralCharacter(scan.reader, scan.dialect, *p, emit)) pairs[*p] = 1;
+                if (lexCharacter(scan.reader, scan.dialect, *p, emit)) pairs[*p] = 1;
                 ++p;
                 continue;
             }
@@ -631,10 +413,7 @@ std::string upperWithoutDashes(std::string_view name) {
 }
 
 bool matchesAny(const std::vector<std::string>& includes, std::string_view name) {
-    if (includes.empty()) {
-        return std::any_of(kDefaultSourcePatterns.begin(), kDefaultSourcePatterns.end(),
-                           [&](const char* pattern) { return nameMatches(pattern, name); });
-    }
+    if (includes.empty()) return isDefaultSourceName(name);
     return std::any_of(includes.begin(), includes.end(),
                        [&](const std::string& pattern) { return nameMatches(pattern, name); });
 }
@@ -716,11 +495,17 @@ SourceDialect dialectOfFileName(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos) return SourceDialect::Plain;
     const std::string_view ending = fileName.substr(dot + 1);
-    for (const char* c : {"c", "h", "cpp", "hpp", "cc", "hh", "cxx", "hxx", "c++", "h++", "ino"})
-        if (equalNoCase(ending, c)) return SourceDialect::C;
-    for (const char* assembler : {"asm", "s", "a51", "inc", "a", "src"})
-        if (equalNoCase(ending, assembler)) return SourceDialect::Asm;
+    for (const SourceEnding& known : kSourceEndings)
+        if (equalNoCase(ending, known.ending)) return known.dialect;
     return SourceDialect::Plain;
+}
+
+bool isDefaultSourceName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ending = fileName.substr(dot + 1);
+    return std::any_of(kSourceEndings.begin(), kSourceEndings.end(),
+                       [&](const SourceEnding& known) { return known.byDefault && ending == known.ending; });
 }
 
 Gb2312Map makeGb2312Map() {

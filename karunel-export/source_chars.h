@@ -16,6 +16,7 @@
 
 #include "core/file_access.h"
 #include "core/gb2312_grid.h"
+#include "core/source_lexer.h"
 
 // The charset of source files: found file by file (UTF-8, else GB18030), or one for all of them.
 enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
@@ -24,15 +25,31 @@ enum class SourceCharset : std::uint8_t { Detect, Utf8, Gb18030 };
 // GB2312 are read as GB18030, which holds both. Nothing for any other name.
 std::optional<SourceCharset> sourceCharsetFromName(std::string_view name);
 
-// How a file's literals are told from its comments and code.
-enum class SourceDialect : std::uint8_t {
-    Plain,  // text: every character counts, also with --literals-only
-    C,      // C and C++: "..." and '...' (with prefixes, escapes, raw strings), // and /* */ comments
-    Asm,    // assemblers: '...' and "..." as they stand, comments from ; to the end of the line
+// The endings of source files' names, after the dot: the dialect each is read in, and whether a
+// folder gives its files without --include. A folder's files match an ending as it is written
+// here, so "s" and "S" are both listed; the dialect goes by the ending in any case.
+// docs/karunel-export.md quotes this list.
+struct SourceEnding {
+    const char* ending;
+    SourceDialect dialect;
+    bool byDefault;
 };
+inline constexpr std::array<SourceEnding, 20> kSourceEndings = {{
+    {"c", SourceDialect::C, true},       {"h", SourceDialect::C, true},      {"cpp", SourceDialect::C, true},
+    {"hpp", SourceDialect::C, true},     {"cc", SourceDialect::C, true},     {"hh", SourceDialect::C, true},
+    {"cxx", SourceDialect::C, true},     {"hxx", SourceDialect::C, true},    {"ino", SourceDialect::C, true},
+    {"c++", SourceDialect::C, false},    {"h++", SourceDialect::C, false},   {"asm", SourceDialect::Asm, true},
+    {"s", SourceDialect::Asm, true},     {"S", SourceDialect::Asm, true},    {"inc", SourceDialect::Asm, true},
+    {"a51", SourceDialect::Asm, true},   {"a", SourceDialect::Asm, false},   {"src", SourceDialect::Asm, false},
+    {"txt", SourceDialect::Plain, true}, {"md", SourceDialect::Plain, true},
+}};
 
-// The dialect of a file, by its name's ending.
+// The dialect of a file, by its name's ending (kSourceEndings, in any case); Plain for any other.
 SourceDialect dialectOfFileName(std::string_view fileName);
+
+// Whether a folder gives the file named `fileName` without --include: its name ends in one of
+// kSourceEndings' byDefault endings, as written there.
+bool isDefaultSourceName(std::string_view fileName);
 
 // Unicode to GB2312, built once a run rather than a conversion a character.
 struct Gb2312Map {
@@ -62,19 +79,6 @@ constexpr bool isNotText(char32_t codePoint) { return codePoint < 0xA0 || codePo
 // or four of them), for the caller to decode; without it, the key is a code point.
 inline constexpr std::uint64_t kGb18030Bytes = std::uint64_t{1} << 32;
 
-// What the literal reader knows between two characters.
-struct LiteralReader {
-    std::uint8_t state = 0;
-    std::uint8_t token = 0;  // what the last characters of code were: 0 nothing, 1 a name, 2 a number
-    std::uint8_t tokenLength = 0;
-    char32_t previous = 0, beforePrevious = 0;
-    std::uint32_t escapeValue = 0;
-    std::uint8_t escapeDigits = 0;
-    char quote = 0;
-    std::string rawClose;        // ")delimiter\"" of the raw string being read
-    std::size_t rawMatched = 0;  // how much of rawClose the last characters were
-};
-
 // One file's scan in progress; feed it the file's bytes in order with scanSourceBytes. What it
 // finds goes into `finds`, shared with the other files, and `outside`, the file's own.
 struct SourceScan {
@@ -88,7 +92,7 @@ struct SourceScan {
     std::uint64_t offset = 0;               // bytes taken before the next chunk
     std::array<std::uint8_t, 4> pending{};  // a character the chunk's end cut
     std::uint8_t pendingCount = 0;
-    LiteralReader reader;
+    SourceLexer reader;
 
     std::map<std::uint64_t, std::uint64_t> outside;  // characters GB2312 lacks: key, first offset
     std::optional<std::uint64_t> badOffset;          // where the bytes stopped being the charset
@@ -97,7 +101,7 @@ struct SourceScan {
     // and the GB2312 finds made since, which a fall back takes away again.
     struct Mark {
         std::uint64_t offset;
-        LiteralReader reader;
+        SourceLexer reader;
         std::vector<std::uint8_t> asciiPairs;
     };
     std::optional<Mark> firstNonAscii;
@@ -126,16 +130,11 @@ std::optional<std::uint64_t> fallBackToGb18030(SourceScan& scan);
 
 // How the files of the sources are chosen and read.
 struct SourceScanOptions {
-    std::vector<std::string> includes;  // file name patterns; empty: kDefaultSourcePatterns
+    std::vector<std::string> includes;  // file name patterns; empty: isDefaultSourceName
     bool literalsOnly = false;
     SourceCharset charset = SourceCharset::Detect;
     bool strict = false;  // a character outside the fonts stops the run
 };
-
-// The files a folder gives without --include: C, C++, assembler, header and text sources.
-inline constexpr std::array<const char*, 16> kDefaultSourcePatterns = {
-    "*.c",   "*.h", "*.cpp", "*.hpp", "*.cc",  "*.hh",  "*.cxx", "*.hxx",
-    "*.asm", "*.s", "*.S",   "*.inc", "*.a51", "*.ino", "*.txt", "*.md"};
 
 // True when the file name matches the shell pattern (* any run, ? one byte, [...] a set,
 // [!...] its complement), byte by byte and case-sensitively.
@@ -177,7 +176,7 @@ struct SourceWalk {
 };
 
 // Calls `visit` with each file at `path`: the path itself when it is not a folder (whatever its
-// name), else every file below it whose name matches `includes` (kDefaultSourcePatterns when
+// name), else every file below it whose name matches `includes` (isDefaultSourceName when
 // empty), folder by folder in byte order of the names. A link to a folder is followed unless it
 // leads back into a folder being walked. `visit` returns false to stop the walk.
 SourceWalk walkSources(const std::string& path, const std::vector<std::string>& includes,

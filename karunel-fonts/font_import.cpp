@@ -5,7 +5,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "core/chr_asm_record.h"
 #include "core/hex_digits.h"
+#include "export/glyph_picks.h"
 
 namespace {
 
@@ -60,8 +62,11 @@ Place placeOf(const CommentCharacter& comment, const FontFormat& format) {
 }
 
 Place placeOf(const FontIndex& named, const FontFormat& format) {
-    const bool gb2312 = named.font == "chs16" || named.font == "hanzi" || named.font == "symbols";
-    if (!gb2312 && named.font != "asc16" && named.font != "ascii")
+    // The names the exporter gives the fonts in arrays and labels (fontName, roleName).
+    const std::string& font = named.font;
+    const bool gb2312 =
+        font == fontName(FontKind::Chs16) || font == roleName(FontRole::Hanzi) || font == roleName(FontRole::Symbols);
+    if (!gb2312 && font != fontName(FontKind::Asc16) && font != roleName(FontRole::Ascii))
         return refused("\"" + named.font + "\" is none of the exporter's fonts (asc16, chs16, hanzi, ascii, symbols)");
     const CharacterSet characters = gb2312 ? CharacterSet::Gb2312 : CharacterSet::SingleByte;
     if (characters != format.characters)

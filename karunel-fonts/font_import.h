@@ -11,7 +11,7 @@
 
 #include "core/font_format.h"
 #include "export/export_layout.h"
-#include "karunel-fonts/import_records.h"
+#include "export/imported_records.h"
 
 // What the export that wrote the records was given: the font's format and the layout.
 struct ImportStyle {

@@ -1,12 +1,10 @@
 #pragma once
-// Reading karunel-export's outputs back: CHR.ASM records, C arrays (one a glyph, or the tables
-// of a lookup), GNU as .byte lines and the lookup's flash image. Each reader works on the bytes
-// in memory and gives every glyph with what names its place, in the order of the input; where
-// the place is in a font, and which dots the bytes stand for, is the importer's to say.
+// What the readers of the exporter's outputs (export_format.h, lookup_tables.h) give back: every
+// glyph with what names its place, in the order of the input. Where the place is in a font, and
+// which dots the bytes stand for, is the importer's to say.
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,19 +45,6 @@ struct ImportedRecords {
 };
 
 // "line N", or "entry N" for a flash image's glyph.
-std::string placeName(const ImportedRecords& records, std::size_t line);
-
-// CHR.ASM records: an optional empty line, ";" and the comment, the preview's ";" lines, then
-// "DB" lines. Lines end in CR LF as the exporter writes them, or all in LF.
-ImportedRecords readAsmRecords(std::span<const std::uint8_t> text);
-
-// C: "const unsigned char glyph_FONT_INDEX[N] = {...};" arrays, or a lookup's NAME_ascii_codes,
-// NAME_ascii_glyphs, NAME_hanzi_codes and NAME_hanzi_glyphs tables (its NAME_glyph function and
-// the preprocessor lines are passed over). Comments are passed over.
-ImportedRecords readCArrays(std::span<const std::uint8_t> text);
-
-// GNU as: a "/* CHARACTER FONT INDEX */" comment (the preview inside it), then ".byte" lines.
-ImportedRecords readByteLines(std::span<const std::uint8_t> text);
-
-// The lookup's flash image ("KRNLFONT", version 1, two fonts).
-ImportedRecords readFontImage(std::span<const std::uint8_t> image);
+inline std::string placeName(const ImportedRecords& records, std::size_t line) {
+    return (records.entries ? "entry " : "line ") + std::to_string(line);
+}
