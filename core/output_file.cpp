@@ -1,6 +1,7 @@
 #include "core/output_file.h"
 
 #include <algorithm>
+#include <cassert>
 
 const char* outputProblemText(OutputProblem problem) {
     switch (problem) {
@@ -31,6 +32,20 @@ const char* outputProblemText(OutputProblem problem) {
             break;
     }
     return "it cannot be opened";
+}
+
+bool outputStageHolds(const PendingOutput& output) {
+    switch (output.stage) {
+        case OutputStage::Writing:
+            return isOpen(output.destination) && (!output.straightThrough || !isOpen(output.original)) &&
+                   (!isOpen(output.original) || output.replacesFile);
+        case OutputStage::Finished:
+            return output.temporaryPath.empty() && output.problem == OutputProblem::None;
+        case OutputStage::Closed:
+            return (!output.closeDestination || !isOpen(output.destination)) && !isOpen(output.original) &&
+                   output.temporaryPath.empty();
+    }
+    return false;
 }
 
 std::string outputFailureText(OutputProblem problem, const std::string& detail) {

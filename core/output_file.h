@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,14 +72,36 @@ enum class OutputMode : std::uint8_t {
               // (the dialogs' in-place append among them) take turns through a lock on it
 };
 
+// Where an output is in its life, and which fields hold in each stage (outputStageHolds checks
+// them in the functions below):
+//
+//   beginOutput ──> Writing ──── finishOutput ────> Finished
+//        │ refused     │ a failed finish                │
+//        v             v                                │
+//      Closed <────────┴──────── abandonOutput <────────┘
+//
+// - Writing: `destination` is open: the temporary file (nameless, or named `temporaryPath`), or
+//   the stream when `straightThrough`. `original` is the file being replaced, open (Append: and
+//   locked against other writers) when `replacesFile` and this run may read it; otherwise not open.
+// - Finished: the new file is at `path` and `temporaryPath` is empty. On POSIX `destination` and
+//   `original` stay open (a stream's `destination` is closed) so that undoFinishedOutput can put
+//   the old file back; Windows cannot replace a file it holds open, and closes them.
+// - Closed: nothing is open (but standard output, which the process keeps), no temporary name is
+//   left and no lock held; `problem` says why when the output was refused or failed.
+enum class OutputStage : std::uint8_t { Closed, Writing, Finished };
+
+// What a binding keeps beside an output that the others have no use for (Windows: the writers'
+// mutex and the backup of a replaced file); defined by the binding, none on POSIX.
+struct OutputBindingState;
+
 // An output being written.
 struct PendingOutput {
-    FileHandle destination;             // where the bytes go now
-    FileHandle original;                // the file being replaced; not open for a new file
-    std::intptr_t guard = 0;            // Windows: a mutex that keeps other exporters out until the end
-    std::uint64_t originalVersion = 0;  // Windows: the file's size and write time when it was copied
-    std::string path;                   // the file that gets the bytes, symbolic links followed
-    std::string temporaryPath;          // the temporary file's name; empty while it has none
+    OutputStage stage = OutputStage::Closed;
+    FileHandle destination;  // where the bytes go now
+    FileHandle original;     // the file being replaced; not open for a new file
+    std::shared_ptr<OutputBindingState> binding;
+    std::string path;           // the file that gets the bytes, symbolic links followed
+    std::string temporaryPath;  // the temporary file's name; empty while it has none
     OutputMode mode = OutputMode::Replace;
     bool replacesFile = false;     // a file was there to be replaced when the output began
     bool straightThrough = false;  // a stream: the bytes go out as they are written
@@ -88,6 +111,9 @@ struct PendingOutput {
     std::string detail;            // the platform's own words for the last failure
     std::string folderNotFlushed;  // after a finish: the platform's words when the folder flush failed
 };
+
+// Whether the fields of `output` are what its stage says (see above), for asserts.
+bool outputStageHolds(const PendingOutput& output);
 
 // Gets `path` ready to be written: follows symbolic links, refuses what cannot take a file (see
 // above), removes leftovers of killed runs from its folder, and for a regular file opens the

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -376,22 +377,8 @@ bool stillOurs(const PendingOutput& output) {
            sameFile(ours, named);
 }
 
-}  // namespace
-
-std::optional<FileIdentity> identityOf(FileHandle file) {
-    struct stat info {};
-    if (fstat(descriptorOf(file), &info) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-std::optional<FileIdentity> identityOfPath(const char* path) {
-    struct stat info {};
-    if (stat(path, &info) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
-    ignoreSizeLimitSignal();
+// beginOutput without the stage: the output as it is opened, or refused.
+PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     const LockDeadline deadline = lockDeadlineAfter(waitMilliseconds);
     const std::string_view given(path);
     for (int reopen = 0; reopen < kMostReopens; ++reopen) {
@@ -448,9 +435,32 @@ PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitM
     return output;
 }
 
+}  // namespace
+
+std::optional<FileIdentity> identityOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptorOf(file), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<FileIdentity> identityOfPath(const char* path) {
+    struct stat info {};
+    if (stat(path, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
+    ignoreSizeLimitSignal();
+    PendingOutput output = openOutput(path, mode, waitMilliseconds);
+    output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
+    assert(outputStageHolds(output));
+    return output;
+}
+
 PendingOutput standardOutputStream() {
     ignoreSizeLimitSignal();
     PendingOutput output = unopened();
+    output.stage = OutputStage::Writing;
     output.destination = FileHandle{STDOUT_FILENO};
     output.straightThrough = true;
     output.closeDestination = false;
@@ -459,6 +469,7 @@ PendingOutput standardOutputStream() {
 }
 
 bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {
+    assert(output.stage == OutputStage::Writing);
     std::size_t written = 0;
     while (written < count) {
         const ssize_t put = write(descriptorOf(output.destination), bytes + written, count - written);
@@ -470,8 +481,10 @@ bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t c
 }
 
 OutputEnd finishOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Writing && outputStageHolds(output));
     if (output.straightThrough) {
         if (output.closeDestination) closeIfOpen(output.destination);
+        output.stage = OutputStage::Finished;
         return OutputEnd::Done;
     }
     if (fsync(descriptorOf(output.destination)) != 0) {
@@ -491,10 +504,13 @@ OutputEnd finishOutput(PendingOutput& output) {
     }
     // The new name, too, must survive a power cut.
     output.folderNotFlushed = syncFolderOf(output.path);
+    output.stage = OutputStage::Finished;
+    assert(outputStageHolds(output));
     return OutputEnd::Done;
 }
 
 bool undoFinishedOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Finished);
     if (output.straightThrough || !stillOurs(output)) return false;
     const int old = descriptorOf(output.original);
     if (old == kNoFile) return !output.replacesFile && unlink(output.path.c_str()) == 0;
@@ -517,4 +533,6 @@ void abandonOutput(PendingOutput& output) {
     output.temporaryPath.clear();
     if (output.closeDestination) closeIfOpen(output.destination);
     closeIfOpen(output.original);
+    output.stage = OutputStage::Closed;
+    assert(outputStageHolds(output));
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cwctype>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@
 #include "core/output_file.h"
 #include "platform/win32/win32_held_open.h"
 #include "platform/win32/win32_wide_path.h"
+
+// What this binding keeps beside an output.
+struct OutputBindingState {
+    HANDLE guard = nullptr;             // a mutex that keeps other exporters out until the end
+    std::uint64_t originalVersion = 0;  // the file's size and write time when it was copied
+};
 
 namespace {
 
@@ -128,11 +135,10 @@ void closeIfOpen(FileHandle& file) {
 }
 
 void releaseGuard(PendingOutput& output) {
-    if (output.guard == 0) return;
-    const auto mutex = reinterpret_cast<HANDLE>(output.guard);
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    output.guard = 0;
+    if (!output.binding || output.binding->guard == nullptr) return;
+    ReleaseMutex(output.binding->guard);
+    CloseHandle(output.binding->guard);
+    output.binding->guard = nullptr;
 }
 
 // Copies the whole of `from` into `to` from their starts; leaves `to` at its end.
@@ -213,23 +219,12 @@ bool makeTemporaryFile(PendingOutput& output, const std::wstring& fullPath) {
     return fail(output, OutputProblem::Other, ERROR_FILE_EXISTS);
 }
 
-}  // namespace
-
-std::optional<FileIdentity> identityOf(FileHandle file) { return identityOfHandle(handleOf(file)); }
-
-std::optional<FileIdentity> identityOfPath(const char* path) {
-    HANDLE handle = CreateFileW(wideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    const auto identity = identityOfHandle(handle);
-    CloseHandle(handle);
-    return identity;
-}
-
-PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
+// beginOutput without the stage: the output as it is opened, or refused.
+PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     PendingOutput output;
     output.destination = noFile();
     output.original = noFile();
+    output.binding = std::make_shared<OutputBindingState>();
     output.mode = mode;
     const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
     const std::wstring wide = wideFromUtf8(path);
@@ -244,7 +239,7 @@ PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitM
             output.problem = OutputProblem::Held;
             return output;
         }
-        output.guard = reinterpret_cast<std::intptr_t>(mutex);
+        output.binding->guard = mutex;
     }
 
     HANDLE target = openBefore(deadline, [&] {
@@ -279,7 +274,7 @@ PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitM
     output.startsEmpty = mode == OutputMode::Replace || size.QuadPart == 0;
     FILETIME written{};
     GetFileTime(target, nullptr, nullptr, &written);
-    output.originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
+    output.binding->originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
     if (mode == OutputMode::Append && !copyContent(target, handleOf(output.destination), error)) {
         fail(output, OutputProblem::WriteFailed, error);
         abandonOutput(output);
@@ -287,8 +282,29 @@ PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitM
     return output;
 }
 
+}  // namespace
+
+std::optional<FileIdentity> identityOf(FileHandle file) { return identityOfHandle(handleOf(file)); }
+
+std::optional<FileIdentity> identityOfPath(const char* path) {
+    HANDLE handle = CreateFileW(wideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const auto identity = identityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
+    PendingOutput output = openOutput(path, mode, waitMilliseconds);
+    output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
+    assert(outputStageHolds(output));
+    return output;
+}
+
 PendingOutput standardOutputStream() {
     PendingOutput output;
+    output.stage = OutputStage::Writing;
     output.destination = fileHandleOf(GetStdHandle(STD_OUTPUT_HANDLE));
     output.original = noFile();
     output.straightThrough = true;
@@ -298,6 +314,7 @@ PendingOutput standardOutputStream() {
 }
 
 bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {
+    assert(output.stage == OutputStage::Writing);
     std::size_t written = 0;
     while (written < count) {
         const auto piece = static_cast<DWORD>(std::min<std::size_t>(count - written, kPieceBytes));
@@ -311,8 +328,10 @@ bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t c
 }
 
 OutputEnd finishOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Writing && outputStageHolds(output));
     if (output.straightThrough) {
         if (output.closeDestination) closeIfOpen(output.destination);
+        output.stage = OutputStage::Finished;
         return OutputEnd::Done;
     }
     if (!FlushFileBuffers(handleOf(output.destination))) {
@@ -335,7 +354,7 @@ OutputEnd finishOutput(PendingOutput& output) {
     if (attributes != 0) SetFileAttributesW(temporary.c_str(), attributes);
     // The dialog may have appended in the moment the target was let go; then this run starts over
     // from the file as the dialog left it, rather than replace it with a copy that lacks its record.
-    if (!fresh && output.mode == OutputMode::Append && versionAt(target) != output.originalVersion) {
+    if (!fresh && output.mode == OutputMode::Append && versionAt(target) != output.binding->originalVersion) {
         abandonOutput(output);
         return OutputEnd::TryAgain;
     }
@@ -352,6 +371,7 @@ OutputEnd finishOutput(PendingOutput& output) {
     }
     output.temporaryPath.clear();
     releaseGuard(output);
+    output.stage = OutputStage::Finished;
     return OutputEnd::Done;
 }
 
@@ -365,4 +385,6 @@ void abandonOutput(PendingOutput& output) {
     if (!output.temporaryPath.empty()) DeleteFileW(wideFromUtf8(output.temporaryPath).c_str());
     output.temporaryPath.clear();
     releaseGuard(output);
+    output.stage = OutputStage::Closed;
+    assert(outputStageHolds(output));
 }
