@@ -35,6 +35,8 @@ constexpr std::uint8_t kMostLinkHops = 40;
 // A run that keeps finding its file replaced by others gives up rather than loop for ever.
 constexpr int kMostReopens = 1000;
 constexpr char kHiddenMark[] = ".karunel-";
+// A new file's mode before the umask takes its bits off, which the kernel does as it makes the file.
+constexpr mode_t kNewFileMode = 0644;
 
 int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
 
@@ -181,7 +183,8 @@ std::string randomHiddenName(const std::string& path) {
 
 // A new, empty file beside the output that no other program sees: nameless (O_TMPFILE) where the
 // file system allows it, so that a killed run leaves nothing behind; otherwise a hidden name,
-// locked at once and checked to be still this run's.
+// locked at once and checked to be still this run's. Its mode is `mode` less the umask; a file
+// that replaces another takes that one's mode afterwards (takeModeAndOwner).
 bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
     const std::string folder = folderToOpen(output.path);
 #ifdef O_TMPFILE
@@ -189,7 +192,6 @@ bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
         const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd >= 0) {
             flock(fd, LOCK_EX | LOCK_NB);
-            fchmod(fd, mode);
             output.destination = FileHandle{fd};
             return true;
         }
@@ -207,7 +209,6 @@ bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
         struct stat named {};
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
             sameFile(opened, named)) {
-            fchmod(fd, mode);
             output.destination = FileHandle{fd};
             output.temporaryPath = name;
             return true;
@@ -320,12 +321,6 @@ Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadli
     return Opening::Ready;
 }
 
-mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0644 & ~mask;
-}
-
 void closeIfOpen(FileHandle& file) {
     if (descriptorOf(file) != kNoFile) close(descriptorOf(file));
     file = FileHandle{kNoFile};
@@ -399,7 +394,7 @@ PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMi
             output.path = endOfLinks(path);
             output.startsEmpty = true;
             removeLeftovers(folderToOpen(output.path));
-            makeTemporaryFile(output, newFileMode());
+            makeTemporaryFile(output, kNewFileMode);
             return output;
         }
         if (S_ISDIR(info.st_mode)) {
