@@ -132,8 +132,8 @@ std::string wholeFilesMessages(const WholeFilesWritten& written, const std::stri
     return messages;
 }
 
-PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
-                          const std::function<bool(PendingOutput&)>& write) {
+PendingOutput writeOutputWhole(const std::function<PendingOutput()>& begin,
+                               const std::function<bool(PendingOutput&)>& write) {
     // Each start over means another writer finished in between; this many in a row is no longer
     // taking turns but a file that someone keeps replacing.
     constexpr int kMostAttempts = 100;

@@ -148,14 +148,13 @@ bool undoFinishedOutput(PendingOutput& output);
 // Closes everything the output holds; a temporary file not put in place is removed.
 void abandonOutput(PendingOutput& output);
 
-// Appends all or nothing: `begin` opens the output (beginOutput with OutputMode::Append, or a
-// stream), `write` puts the new bytes into it and returns false when the output refused some.
-// When another program created the file meanwhile, the append starts over, up to 100 times; then
-// the file counts as held. Returns the last output, abandoned: `problem` is None exactly when the
-// bytes are in place, and `folderNotFlushed` may still warn. An exception from `write` leaves no
-// temporary file behind.
-PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
-                          const std::function<bool(PendingOutput&)>& write);
+// Writes all or nothing: `begin` opens the output (beginOutput, or a stream), `write` puts the
+// new bytes into it and returns false when the output refused some. When another program created
+// the file meanwhile, an append starts over, up to 100 times; then the file counts as held. Returns the last output,
+// abandoned: `problem` is None exactly when the bytes are in place, and `folderNotFlushed` may still warn. An exception
+// from `write` leaves no temporary file behind.
+PendingOutput writeOutputWhole(const std::function<PendingOutput()>& begin,
+                               const std::function<bool(PendingOutput&)>& write);
 
 // The warning for a file in place whose folder could not be flushed: "PATH is in place, but its
 // folder could not be flushed to disk (REASON): it may not survive a power loss".

@@ -483,9 +483,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MessageCase{"StandardOutputFull", "-o - A", "", "/dev/full",
                                 "standard output refused the records: the write failed (No space left on device)"},
                     MessageCase{"NewNameEndsInSlash", "-o nothere/ A", "", "run.out",
-                                "cannot append to \"nothere/\": the name ends in \"/\""},
+                                "cannot write \"nothere/\": the name ends in \"/\""},
                     MessageCase{"FileNameEndsInSlash", "-o CHR.ASM/ A", "", "run.out",
-                                "cannot append to \"CHR.ASM/\": the name ends in \"/\""},
+                                "cannot write \"CHR.ASM/\": the name ends in \"/\""},
                     MessageCase{
                         "FailedRename", "A",
                         std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") + KARUNEL_FAULTS_LIB +
