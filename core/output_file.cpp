@@ -56,7 +56,7 @@ namespace {
 
 PendingOutput openOne(const WholeFile& file) {
     if (file.path == kStandardOutputPath) return standardOutputStream();
-    return beginOutput(file.path.c_str(), OutputMode::Replace, 0);
+    return beginOutput(file.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds);
 }
 
 // Puts back, last first, every finished output in `outputs` before `end`.

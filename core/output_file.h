@@ -81,11 +81,13 @@ enum class OutputMode : std::uint8_t {
 //      Closed <────────┴──────── abandonOutput <────────┘
 //
 // - Writing: `destination` is open: the temporary file (nameless, or named `temporaryPath`), or
-//   the stream when `straightThrough`. `original` is the file being replaced, open (Append: and
-//   locked against other writers) when `replacesFile` and this run may read it; otherwise not open.
-// - Finished: the new file is at `path` and `temporaryPath` is empty. On POSIX `destination` and
-//   `original` stay open (a stream's `destination` is closed) so that undoFinishedOutput can put
-//   the old file back; Windows cannot replace a file it holds open, and closes them.
+//   the stream when `straightThrough`. `original` is the file being replaced, open and locked
+//   against other writers when `replacesFile` and this run may read it; otherwise not open.
+// - Finished: the new file is at `path` and `temporaryPath` is empty. Other writers stay locked
+//   out until the output is closed, so that a set of files is one unit to them. On POSIX
+//   `destination` and `original` stay open (a stream's `destination` is closed), so that
+//   undoFinishedOutput can put the old file back; Windows cannot replace a file it holds open,
+//   and closes them.
 // - Closed: nothing is open (but standard output, which the process keeps), no temporary name is
 //   left and no lock held; `problem` says why when the output was refused or failed.
 enum class OutputStage : std::uint8_t { Closed, Writing, Finished };
@@ -103,10 +105,11 @@ struct PendingOutput {
     std::string path;           // the file that gets the bytes, symbolic links followed
     std::string temporaryPath;  // the temporary file's name; empty while it has none
     OutputMode mode = OutputMode::Replace;
-    bool replacesFile = false;     // a file was there to be replaced when the output began
-    bool straightThrough = false;  // a stream: the bytes go out as they are written
-    bool closeDestination = true;  // false for standard output, which belongs to the process
-    bool startsEmpty = false;      // nothing before the new bytes
+    std::uint32_t waitMilliseconds = 0;  // how long it waits for another writer's lock
+    bool replacesFile = false;           // a file was there to be replaced when the output began
+    bool straightThrough = false;        // a stream: the bytes go out as they are written
+    bool closeDestination = true;        // false for standard output, which belongs to the process
+    bool startsEmpty = false;            // nothing before the new bytes
     OutputProblem problem = OutputProblem::None;
     std::string detail;            // the platform's own words for the last failure
     std::string folderNotFlushed;  // after a finish: the platform's words when the folder flush failed
@@ -116,9 +119,9 @@ struct PendingOutput {
 bool outputStageHolds(const PendingOutput& output);
 
 // Gets `path` ready to be written: follows symbolic links, refuses what cannot take a file (see
-// above), removes leftovers of killed runs from its folder, and for a regular file opens the
-// temporary file (Append: with the file's present content, once the file's lock is had, waiting up
-// to `waitMilliseconds` for it). `problem` and `detail` say why when it cannot; nothing has
+// above), removes leftovers of killed runs from its folder, takes the file's lock, waiting up to
+// `waitMilliseconds` for another writer's, and for a regular file opens the temporary file
+// (Append: with the file's present content). `problem` and `detail` say why when it cannot; nothing has
 // changed on disk then.
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds);
 
@@ -180,7 +183,8 @@ struct WholeFilesWritten {
 
 // Writes each file whole, as beginOutput and finishOutput do; files first, in order, then streams.
 // Every output is checked and every file written and flushed before any takes its place; when one
-// then fails, those already in place are put back. Each file is whole, old or new; the set cannot
+// then fails, those already in place are put back. The files' locks are held until all are in
+// place, so other writers of any of them wait for the whole set. Each file is whole, old or new; the set cannot
 // change in one step, so a kill between two renames leaves some new and some old.
 WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files);
 

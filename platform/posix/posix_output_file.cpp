@@ -1,8 +1,10 @@
 // POSIX binding of writing an output file. The new content goes to a nameless file (O_TMPFILE)
 // in the target's folder, is flushed with fsync, and then gets its name: linkat for a new file,
 // which refuses to replace one another program made meanwhile; for an existing one, linkat to a
-// hidden name and rename over the target. Writers that append take turns through an flock on
-// the target, the same lock the dialogs' in-place append takes. The hidden names are flocked by
+// hidden name and rename over the target. Writers take turns through an flock on the target, the
+// same lock the dialogs' in-place append takes, held until the output is closed: a set of files
+// is one unit to the others. The new file is locked from its start, so it is locked as it
+// takes the old one's place. The hidden names are flocked by
 // their writer from before they exist, so a run that can lock one knows its writer is gone.
 
 #include <dirent.h>
@@ -269,8 +271,8 @@ void takeModeAndOwner(int temporary, const struct stat& replaced) {
     if ((replaced.st_mode & (S_ISUID | S_ISGID)) != 0) fchmod(temporary, replaced.st_mode & 07777);
 }
 
-// The existing regular file `output.path`, opened (Append: locked, then copied into the
-// temporary file).
+// The existing regular file `output.path`, opened and locked against other writers until the
+// output is closed (Append: then copied into the temporary file).
 enum class Opening : std::uint8_t { Ready, Failed, Replaced };
 
 Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadline) {
@@ -296,7 +298,7 @@ Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadli
         close(fd);
         return Opening::Replaced;
     }
-    if (append && !lockBefore(fd, LOCK_EX, deadline)) {
+    if (!lockBefore(fd, LOCK_EX, deadline)) {
         failQuietly(output, OutputProblem::Held, errno);
         close(fd);
         return Opening::Failed;
@@ -362,6 +364,30 @@ int placeTemporary(PendingOutput& output, bool fresh) {
     if (error == 0 && fresh) unlink(output.temporaryPath.c_str());
     if (error == 0) output.temporaryPath.clear();
     return error;
+}
+
+// A file another program made at `output.path` while this one was written: waits for that
+// program's lock on it, held until its whole set of files is in place, and then holds it itself,
+// as if the file had been there from the start. Returns the error, or 0.
+int lockFileMadeMeanwhile(PendingOutput& output) {
+    const LockDeadline deadline = lockDeadlineAfter(output.waitMilliseconds);
+    for (int reopen = 0; reopen < kMostReopens; ++reopen) {
+        const int fd = open(output.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return errno;
+        if (!lockBefore(fd, LOCK_EX, deadline)) {
+            close(fd);
+            return EWOULDBLOCK;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (fstat(fd, &opened) == 0 && stat(output.path.c_str(), &named) == 0 && sameFile(opened, named)) {
+            output.original = FileHandle{fd};
+            output.replacesFile = true;
+            return 0;
+        }
+        close(fd);
+    }
+    return EWOULDBLOCK;
 }
 
 // Whether `output.path` still names the file this output put there.
@@ -447,6 +473,7 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     ignoreSizeLimitSignal();
     PendingOutput output = openOutput(path, mode, waitMilliseconds);
+    output.waitMilliseconds = waitMilliseconds;
     output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
     assert(outputStageHolds(output));
     return output;
@@ -490,10 +517,14 @@ OutputEnd finishOutput(PendingOutput& output) {
     const bool fresh = !output.replacesFile;
     int error = placeTemporary(output, fresh);
     // A file another program made meanwhile: appended to, it must be read first; replaced, it is
-    // replaced as one that was there from the start.
-    if (fresh && error == EEXIST && output.mode == OutputMode::Replace) error = placeTemporary(output, false);
+    // replaced as one that was there from the start, under its lock.
+    if (fresh && error == EEXIST && output.mode == OutputMode::Replace) {
+        error = lockFileMadeMeanwhile(output);
+        if (error == 0) error = placeTemporary(output, false);
+    }
     if (error != 0) {
-        fail(output, error == EEXIST ? OutputProblem::Held : OutputProblem::PlaceFailed, error);
+        const bool held = error == EEXIST || error == EWOULDBLOCK;
+        fail(output, held ? OutputProblem::Held : OutputProblem::PlaceFailed, error);
         abandonOutput(output);
         return fresh && error == EEXIST && output.mode == OutputMode::Append ? OutputEnd::TryAgain : OutputEnd::Failed;
     }

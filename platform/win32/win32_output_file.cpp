@@ -2,7 +2,8 @@
 // the target's folder, flushed with FlushFileBuffers and moved over the target with
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), so a run stopped at any point
 // leaves the old file or the whole new one. Writers take turns through a named mutex per target
-// (the system lets go of it when a run dies); the target itself is held with share mode 0
+// (the system lets go of it when a run dies), held until the output is closed so that a set of
+// files is one unit to the others; the target itself is held with share mode 0
 // meanwhile, which keeps the dialog's own append out as well. The temporary file is held open
 // with share mode 0 by its writer, so a later run that can delete one knows its writer is gone.
 
@@ -20,7 +21,7 @@
 
 // What this binding keeps beside an output.
 struct OutputBindingState {
-    HANDLE guard = nullptr;             // a mutex that keeps other exporters out until the end
+    HANDLE guard = nullptr;             // a mutex that keeps other writers out until the output is closed
     std::uint64_t originalVersion = 0;  // the file's size and write time when it was copied
 };
 
@@ -297,6 +298,7 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     PendingOutput output = openOutput(path, mode, waitMilliseconds);
+    output.waitMilliseconds = waitMilliseconds;
     output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
     assert(outputStageHolds(output));
     return output;
@@ -370,7 +372,6 @@ OutputEnd finishOutput(PendingOutput& output) {
         return overtaken && output.mode == OutputMode::Append ? OutputEnd::TryAgain : OutputEnd::Failed;
     }
     output.temporaryPath.clear();
-    releaseGuard(output);
     output.stage = OutputStage::Finished;
     return OutputEnd::Done;
 }

@@ -2,10 +2,13 @@
 // header and source or the flash image a program uses as they are, whole or not at all, within a
 // budget. What the toolchains make of them is tested in tests/mcu.
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "core/font_format.h"
 #include "export/exporter_process.h"
@@ -259,6 +262,30 @@ TEST_F(LookupFonts, SourceAndHeaderWrittenTogether) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("held.h"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists("held.c"));
+}
+
+// Two runs at once on the same output take turns over the pair: every round ends with the
+// source and header of one run, and both runs succeed.
+TEST_F(LookupFonts, TwoRunsAtOnceLeaveOneRunsPair) {
+    std::filesystem::create_directories("one");
+    std::filesystem::create_directories("two");
+    ASSERT_EQ(runExporter("--lookup -f c -o one/f.c A").status, 0);
+    ASSERT_EQ(runExporter("--lookup -f c -o two/f.c AB").status, 0);
+    const std::pair<Bytes, Bytes> one{readFile("one/f.c"), readFile("one/f.h")};
+    const std::pair<Bytes, Bytes> two{readFile("two/f.c"), readFile("two/f.h")};
+    ASSERT_NE(one.second, two.second);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t first = spawnExporter({"--lookup", "-f", "c", "-o", "f.c", "A"});
+        const pid_t second = spawnExporter({"--lookup", "-f", "c", "-o", "f.c", "AB"});
+        int firstStatus = 0;
+        int secondStatus = 0;
+        waitpid(first, &firstStatus, 0);
+        waitpid(second, &secondStatus, 0);
+        EXPECT_EQ(firstStatus, 0);
+        EXPECT_EQ(secondStatus, 0);
+        const std::pair<Bytes, Bytes> left{readFile("f.c"), readFile("f.h")};
+        ASSERT_TRUE(left == one || left == two) << "round " << round << ": a source and header of different runs";
+    }
 }
 
 struct BadLookup {
