@@ -118,9 +118,10 @@ TEST_F(LookupFonts, OutputDependsOnlyOnTheSet) {
                 runExporter("--lookup -f " + std::string(format) + " -o " + again + " " + selection);
             ASSERT_EQ(run.status, 0) << selection << ": " << run.err;
             if (std::string(format) == "c") {
-                // The source names its header by the file's own name; all else is the same.
+                // The source names its header and itself by the files' own names; all else is the same.
                 std::string source = asString(readFile("again.c"));
-                source.replace(source.find("again.h"), 7, "first.h");
+                for (std::size_t at; (at = source.find("again.")) != std::string::npos;)
+                    source.replace(at, 6, "first.");
                 EXPECT_EQ(source, asString(readFile("first.c"))) << selection;
                 EXPECT_EQ(readFile("again.h"), readFile("first.h")) << selection;
             } else {
@@ -137,12 +138,19 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
     const ExporterRun run = runExporter("--lookup -f c -o out/glyphs.c --name big5_font 啊A");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string header = asString(readFile("out/glyphs.h"));
+    // The stamp is a hash of the tables: 32 bits, as C89 takes them without a warning.
+    const std::size_t stampAt = header.find("#define BIG5_FONT_STAMP ") + 24;
+    const std::string stamp = header.substr(stampAt, header.find('\n', stampAt) - stampAt);
+    EXPECT_EQ(stamp.size(), 12u) << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789ABCDEF", 2), 10u) << stamp;
+    EXPECT_EQ(stamp.substr(0, 2) + stamp.substr(10), "0xUL");
     EXPECT_EQ(header,
               "#ifndef BIG5_FONT_H\n#define BIG5_FONT_H\n#ifdef __SDCC_mcs51\n#define BIG5_FONT_CODE __code\n#else\n"
               "#define BIG5_FONT_CODE\n#endif\n#define BIG5_FONT_ASCII_WIDTH 8\n#define BIG5_FONT_ASCII_HEIGHT 16\n"
               "#define BIG5_FONT_ASCII_BYTES 16\n#define BIG5_FONT_ASCII_COUNT 1\n#define BIG5_FONT_HANZI_WIDTH 16\n"
               "#define BIG5_FONT_HANZI_HEIGHT 16\n#define BIG5_FONT_HANZI_BYTES 32\n#define BIG5_FONT_HANZI_COUNT 1\n"
-              "const unsigned char *big5_font_glyph(unsigned int code);\n#endif\n");
+              "#define BIG5_FONT_STAMP " +
+                  stamp + "\nconst unsigned char *big5_font_glyph(unsigned int code);\n#endif\n");
     const std::string source = asString(readFile("out/glyphs.c"));
     const auto line = [](const Bytes& bytes, std::size_t first, bool last) {
         std::string text = "\n   ";
@@ -160,8 +168,10 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
         "static const unsigned char BIG5_FONT_CODE big5_font_hanzi_glyphs[1UL * 32] = {\n    /* 0xB0A1 '啊' */";
     for (std::size_t at = 0; at < 32; at += 8) han += line(hanzi(0xB0, 0xA1), at, at == 24);
     EXPECT_EQ(source.substr(0, source.find("\nstatic const unsigned char *")),
-              "#include \"glyphs.h\"\n\nstatic const unsigned short BIG5_FONT_CODE big5_font_ascii_codes[1] = {\n"
-              "    0x0041\n};\n" +
+              "#include \"glyphs.h\"\n#if !defined(BIG5_FONT_STAMP) || BIG5_FONT_STAMP != " + stamp +
+                  "\n#error \"glyphs.h and glyphs.c are from different runs: write both again\"\n#endif\n"
+                  "\nstatic const unsigned short BIG5_FONT_CODE big5_font_ascii_codes[1] = {\n"
+                  "    0x0041\n};\n" +
                   ascii +
                   "\n};\n\nstatic const unsigned short BIG5_FONT_CODE big5_font_hanzi_codes[1] = {\n    "
                   "0xB0A1\n};\n" +
