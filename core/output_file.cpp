@@ -27,6 +27,8 @@ const char* outputProblemText(OutputProblem problem) {
             return "the write failed";
         case OutputProblem::PlaceFailed:
             return "the new file could not take its place";
+        case OutputProblem::SameFile:
+            return "it is the same file as another output of this run";
         case OutputProblem::None:
         case OutputProblem::Other:
             break;
@@ -59,6 +61,17 @@ PendingOutput openOne(const WholeFile& file) {
     return beginOutput(file.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds);
 }
 
+// The earlier of `files` that names the same existing file as file `i`, if any.
+std::optional<std::size_t> existingFileBefore(const std::vector<WholeFile>& files, std::size_t i) {
+    if (files[i].path == kStandardOutputPath) return std::nullopt;
+    const auto identity = identityOfPath(files[i].path.c_str());
+    if (!identity) return std::nullopt;
+    for (std::size_t earlier = 0; earlier < i; ++earlier)
+        if (files[earlier].path != kStandardOutputPath && identityOfPath(files[earlier].path.c_str()) == identity)
+            return earlier;
+    return std::nullopt;
+}
+
 // Puts back, last first, every finished output in `outputs` before `end`.
 void undoFinished(std::vector<PendingOutput>& outputs, const std::vector<std::size_t>& finished,
                   WholeFilesWritten& written) {
@@ -82,9 +95,26 @@ WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files) {
         for (PendingOutput& output : outputs) abandonOutput(output);
         return written;
     };
+    // Two outputs that name one file would both land in it, and the first would be lost.
+    const auto refuseSameFile = [&](std::size_t i, std::size_t earlier) {
+        written.failedPath = files[i].path;
+        written.problem = OutputProblem::SameFile;
+        written.detail = files[earlier].path;
+        written.refused = true;
+        for (PendingOutput& output : outputs) abandonOutput(output);
+        return written;
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
+        // An existing file is told by its identity before its lock is taken, which would wait on
+        // the lock this run already holds on it.
+        if (const auto earlier = existingFileBefore(files, i)) return refuseSameFile(i, *earlier);
         outputs.push_back(openOne(files[i]));
         if (outputs[i].problem != OutputProblem::None) return fail(i, true);
+        // A new one by the name its links end in.
+        for (std::size_t earlier = 0; earlier < i; ++earlier)
+            if (!outputs[i].straightThrough && !outputs[earlier].straightThrough &&
+                outputs[i].path == outputs[earlier].path)
+                return refuseSameFile(i, earlier);
     }
     // Every file's bytes are on their way before any takes its place; a stream gets its bytes
     // only when every file is in place, as nothing can take back what a stream was given.

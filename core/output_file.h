@@ -57,6 +57,7 @@ enum class OutputProblem : std::uint8_t {
     NameEndsInSlash,  // only a folder's name may, and the name is no folder
     WriteFailed,
     PlaceFailed,  // the new file could not take the old one's place
+    SameFile,     // another output of the same set names the same file (`detail` names it)
     Other,
 };
 
@@ -182,6 +183,7 @@ struct WholeFilesWritten {
 };
 
 // Writes each file whole, as beginOutput and finishOutput do; files first, in order, then streams.
+// Two paths that name one file (a link to the other, say) are refused before anything is written.
 // Every output is checked and every file written and flushed before any takes its place; when one
 // then fails, those already in place are put back. The files' locks are held until all are in
 // place, so other writers of any of them wait for the whole set. Each file is whole, old or new; the set cannot

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -297,6 +298,33 @@ TEST_F(LookupFonts, TwoRunsAtOnceLeaveOneRunsPair) {
         ASSERT_TRUE(left == one || left == two) << "round " << round << ": a source and header of different runs";
     }
 }
+
+struct OnePlaceCase {
+    const char* name;
+    std::string setup;  // shell commands that make y.c and y.h name one file
+    std::string kept;   // what y.c holds afterwards; empty: it is not made
+};
+
+class OutputPairInOnePlace : public LookupFonts, public testing::WithParamInterface<OnePlaceCase> {};
+
+// A source and header that are one file (one a link to the other) are refused before anything is
+// written: both writes would land in it and the source would be lost.
+TEST_P(OutputPairInOnePlace, IsRefused) {
+    ASSERT_EQ(std::system(("set -e; " + GetParam().setup).c_str()), 0);
+    const ExporterRun run = runExporter("--lookup -f c -o y.c A");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write y.h: it is the same file as another output of this run (y.c)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(asString(readFile("y.c")), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputPairInOnePlace,
+                         testing::Values(OnePlaceCase{"HeaderLinksToSource", "printf old >y.c; ln -s y.c y.h", "old"},
+                                         OnePlaceCase{"SourceLinksToHeader", "printf old >y.h; ln -s y.h y.c", "old"},
+                                         OnePlaceCase{"HardLinks", "printf old >y.c; ln y.c y.h", "old"},
+                                         OnePlaceCase{"LinkToNewSource", "ln -s y.c y.h", ""}),
+                         CaseName());
 
 struct BadLookup {
     const char* name;
