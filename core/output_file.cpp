@@ -143,6 +143,22 @@ WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files) {
     return written;
 }
 
+WholeFilesWritten writeBegunFile(PendingOutput& output, const std::string& path, std::span<const std::uint8_t> bytes) {
+    WholeFilesWritten written;
+    written.refused = output.problem != OutputProblem::None;
+    written.done =
+        !written.refused && writeOutput(output, bytes.data(), bytes.size()) && finishOutput(output) == OutputEnd::Done;
+    if (written.done && !output.folderNotFlushed.empty())
+        written.unflushedFolders.emplace_back(output.path, output.folderNotFlushed);
+    if (!written.done) {
+        written.failedPath = path;
+        written.problem = output.problem;
+        written.detail = output.detail;
+    }
+    abandonOutput(output);
+    return written;
+}
+
 std::string wholeFilesMessages(const WholeFilesWritten& written, const std::string& program) {
     std::string messages;
     if (!written.done) {

@@ -190,6 +190,11 @@ struct WholeFilesWritten {
 // change in one step, so a kill between two renames leaves some new and some old.
 WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files);
 
+// Writes `bytes` whole into `output`, which the caller began (and so held its lock while it read
+// the file, say), puts it in place and closes it. `path` is the name the messages give it.
+// Returns how it went, as writeWholeFiles does for one file.
+WholeFilesWritten writeBegunFile(PendingOutput& output, const std::string& path, std::span<const std::uint8_t> bytes);
+
 // "cannot write PATH: REASON (DETAIL)" for a failed writeWholeFiles, then a line for each file put
 // back or not, and each folder not flushed; every line starts with `program` and ends in "\n".
 std::string wholeFilesMessages(const WholeFilesWritten& written, const std::string& program);
