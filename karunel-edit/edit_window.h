@@ -90,7 +90,11 @@ protected:
 private:
     void makeMenus();
     void updateTitles();
-    bool saveTo(FontTab& tab, const std::string& path);
+    // Saves the tab's font to `path`; with `onlyIf`, only while the file still has that stamp
+    // (otherwise the user is asked first).
+    bool saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf);
+    // Asks whether to replace `path`, which another program has changed or replaced.
+    bool mayReplaceChanged(const std::string& path);
     // Save / Discard / Cancel for a tab with changes; true when it may close.
     bool mayClose(FontTab& tab);
 

@@ -37,9 +37,13 @@ SaveResult exportSelection(const FontDocument& document, const std::vector<std::
             return writeOutput(opened, records.data() + skip, records.size() - skip);
         });
     if (output.problem != OutputProblem::None) {
-        return {false, "cannot append to " + choice.path + ": " + outputFailureText(output.problem, output.detail) +
-                           "; the file is as it was"};
+        return {false,
+                "cannot append to " + choice.path + ": " + outputFailureText(output.problem, output.detail) +
+                    "; the file is as it was",
+                false,
+                {}};
     }
-    if (!output.folderNotFlushed.empty()) return {true, unflushedFolderWarning(choice.path, output.folderNotFlushed)};
-    return {true, {}};
+    if (!output.folderNotFlushed.empty())
+        return {true, unflushedFolderWarning(choice.path, output.folderNotFlushed), false, {}};
+    return {true, {}, false, {}};
 }
