@@ -144,9 +144,10 @@ enum class OutputEnd : std::uint8_t {
 // until abandonOutput; otherwise everything it held is closed.
 OutputEnd finishOutput(PendingOutput& output);
 
-// Puts back what a finished output replaced, from the replaced file kept open, or removes the
-// file it made; only while the path still names the new file. Returns whether it is as it was
-// (always false for a stream, and on Windows for a replaced file).
+// Puts back what a finished output replaced (POSIX: from the replaced file kept open; Windows:
+// from a hidden second name of it, where the file system has hard links), or removes the file it
+// made; only while the path still names the new file. Returns whether it is as it was (always
+// false for a stream).
 bool undoFinishedOutput(PendingOutput& output);
 
 // Closes everything the output holds; a temporary file not put in place is removed.

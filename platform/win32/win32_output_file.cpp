@@ -23,6 +23,7 @@
 struct OutputBindingState {
     HANDLE guard = nullptr;             // a mutex that keeps other writers out until the output is closed
     std::uint64_t originalVersion = 0;  // the file's size and write time when it was copied
+    std::wstring replacedKept;          // after a finish: a hidden second name of the replaced file
 };
 
 namespace {
@@ -198,13 +199,32 @@ void removeLeftovers(const std::wstring& folder) {
     FindClose(search);
 }
 
+// A hidden name beside `fullPath` of the kind isOurTemporaryName knows, the `attempt`th try.
+std::wstring hiddenNameBeside(const std::wstring& fullPath, DWORD attempt) {
+    const std::wstring folder = folderOf(fullPath);
+    return folder + L"." + fullPath.substr(folder.size()) + L".karunel-" + std::to_wstring(GetCurrentProcessId()) +
+           L"-" + std::to_wstring(GetTickCount64() + attempt);
+}
+
+// Gives the file at `target`, about to be replaced, a hidden second name (a hard link, which
+// copies nothing), so that undoFinishedOutput can move it back. Where the file system has no
+// hard links there is none, and an undo says it could not.
+void keepReplacedFile(PendingOutput& output, const std::wstring& target) {
+    for (DWORD attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = hiddenNameBeside(target, attempt);
+        if (CreateHardLinkW(name.c_str(), target.c_str(), nullptr)) {
+            output.binding->replacedKept = name;
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return;
+    }
+}
+
 bool makeTemporaryFile(PendingOutput& output, const std::wstring& fullPath) {
     const std::wstring folder = folderOf(fullPath);
-    const std::wstring base = fullPath.substr(folder.size());
     removeLeftovers(folder);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring name = folder + L"." + base + L".karunel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(GetTickCount64() + attempt);
+        const std::wstring name = hiddenNameBeside(fullPath, attempt);
         HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -360,6 +380,7 @@ OutputEnd finishOutput(PendingOutput& output) {
         abandonOutput(output);
         return OutputEnd::TryAgain;
     }
+    if (!fresh) keepReplacedFile(output, target);
     // Only an append must not replace a file another program made meanwhile.
     const bool replace = !fresh || output.mode == OutputMode::Replace;
     const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH;
@@ -376,15 +397,28 @@ OutputEnd finishOutput(PendingOutput& output) {
     return OutputEnd::Done;
 }
 
-// What was replaced is gone once MoveFileExW has put the new file in its place, and nothing on
-// Windows writes two files that would need it back.
-bool undoFinishedOutput(PendingOutput&) { return false; }
+bool undoFinishedOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Finished);
+    if (output.straightThrough) return false;
+    // The mutex is still held, so the file at the path is the one this output put there.
+    const std::wstring target = wideFromUtf8(output.path);
+    if (!output.replacesFile) return DeleteFileW(target.c_str()) != 0;
+    std::wstring& kept = output.binding->replacedKept;
+    if (kept.empty() || !MoveFileExW(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    kept.clear();
+    return true;
+}
 
 void abandonOutput(PendingOutput& output) {
     if (output.closeDestination) closeIfOpen(output.destination);
     closeIfOpen(output.original);
     if (!output.temporaryPath.empty()) DeleteFileW(wideFromUtf8(output.temporaryPath).c_str());
     output.temporaryPath.clear();
+    if (output.binding && !output.binding->replacedKept.empty()) {
+        DeleteFileW(output.binding->replacedKept.c_str());
+        output.binding->replacedKept.clear();
+    }
     releaseGuard(output);
     output.stage = OutputStage::Closed;
     assert(outputStageHolds(output));
