@@ -398,58 +398,61 @@ bool stillOurs(const PendingOutput& output) {
            sameFile(ours, named);
 }
 
-// beginOutput without the stage: the output as it is opened, or refused.
+// The output of a name `stat` found no file at (`error`): a new file, or the missing end of a
+// symbolic link, made whole at the finish; or why it cannot be one.
+PendingOutput beginNewFile(const char* path, int error, OutputMode mode) {
+    PendingOutput output = unopened();
+    output.mode = mode;
+    const std::string_view given(path);
+    if ((error == ENOENT || error == ENOTDIR) && !given.empty() && given.back() == '/') {
+        output.problem = OutputProblem::NameEndsInSlash;
+        return output;
+    }
+    if (error != ENOENT) {
+        failQuietly(output, problemOfError(error), error);
+        return output;
+    }
+    output.path = endOfLinks(path);
+    output.startsEmpty = true;
+    removeLeftovers(folderToOpen(output.path));
+    makeTemporaryFile(output, kNewFileMode);
+    return output;
+}
+
+// The output of a node that is no regular file: a stream, or why it cannot take one.
+PendingOutput beginNode(const char* path, const struct stat& info, OutputMode mode) {
+    PendingOutput output = unopened();
+    output.mode = mode;
+    if (S_ISDIR(info.st_mode)) {
+        output.problem = OutputProblem::Directory;
+        return output;
+    }
+    output.path = path;
+    if (S_ISSOCK(info.st_mode))
+        output.problem = OutputProblem::Socket;
+    else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
+        openStream(output, path);
+    else
+        output.problem = OutputProblem::Device;
+    return output;
+}
+
+// beginOutput without the stage: the output as it is opened, or refused. An existing file that
+// another writer replaces while this one waits for its lock is opened again.
 PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     const LockDeadline deadline = lockDeadlineAfter(waitMilliseconds);
-    const std::string_view given(path);
     for (int reopen = 0; reopen < kMostReopens; ++reopen) {
+        struct stat info {};
+        if (stat(path, &info) != 0) return beginNewFile(path, errno, mode);
+        if (!S_ISREG(info.st_mode)) return beginNode(path, info, mode);
         PendingOutput output = unopened();
         output.mode = mode;
-        struct stat info {};
-        if (stat(path, &info) != 0) {
-            const int error = errno;
-            if ((error == ENOENT || error == ENOTDIR) && !given.empty() && given.back() == '/') {
-                output.problem = OutputProblem::NameEndsInSlash;
-                return output;
-            }
-            if (error != ENOENT) {
-                failQuietly(output, problemOfError(error), error);
-                return output;
-            }
-            // A new file, or the missing end of a symbolic link: made whole at the finish.
-            output.path = endOfLinks(path);
-            output.startsEmpty = true;
-            removeLeftovers(folderToOpen(output.path));
-            makeTemporaryFile(output, kNewFileMode);
-            return output;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            output.problem = OutputProblem::Directory;
-            return output;
-        }
-        if (!S_ISREG(info.st_mode)) {
-            output.path = path;
-            if (S_ISSOCK(info.st_mode))
-                output.problem = OutputProblem::Socket;
-            else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
-                openStream(output, path);
-            else
-                output.problem = OutputProblem::Device;
-            return output;
-        }
         char resolved[PATH_MAX];
         output.path = realpath(path, resolved) != nullptr ? std::string(resolved) : std::string(path);
         removeLeftovers(folderToOpen(output.path));
-        switch (openExisting(output, mode, deadline)) {
-            case Opening::Ready:
-                return output;
-            case Opening::Failed:
-                abandonOutput(output);
-                return output;
-            case Opening::Replaced:
-                abandonOutput(output);
-                continue;
-        }
+        const Opening opening = openExisting(output, mode, deadline);
+        if (opening != Opening::Ready) abandonOutput(output);
+        if (opening != Opening::Replaced) return output;
     }
     PendingOutput output = unopened();
     output.problem = OutputProblem::Held;

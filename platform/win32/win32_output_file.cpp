@@ -240,6 +240,53 @@ bool makeTemporaryFile(PendingOutput& output, const std::wstring& fullPath) {
     return fail(output, OutputProblem::Other, ERROR_FILE_EXISTS);
 }
 
+// Waits up to `waitMilliseconds` for the mutex of the target `full` and keeps it in the output.
+// False, with the output refused as held, when another writer kept it that long.
+bool takeTargetMutex(PendingOutput& output, const std::wstring& full, std::uint32_t waitMilliseconds) {
+    HANDLE mutex = targetMutex(full);
+    if (mutex == nullptr) return true;
+    const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        output.problem = OutputProblem::Held;
+        return false;
+    }
+    output.binding->guard = mutex;
+    return true;
+}
+
+// The target `wide` opened without sharing, once other openers let it go; not open for a file
+// that is not there yet, and then also with the output refused when it cannot be one.
+HANDLE openTarget(PendingOutput& output, const std::wstring& wide, ULONGLONG deadline) {
+    HANDLE target = openBefore(deadline, [&] {
+        return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    });
+    DWORD error = GetLastError();
+    const bool endsInSlash = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
+    if (target == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND && endsInSlash) error = ERROR_INVALID_NAME;
+    if (target == INVALID_HANDLE_VALUE && error != ERROR_FILE_NOT_FOUND)
+        fail(output, problemOfError(error, wide), error);
+    return target;
+}
+
+// Notes what the output replaces, the open `target`: its version and, for an append, its content
+// in the temporary file.
+void beginReplacing(PendingOutput& output, HANDLE target, OutputMode mode) {
+    output.replacesFile = true;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(target, &size);
+    output.startsEmpty = mode == OutputMode::Replace || size.QuadPart == 0;
+    FILETIME written{};
+    GetFileTime(target, nullptr, nullptr, &written);
+    output.binding->originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
+    DWORD error = 0;
+    if (mode == OutputMode::Append && !copyContent(target, handleOf(output.destination), error)) {
+        fail(output, OutputProblem::WriteFailed, error);
+        abandonOutput(output);
+    }
+}
+
 // beginOutput without the stage: the output as it is opened, or refused.
 PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     PendingOutput output;
@@ -251,33 +298,13 @@ PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMi
     const std::wstring wide = wideFromUtf8(path);
     const std::wstring full = fullPathOf(wide);
     output.path = utf8FromWide(full);
-
-    HANDLE mutex = targetMutex(full);
-    if (mutex != nullptr) {
-        const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-            CloseHandle(mutex);
-            output.problem = OutputProblem::Held;
-            return output;
-        }
-        output.binding->guard = mutex;
-    }
-
-    HANDLE target = openBefore(deadline, [&] {
-        return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    });
-    DWORD error = GetLastError();
-    const bool endsInSlash = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
-    if (target == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND && endsInSlash) error = ERROR_INVALID_NAME;
-    if (target == INVALID_HANDLE_VALUE && error != ERROR_FILE_NOT_FOUND) {
-        fail(output, problemOfError(error, wide), error);
+    if (!takeTargetMutex(output, full, waitMilliseconds)) return output;
+    HANDLE target = openTarget(output, wide, deadline);
+    if (output.problem != OutputProblem::None ||
+        (target != INVALID_HANDLE_VALUE && GetFileType(target) != FILE_TYPE_DISK)) {
+        // A stream needs no turn: nothing is put in its place.
         releaseGuard(output);
-        return output;
-    }
-    if (target != INVALID_HANDLE_VALUE && GetFileType(target) != FILE_TYPE_DISK) {
-        releaseGuard(output);
-        openStream(output, target);
+        if (target != INVALID_HANDLE_VALUE) openStream(output, target);
         return output;
     }
     output.original = fileHandleOf(target);
@@ -285,21 +312,10 @@ PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMi
         abandonOutput(output);
         return output;
     }
-    if (target == INVALID_HANDLE_VALUE) {
+    if (target == INVALID_HANDLE_VALUE)
         output.startsEmpty = true;
-        return output;
-    }
-    output.replacesFile = true;
-    LARGE_INTEGER size{};
-    GetFileSizeEx(target, &size);
-    output.startsEmpty = mode == OutputMode::Replace || size.QuadPart == 0;
-    FILETIME written{};
-    GetFileTime(target, nullptr, nullptr, &written);
-    output.binding->originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
-    if (mode == OutputMode::Append && !copyContent(target, handleOf(output.destination), error)) {
-        fail(output, OutputProblem::WriteFailed, error);
-        abandonOutput(output);
-    }
+    else
+        beginReplacing(output, target, mode);
     return output;
 }
 
