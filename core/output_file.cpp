@@ -1,6 +1,7 @@
 #include "core/output_file.h"
 
 #include <algorithm>
+#include <cassert>
 
 const char* outputProblemText(OutputProblem problem) {
     switch (problem) {
@@ -26,11 +27,27 @@ const char* outputProblemText(OutputProblem problem) {
             return "the write failed";
         case OutputProblem::PlaceFailed:
             return "the new file could not take its place";
+        case OutputProblem::SameFile:
+            return "it is the same file as another output of this run";
         case OutputProblem::None:
         case OutputProblem::Other:
             break;
     }
     return "it cannot be opened";
+}
+
+bool outputStageHolds(const PendingOutput& output) {
+    switch (output.stage) {
+        case OutputStage::Writing:
+            return isOpen(output.destination) && (!output.straightThrough || !isOpen(output.original)) &&
+                   (!isOpen(output.original) || output.replacesFile);
+        case OutputStage::Finished:
+            return output.temporaryPath.empty() && output.problem == OutputProblem::None;
+        case OutputStage::Closed:
+            return (!output.closeDestination || !isOpen(output.destination)) && !isOpen(output.original) &&
+                   output.temporaryPath.empty();
+    }
+    return false;
 }
 
 std::string outputFailureText(OutputProblem problem, const std::string& detail) {
@@ -41,7 +58,18 @@ namespace {
 
 PendingOutput openOne(const WholeFile& file) {
     if (file.path == kStandardOutputPath) return standardOutputStream();
-    return beginOutput(file.path.c_str(), OutputMode::Replace, 0);
+    return beginOutput(file.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds);
+}
+
+// The earlier of `files` that names the same existing file as file `i`, if any.
+std::optional<std::size_t> existingFileBefore(const std::vector<WholeFile>& files, std::size_t i) {
+    if (files[i].path == kStandardOutputPath) return std::nullopt;
+    const auto identity = identityOfPath(files[i].path.c_str());
+    if (!identity) return std::nullopt;
+    for (std::size_t earlier = 0; earlier < i; ++earlier)
+        if (files[earlier].path != kStandardOutputPath && identityOfPath(files[earlier].path.c_str()) == identity)
+            return earlier;
+    return std::nullopt;
 }
 
 // Puts back, last first, every finished output in `outputs` before `end`.
@@ -67,9 +95,26 @@ WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files) {
         for (PendingOutput& output : outputs) abandonOutput(output);
         return written;
     };
+    // Two outputs that name one file would both land in it, and the first would be lost.
+    const auto refuseSameFile = [&](std::size_t i, std::size_t earlier) {
+        written.failedPath = files[i].path;
+        written.problem = OutputProblem::SameFile;
+        written.detail = files[earlier].path;
+        written.refused = true;
+        for (PendingOutput& output : outputs) abandonOutput(output);
+        return written;
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
+        // An existing file is told by its identity before its lock is taken, which would wait on
+        // the lock this run already holds on it.
+        if (const auto earlier = existingFileBefore(files, i)) return refuseSameFile(i, *earlier);
         outputs.push_back(openOne(files[i]));
         if (outputs[i].problem != OutputProblem::None) return fail(i, true);
+        // A new one by the name its links end in.
+        for (std::size_t earlier = 0; earlier < i; ++earlier)
+            if (!outputs[i].straightThrough && !outputs[earlier].straightThrough &&
+                outputs[i].path == outputs[earlier].path)
+                return refuseSameFile(i, earlier);
     }
     // Every file's bytes are on their way before any takes its place; a stream gets its bytes
     // only when every file is in place, as nothing can take back what a stream was given.
@@ -98,6 +143,22 @@ WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files) {
     return written;
 }
 
+WholeFilesWritten writeBegunFile(PendingOutput& output, const std::string& path, std::span<const std::uint8_t> bytes) {
+    WholeFilesWritten written;
+    written.refused = output.problem != OutputProblem::None;
+    written.done =
+        !written.refused && writeOutput(output, bytes.data(), bytes.size()) && finishOutput(output) == OutputEnd::Done;
+    if (written.done && !output.folderNotFlushed.empty())
+        written.unflushedFolders.emplace_back(output.path, output.folderNotFlushed);
+    if (!written.done) {
+        written.failedPath = path;
+        written.problem = output.problem;
+        written.detail = output.detail;
+    }
+    abandonOutput(output);
+    return written;
+}
+
 std::string wholeFilesMessages(const WholeFilesWritten& written, const std::string& program) {
     std::string messages;
     if (!written.done) {
@@ -117,8 +178,8 @@ std::string wholeFilesMessages(const WholeFilesWritten& written, const std::stri
     return messages;
 }
 
-PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
-                          const std::function<bool(PendingOutput&)>& write) {
+PendingOutput writeOutputWhole(const std::function<PendingOutput()>& begin,
+                               const std::function<bool(PendingOutput&)>& write) {
     // Each start over means another writer finished in between; this many in a row is no longer
     // taking turns but a file that someone keeps replacing.
     constexpr int kMostAttempts = 100;

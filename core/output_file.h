@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,7 @@ enum class OutputProblem : std::uint8_t {
     NameEndsInSlash,  // only a folder's name may, and the name is no folder
     WriteFailed,
     PlaceFailed,  // the new file could not take the old one's place
+    SameFile,     // another output of the same set names the same file (`detail` names it)
     Other,
 };
 
@@ -71,28 +73,56 @@ enum class OutputMode : std::uint8_t {
               // (the dialogs' in-place append among them) take turns through a lock on it
 };
 
+// Where an output is in its life, and which fields hold in each stage (outputStageHolds checks
+// them in the functions below):
+//
+//   beginOutput ──> Writing ──── finishOutput ────> Finished
+//        │ refused     │ a failed finish                │
+//        v             v                                │
+//      Closed <────────┴──────── abandonOutput <────────┘
+//
+// - Writing: `destination` is open: the temporary file (nameless, or named `temporaryPath`), or
+//   the stream when `straightThrough`. `original` is the file being replaced, open and locked
+//   against other writers when `replacesFile` and this run may read it; otherwise not open.
+// - Finished: the new file is at `path` and `temporaryPath` is empty. Other writers stay locked
+//   out until the output is closed, so that a set of files is one unit to them. On POSIX
+//   `destination` and `original` stay open (a stream's `destination` is closed), so that
+//   undoFinishedOutput can put the old file back; Windows cannot replace a file it holds open,
+//   and closes them.
+// - Closed: nothing is open (but standard output, which the process keeps), no temporary name is
+//   left and no lock held; `problem` says why when the output was refused or failed.
+enum class OutputStage : std::uint8_t { Closed, Writing, Finished };
+
+// What a binding keeps beside an output that the others have no use for (Windows: the writers'
+// mutex and the backup of a replaced file); defined by the binding, none on POSIX.
+struct OutputBindingState;
+
 // An output being written.
 struct PendingOutput {
-    FileHandle destination;             // where the bytes go now
-    FileHandle original;                // the file being replaced; not open for a new file
-    std::intptr_t guard = 0;            // Windows: a mutex that keeps other exporters out until the end
-    std::uint64_t originalVersion = 0;  // Windows: the file's size and write time when it was copied
-    std::string path;                   // the file that gets the bytes, symbolic links followed
-    std::string temporaryPath;          // the temporary file's name; empty while it has none
+    OutputStage stage = OutputStage::Closed;
+    FileHandle destination;  // where the bytes go now
+    FileHandle original;     // the file being replaced; not open for a new file
+    std::shared_ptr<OutputBindingState> binding;
+    std::string path;           // the file that gets the bytes, symbolic links followed
+    std::string temporaryPath;  // the temporary file's name; empty while it has none
     OutputMode mode = OutputMode::Replace;
-    bool replacesFile = false;     // a file was there to be replaced when the output began
-    bool straightThrough = false;  // a stream: the bytes go out as they are written
-    bool closeDestination = true;  // false for standard output, which belongs to the process
-    bool startsEmpty = false;      // nothing before the new bytes
+    std::uint32_t waitMilliseconds = 0;  // how long it waits for another writer's lock
+    bool replacesFile = false;           // a file was there to be replaced when the output began
+    bool straightThrough = false;        // a stream: the bytes go out as they are written
+    bool closeDestination = true;        // false for standard output, which belongs to the process
+    bool startsEmpty = false;            // nothing before the new bytes
     OutputProblem problem = OutputProblem::None;
     std::string detail;            // the platform's own words for the last failure
     std::string folderNotFlushed;  // after a finish: the platform's words when the folder flush failed
 };
 
+// Whether the fields of `output` are what its stage says (see above), for asserts.
+bool outputStageHolds(const PendingOutput& output);
+
 // Gets `path` ready to be written: follows symbolic links, refuses what cannot take a file (see
-// above), removes leftovers of killed runs from its folder, and for a regular file opens the
-// temporary file (Append: with the file's present content, once the file's lock is had, waiting up
-// to `waitMilliseconds` for it). `problem` and `detail` say why when it cannot; nothing has
+// above), removes leftovers of killed runs from its folder, takes the file's lock, waiting up to
+// `waitMilliseconds` for another writer's, and for a regular file opens the temporary file
+// (Append: with the file's present content). `problem` and `detail` say why when it cannot; nothing has
 // changed on disk then.
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds);
 
@@ -114,22 +144,22 @@ enum class OutputEnd : std::uint8_t {
 // until abandonOutput; otherwise everything it held is closed.
 OutputEnd finishOutput(PendingOutput& output);
 
-// Puts back what a finished output replaced, from the replaced file kept open, or removes the
-// file it made; only while the path still names the new file. Returns whether it is as it was
-// (always false for a stream, and on Windows for a replaced file).
+// Puts back what a finished output replaced (POSIX: from the replaced file kept open; Windows:
+// from a hidden second name of it, where the file system has hard links), or removes the file it
+// made; only while the path still names the new file. Returns whether it is as it was (always
+// false for a stream).
 bool undoFinishedOutput(PendingOutput& output);
 
 // Closes everything the output holds; a temporary file not put in place is removed.
 void abandonOutput(PendingOutput& output);
 
-// Appends all or nothing: `begin` opens the output (beginOutput with OutputMode::Append, or a
-// stream), `write` puts the new bytes into it and returns false when the output refused some.
-// When another program created the file meanwhile, the append starts over, up to 100 times; then
-// the file counts as held. Returns the last output, abandoned: `problem` is None exactly when the
-// bytes are in place, and `folderNotFlushed` may still warn. An exception from `write` leaves no
-// temporary file behind.
-PendingOutput appendWhole(const std::function<PendingOutput()>& begin,
-                          const std::function<bool(PendingOutput&)>& write);
+// Writes all or nothing: `begin` opens the output (beginOutput, or a stream), `write` puts the
+// new bytes into it and returns false when the output refused some. When another program created
+// the file meanwhile, an append starts over, up to 100 times; then the file counts as held. Returns the last output,
+// abandoned: `problem` is None exactly when the bytes are in place, and `folderNotFlushed` may still warn. An exception
+// from `write` leaves no temporary file behind.
+PendingOutput writeOutputWhole(const std::function<PendingOutput()>& begin,
+                               const std::function<bool(PendingOutput&)>& write);
 
 // The warning for a file in place whose folder could not be flushed: "PATH is in place, but its
 // folder could not be flushed to disk (REASON): it may not survive a power loss".
@@ -154,10 +184,17 @@ struct WholeFilesWritten {
 };
 
 // Writes each file whole, as beginOutput and finishOutput do; files first, in order, then streams.
+// Two paths that name one file (a link to the other, say) are refused before anything is written.
 // Every output is checked and every file written and flushed before any takes its place; when one
-// then fails, those already in place are put back. Each file is whole, old or new; the set cannot
+// then fails, those already in place are put back. The files' locks are held until all are in
+// place, so other writers of any of them wait for the whole set. Each file is whole, old or new; the set cannot
 // change in one step, so a kill between two renames leaves some new and some old.
 WholeFilesWritten writeWholeFiles(const std::vector<WholeFile>& files);
+
+// Writes `bytes` whole into `output`, which the caller began (and so held its lock while it read
+// the file, say), puts it in place and closes it. `path` is the name the messages give it.
+// Returns how it went, as writeWholeFiles does for one file.
+WholeFilesWritten writeBegunFile(PendingOutput& output, const std::string& path, std::span<const std::uint8_t> bytes);
 
 // "cannot write PATH: REASON (DETAIL)" for a failed writeWholeFiles, then a line for each file put
 // back or not, and each folder not flushed; every line starts with `program` and ends in "\n".

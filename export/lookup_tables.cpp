@@ -1,6 +1,7 @@
 #include "export/lookup_tables.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 #include "core/ascii_case.h"
@@ -152,6 +153,38 @@ bool isCIdentifier(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
+std::uint32_t lookupStamp(const LookupTables& tables) {
+    std::uint32_t hash = 2166136261u;
+    const auto add = [&hash](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            hash ^= (value >> (8 * i)) & 0xFFu;
+            hash *= 16777619u;  // unsigned 32-bit wrap-around, on purpose
+        }
+    };
+    add(static_cast<std::uint32_t>(tables.key), 1);
+    for (const LookupFont* font : {&tables.ascii, &tables.hanzi}) {
+        add(font->width, 4);
+        add(font->height, 4);
+        add(font->glyphBytes, 4);
+        add(static_cast<std::uint32_t>(font->codes.size()), 4);
+        for (const std::uint16_t code : font->codes) add(code, 2);
+        for (const std::uint8_t byte : font->glyphs) add(byte, 1);
+    }
+    return hash;
+}
+
+namespace {
+
+// The stamp as a C literal: 32 bits fit an unsigned long in every C, where a 64-bit literal
+// would warn under C89.
+std::string stampLiteral(const LookupTables& tables) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lXUL", static_cast<unsigned long>(lookupStamp(tables)));
+    return text;
+}
+
+}  // namespace
+
 std::string lookupHeader(const LookupTables& tables, std::string_view nameText) {
     const std::string name(nameText);
     const std::string macro = asciiUpper(name);
@@ -165,6 +198,7 @@ std::string lookupHeader(const LookupTables& tables, std::string_view nameText) 
         out += "#define " + size + "_BYTES " + std::to_string(font.glyphBytes) + "\n";
         out += "#define " + size + "_COUNT " + std::to_string(font.codes.size()) + "\n";
     }
+    out += "#define " + macro + "_STAMP " + stampLiteral(tables) + "\n";
     out += "const unsigned char *" + name + "_glyph(unsigned int code);\n#endif\n";
     return out;
 }
@@ -173,6 +207,13 @@ std::string lookupSource(const LookupTables& tables, std::string_view nameText, 
     const std::string name(nameText);
     const std::string macro = asciiUpper(name);
     std::string out = "#include \"" + std::string(headerName) + "\"\n";
+    // The two files cannot take their places in one step: a header left from another run is
+    // caught here, at the build, rather than in the glyphs on the display.
+    std::string sourceName(headerName);
+    if (sourceName.size() >= 2 && sourceName.compare(sourceName.size() - 2, 2, ".h") == 0) sourceName.back() = 'c';
+    out += "#if !defined(" + macro + "_STAMP) || " + macro + "_STAMP != " + stampLiteral(tables) + "\n";
+    out += "#error \"" + std::string(headerName) + " and " + sourceName +
+           " are from different runs: write both again\"\n#endif\n";
     putCFont(tables.ascii, LookupFontId::Ascii, tables.key, name, macro, out);
     putCFont(tables.hanzi, LookupFontId::Hanzi, tables.key, name, macro, out);
     const bool ascii = !tables.ascii.codes.empty();

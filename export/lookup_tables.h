@@ -70,13 +70,18 @@ std::uint64_t lookupDataBytes(const LookupTables& tables);
 // True when `name` can start C identifiers: a letter or '_', then letters, digits and '_'.
 bool isCIdentifier(std::string_view name);
 
-// The header of the tables: the fonts' sizes as macros and NAME_glyph's declaration. Identifiers
-// start with `name`, macros with it in capitals.
+// A 32-bit hash of everything the tables hold (FNV-1a), the same for the same tables: what tells
+// a header and a source of one run from those of two.
+std::uint32_t lookupStamp(const LookupTables& tables);
+
+// The header of the tables: the fonts' sizes as macros, NAME_STAMP (lookupStamp) and NAME_glyph's
+// declaration. Identifiers start with `name`, macros with it in capitals.
 std::string lookupHeader(const LookupTables& tables, std::string_view name);
 
-// The source of the tables, which includes `headerName`: each font's code table and glyphs, in
-// code memory on SDCC's 8051 and const elsewhere, and NAME_glyph, which finds a code's glyph by
-// binary search and returns a null pointer for a code it does not hold.
+// The source of the tables, which includes `headerName` and stops the compiler with an #error
+// when that header's NAME_STAMP is not its own (a header of another run): each font's code table
+// and glyphs, in code memory on SDCC's 8051 and const elsewhere, and NAME_glyph, which finds a
+// code's glyph by binary search and returns a null pointer for a code it does not hold.
 std::string lookupSource(const LookupTables& tables, std::string_view name, std::string_view headerName);
 
 // The flash image of the tables (docs/flash-image.md): little-endian, every table 4-byte aligned.

@@ -246,8 +246,20 @@ void EditWindow::open() {
     if (!path.isEmpty()) openFont(path);
 }
 
-bool EditWindow::saveTo(FontTab& tab, const std::string& path) {
-    const SaveResult result = saveFontDocument(tab.document(), path);
+bool EditWindow::mayReplaceChanged(const std::string& path) {
+    const QString text = QString::fromStdString(path) +
+                         " is no longer the file that was opened: another program has changed or replaced it "
+                         "(or removed it). Replace it with the font as it is here?";
+    return prompts_.ask(this, text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+bool EditWindow::saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf) {
+    SaveResult result = saveFontDocument(tab.document(), path, onlyIf);
+    // Another program saved it in the moment before this save took the file's lock.
+    if (result.changedMeanwhile) {
+        if (!mayReplaceChanged(path)) return false;
+        result = saveFontDocument(tab.document(), path);
+    }
     if (!result.saved) {
         prompts_.tell(this, QString::fromStdString(result.message));
         return false;
@@ -264,13 +276,10 @@ bool EditWindow::save() {
     FontTab* tab = currentTab();
     if (!tab) return false;
     const FontDocument& document = tab->document();
-    if (changedOnDisk(document)) {
-        const QString text = QString::fromStdString(document.path) +
-                             " is no longer the file that was opened: another program has changed or replaced it "
-                             "(or removed it). Replace it with the font as it is here?";
-        if (prompts_.ask(this, text, QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) return false;
-    }
-    return saveTo(*tab, document.path);
+    const bool changed = changedOnDisk(document);
+    if (changed && !mayReplaceChanged(document.path)) return false;
+    // The stamp is checked again under the file's lock, as the file is replaced.
+    return saveTo(*tab, document.path, changed ? std::nullopt : document.loaded);
 }
 
 bool EditWindow::saveAs() {
@@ -278,7 +287,7 @@ bool EditWindow::saveAs() {
     if (!tab) return false;
     const QString path = prompts_.savePath(this, QString::fromStdString(tab->document().path));
     if (path.isEmpty()) return false;
-    return saveTo(*tab, path.toStdString());
+    return saveTo(*tab, path.toStdString(), std::nullopt);
 }
 
 bool EditWindow::mayClose(FontTab& tab) {

@@ -100,7 +100,11 @@ private:
     QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& keys,
                         const std::function<void()>& handler);
     void updateTitles();
-    bool saveTo(FontTab& tab, const std::string& path);
+    // Saves the tab's font to `path`; with `onlyIf`, only while the file still has that stamp
+    // (otherwise the user is asked first).
+    bool saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf);
+    // Asks whether to replace `path`, which another program has changed or replaced.
+    bool mayReplaceChanged(const std::string& path);
     // Save / Discard / Cancel for a tab with changes; true when it may close.
     bool mayClose(FontTab& tab);
 

@@ -74,16 +74,27 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
     return chosen;
 }
 
-SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    PendingOutput output = beginOutput(path.c_str(), OutputMode::Replace, 0);
+SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         const std::optional<FileStamp>& onlyIf) {
+    PendingOutput output = beginOutput(path.c_str(), OutputMode::Replace, kLockWaitMilliseconds);
     const auto failure = [&path](const PendingOutput& failed) {
-        return SaveResult{false, "cannot write " + path + ": " + outputFailureText(failed.problem, failed.detail) +
-                                     "; the font is as it was"};
+        return SaveResult{false,
+                          "cannot write " + path + ": " + outputFailureText(failed.problem, failed.detail) +
+                              "; the font is as it was",
+                          false,
+                          {}};
     };
     if (output.problem != OutputProblem::None) return failure(output);
     if (output.straightThrough) {
         abandonOutput(output);
-        return SaveResult{false, "cannot write " + path + ": it is not a regular file"};
+        return SaveResult{false, "cannot write " + path + ": it is not a regular file", false, {}};
+    }
+    // The file's lock is held from here to the rename: a save of another window waits, and then
+    // finds the file changed.
+    if (onlyIf && stampOf(path) != onlyIf) {
+        abandonOutput(output);
+        return SaveResult{
+            false, path + " is no longer the file that was opened: another program has changed it", true, {}};
     }
     if (!writeOutput(output, bytes.data(), bytes.size())) {
         SaveResult result = failure(output);
@@ -91,19 +102,21 @@ SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t
         return result;
     }
     const OutputEnd end = finishOutput(output);
-    SaveResult result{end == OutputEnd::Done, {}};
+    SaveResult result{end == OutputEnd::Done, {}, false, {}};
     if (!result.saved) result = failure(output);
     if (result.saved && !output.folderNotFlushed.empty())
         result.message = unflushedFolderWarning(path, output.folderNotFlushed);
+    // Stamped while the lock still keeps other writers out: the stamp is this save's file.
+    if (result.saved) result.stamp = stampOf(path);
     abandonOutput(output);
     return result;
 }
 
-SaveResult saveFontDocument(FontDocument& document, const std::string& path) {
-    SaveResult result = saveFontBytes(path, document.bytes);
+SaveResult saveFontDocument(FontDocument& document, const std::string& path, const std::optional<FileStamp>& onlyIf) {
+    SaveResult result = saveFontBytes(path, document.bytes, onlyIf);
     if (!result.saved) return result;
     document.path = path;
-    document.loaded = stampOf(path);
+    document.loaded = result.stamp;
     return result;
 }
 

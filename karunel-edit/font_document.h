@@ -49,16 +49,22 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
 // How a save went.
 struct SaveResult {
     bool saved = false;
-    std::string message;  // why not; after a save, a warning (the folder not flushed) or empty
+    std::string message;             // why not; after a save, a warning (the folder not flushed) or empty
+    bool changedMeanwhile = false;   // not saved: the file no longer had the stamp it had to have
+    std::optional<FileStamp> stamp;  // after a save: the file as written
 };
 
 // Writes `bytes` whole to `path`: a temporary file in its folder, flushed and renamed over it, mode
-// and owner kept, symbolic links followed. A failed save leaves the file as it was.
-SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// and owner kept, symbolic links followed, under the file's lock. With `onlyIf`, the file is
+// replaced only if it still has that stamp, checked under the same lock, so that another save
+// cannot come between the check and the rename. A failed save leaves the file as it was.
+SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         const std::optional<FileStamp>& onlyIf = std::nullopt);
 
-// Saves the document to `path` (its own or a new one); on success the document edits that file,
-// stamped as just written.
-SaveResult saveFontDocument(FontDocument& document, const std::string& path);
+// Saves the document to `path` (its own or a new one), as saveFontBytes; on success the document
+// edits that file, stamped as just written.
+SaveResult saveFontDocument(FontDocument& document, const std::string& path,
+                            const std::optional<FileStamp>& onlyIf = std::nullopt);
 
 // True when the file at the document's path is no longer the one that was read or last saved
 // (another program replaced or changed it, or it is gone).

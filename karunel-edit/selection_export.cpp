@@ -29,17 +29,21 @@ std::vector<std::uint8_t> selectionRecords(const FontDocument& document, const s
 SaveResult exportSelection(const FontDocument& document, const std::vector<std::uint32_t>& indexes,
                            const ExportChoice& choice) {
     const std::vector<std::uint8_t> records = selectionRecords(document, indexes, choice.style);
-    const PendingOutput output =
-        appendWhole([&] { return beginOutput(choice.path.c_str(), OutputMode::Append, kLockWaitMilliseconds); },
-                    [&](PendingOutput& opened) {
-                        const std::size_t skip =
-                            opened.startsEmpty ? std::min(separatorLength(choice.style.format), records.size()) : 0;
-                        return writeOutput(opened, records.data() + skip, records.size() - skip);
-                    });
+    const PendingOutput output = writeOutputWhole(
+        [&] { return beginOutput(choice.path.c_str(), OutputMode::Append, kLockWaitMilliseconds); },
+        [&](PendingOutput& opened) {
+            const std::size_t skip =
+                opened.startsEmpty ? std::min(separatorLength(choice.style.format), records.size()) : 0;
+            return writeOutput(opened, records.data() + skip, records.size() - skip);
+        });
     if (output.problem != OutputProblem::None) {
-        return {false, "cannot append to " + choice.path + ": " + outputFailureText(output.problem, output.detail) +
-                           "; the file is as it was"};
+        return {false,
+                "cannot append to " + choice.path + ": " + outputFailureText(output.problem, output.detail) +
+                    "; the file is as it was",
+                false,
+                {}};
     }
-    if (!output.folderNotFlushed.empty()) return {true, unflushedFolderWarning(choice.path, output.folderNotFlushed)};
-    return {true, {}};
+    if (!output.folderNotFlushed.empty())
+        return {true, unflushedFolderWarning(choice.path, output.folderNotFlushed), false, {}};
+    return {true, {}, false, {}};
 }

@@ -18,9 +18,10 @@ constexpr std::uint32_t kDrawnGlyphSide = 10;
 constexpr char kSelectionNotes[] = R"(Each character of TEXT picks its glyph as typing it into Karunel's field does:
 ASCII from asc16, GB2312 characters from chs16. Ranges and whole fonts go by index
 (chs16 index = (row - 0xA1) * 94 + (cell - 0xA1)). Everything selected is exported in
-command-line order in one append: when it cannot be completed, the file is left as it was.
-Formats other than asm need -o. C arrays are named glyph_<font>_<index>; a glyph repeated in
-one run gets _2, _3 and so on.
+command-line order in one write: when it cannot be completed, the file is left as it was.
+Without -o the records are appended to CHR.ASM; -o FILE replaces FILE whole, and with
+--append adds to its end. Formats other than asm need -o. C arrays are named
+glyph_<font>_<index>; a glyph repeated in one run gets _2, _3 and so on.
 Fonts of any size: --hanzi and --ascii take the place of chs16 and asc16, each in its format
 (a preset such as hzk24s, or a descriptor such as 24x24,columns,gb2312@B0-F7), known from the
 file's size when not given. Characters in rows before the hanzi file's first row come from
@@ -109,6 +110,7 @@ struct OptionValues {
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
     bool outputGiven = false;
+    bool append = false;
 };
 
 // The options that select glyphs, whose values are taken in the order they were given.
@@ -194,8 +196,9 @@ void declareOutputOptions(CLI::App& app, OptionValues& values) {
                values.request.output = path;
                values.outputGiven = true;
            },
-           "File to append to, - for standard output (default: CHR.ASM)")
+           "File to write, replaced whole; - for standard output (default: appended to CHR.ASM)")
         ->type_name("FILE");
+    app.add_flag("--append", values.append, "Add to the end of the -o file instead of replacing it");
     app.add_option("-f,--format", values.formatName, formatHelp())->type_name(formatNames("|", "|"));
 }
 
@@ -378,13 +381,16 @@ std::optional<std::string> checkCombinations(const OptionValues& values) {
                           " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output");
     }
     if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
+    if (values.append && request.lookup.enabled)
+        return usageError("--lookup writes its tables whole: --append cannot add them to a file");
     return std::nullopt;
 }
 
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Appends glyphs of Karunel's Asc16 and chs16 fonts to CHR.ASM or another file.", kProgram);
+    CLI::App app("Appends glyphs of Karunel's Asc16 and chs16 fonts to CHR.ASM, or writes them to another file.",
+                 kProgram);
     OptionValues values;
     const SelectionOptions selection = declareOptions(app, values);
     if (auto ended = parseArguments(app, arguments)) return std::move(*ended);
@@ -397,5 +403,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
     CommandLine command;
     command.request = std::move(values.request);
+    // CHR.ASM gathers the records of many runs, as the dialog's button does; a file named with -o
+    // is this run's alone, so a second run gives the same file, not two copies.
+    command.request->outputMode = values.outputGiven && !values.append ? OutputMode::Replace : OutputMode::Append;
     return command;
 }

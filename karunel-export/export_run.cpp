@@ -114,7 +114,8 @@ std::string outputFailureMessage(const ExportRequest& request, const PendingOutp
     const char* outcome = !touched                                 ? "nothing was written"
                           : identityOfPath(request.output.c_str()) ? "it was left as it was"
                                                                    : "no file was made";
-    return "karunel-export: cannot append to \"" + request.output + "\": " + why + "; " + outcome + "\n";
+    const char* verb = request.outputMode == OutputMode::Append ? "cannot append to" : "cannot write";
+    return "karunel-export: " + std::string(verb) + " \"" + request.output + "\": " + why + "; " + outcome + "\n";
 }
 
 // The font the output would overwrite, if it is one of them (by identity, so a link or another
@@ -253,11 +254,11 @@ bool RecordPieces::finish() { return piece_.empty() || writeOutput(output_, piec
 
 void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
                       ExportResult& result) {
-    const PendingOutput output = appendWhole(
+    const PendingOutput output = writeOutputWhole(
         [&] {
             return request.output == kStandardOutput
                        ? standardOutputStream()
-                       : beginOutput(request.output.c_str(), OutputMode::Append, kLockWaitMilliseconds);
+                       : beginOutput(request.output.c_str(), request.outputMode, kLockWaitMilliseconds);
         },
         write);
     if (output.problem != OutputProblem::None) {

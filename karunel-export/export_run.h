@@ -59,6 +59,8 @@ struct ExportRequest {
     SourceScanOptions sources;  // how --chars-from reads its files
     std::vector<SelectionPart> selection;
     std::string output = kChrAsmPath;  // kStandardOutput for standard output
+    // -o FILE replaces the file whole; CHR.ASM, and a file given with --append, is appended to.
+    OutputMode outputMode = OutputMode::Append;
     RecordStyle style;
     LookupRequest lookup;
 };

@@ -618,11 +618,26 @@ ImportedRecords readRecords(const std::string& from, std::span<const std::uint8_
     return readFontImage(input);
 }
 
+// An output closed however the run ends.
+struct HeldOutput {
+    PendingOutput output;
+    explicit HeldOutput(PendingOutput begun) : output(std::move(begun)) {}
+    HeldOutput(const HeldOutput&) = delete;
+    HeldOutput& operator=(const HeldOutput&) = delete;
+    ~HeldOutput() { abandonOutput(output); }
+};
+
 FontsRun runImport(const ImportRequest& request) {
     const LayoutReading layout = readLayout(request.layout);
     if (!layout.layout) return badUsage(layout.error);
     for (const std::string& input : request.inputs)
         if (sameFile(input, request.font)) return badUsage(input + " is the font itself: name the export's output");
+
+    // The font is read, patched and replaced under its lock: two imports at once take turns, rather
+    // than the later one putting back the font without the earlier one's glyphs.
+    HeldOutput held{beginOutput(request.font.c_str(), OutputMode::Replace, kLockWaitMilliseconds)};
+    if (held.output.problem != OutputProblem::None)
+        return failed(wholeFilesMessages(writeBegunFile(held.output, request.font, {}), kProgram));
 
     std::uintmax_t size = 0;
     std::optional<FontFormat> format;
@@ -664,7 +679,7 @@ FontsRun runImport(const ImportRequest& request) {
             messages += withProgram(input + ": " + std::to_string(result.skipped) +
                                     " glyphs of the other character set's table left out");
     }
-    const WholeFilesWritten written = writeWholeFiles({{request.font, font}});
+    const WholeFilesWritten written = writeBegunFile(held.output, request.font, font);
     messages += wholeFilesMessages(written, kProgram);
     if (!written.done) return failed(messages);
     messages += "imported " + std::to_string(imported) + " glyphs into " + request.font +

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "core/output_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -309,6 +310,17 @@ TEST_P(EveryWriter, KeepsOwnerAndModeOfTheReplacedFile) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A new file gets its mode without the program ever setting the umask, which would race with
+// every other thread of the process that makes a file meanwhile.
+TEST_P(EveryWriter, NeverSetsTheUmask) {
+    const ProgramRun run =
+        runCommand(GetParam().command("out/chs16"), std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                                        KARUNEL_FAULTS_LIB + " KARUNEL_KILL_IN=umask");
+    EXPECT_EQ(run.signal, 0);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists("out/chs16"));
+}
+
 // A file in place whose folder could not be flushed is kept, and the run says it may not
 // survive a power loss.
 TEST_P(EveryWriter, WarnsWhenTheFolderCannotBeFlushed) {
@@ -410,6 +422,37 @@ TEST(BuildOfTwoFonts, PutsTheFirstBackWhenTheSecondFails) {
     EXPECT_EQ(names, (std::set<std::string>{"Asc16", "chs16"}));
 }
 
+struct UmaskCase {
+    const char* name;
+    mode_t umask;
+    mode_t mode;  // of the new file
+};
+
+class NewFileMode : public testing::TestWithParam<UmaskCase> {
+protected:
+    TempWorkingDir dir;
+};
+
+// A new file is made 0644 less the umask, as any program's new file is.
+TEST_P(NewFileMode, IsTheUmasksTake) {
+    const UmaskCase& c = GetParam();
+    const mode_t before = umask(c.umask);
+    PendingOutput output = beginOutput("new.bin", OutputMode::Replace, 0);
+    const std::uint8_t byte = 'n';
+    const bool written = writeOutput(output, &byte, 1) && finishOutput(output) == OutputEnd::Done;
+    abandonOutput(output);
+    umask(before);
+    ASSERT_TRUE(written) << output.detail;
+    struct stat info {};
+    ASSERT_EQ(stat("new.bin", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, NewFileMode,
+                         testing::Values(UmaskCase{"Usual", 022, 0644}, UmaskCase{"Group", 002, 0644},
+                                         UmaskCase{"Private", 077, 0600}, UmaskCase{"None", 0, 0644}),
+                         [](const testing::TestParamInfo<UmaskCase>& row) { return std::string(row.param.name); });
+
 struct MessageCase {
     const char* name;
     std::string arguments;
@@ -440,9 +483,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MessageCase{"StandardOutputFull", "-o - A", "", "/dev/full",
                                 "standard output refused the records: the write failed (No space left on device)"},
                     MessageCase{"NewNameEndsInSlash", "-o nothere/ A", "", "run.out",
-                                "cannot append to \"nothere/\": the name ends in \"/\""},
+                                "cannot write \"nothere/\": the name ends in \"/\""},
                     MessageCase{"FileNameEndsInSlash", "-o CHR.ASM/ A", "", "run.out",
-                                "cannot append to \"CHR.ASM/\": the name ends in \"/\""},
+                                "cannot write \"CHR.ASM/\": the name ends in \"/\""},
                     MessageCase{
                         "FailedRename", "A",
                         std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") + KARUNEL_FAULTS_LIB +

@@ -1,8 +1,10 @@
 // POSIX binding of writing an output file. The new content goes to a nameless file (O_TMPFILE)
 // in the target's folder, is flushed with fsync, and then gets its name: linkat for a new file,
 // which refuses to replace one another program made meanwhile; for an existing one, linkat to a
-// hidden name and rename over the target. Writers that append take turns through an flock on
-// the target, the same lock the dialogs' in-place append takes. The hidden names are flocked by
+// hidden name and rename over the target. Writers take turns through an flock on the target, the
+// same lock the dialogs' in-place append takes, held until the output is closed: a set of files
+// is one unit to the others. The new file is locked from its start, so it is locked as it
+// takes the old one's place. The hidden names are flocked by
 // their writer from before they exist, so a run that can lock one knows its writer is gone.
 
 #include <dirent.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -34,6 +37,8 @@ constexpr std::uint8_t kMostLinkHops = 40;
 // A run that keeps finding its file replaced by others gives up rather than loop for ever.
 constexpr int kMostReopens = 1000;
 constexpr char kHiddenMark[] = ".karunel-";
+// A new file's mode before the umask takes its bits off, which the kernel does as it makes the file.
+constexpr mode_t kNewFileMode = 0644;
 
 int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
 
@@ -180,7 +185,8 @@ std::string randomHiddenName(const std::string& path) {
 
 // A new, empty file beside the output that no other program sees: nameless (O_TMPFILE) where the
 // file system allows it, so that a killed run leaves nothing behind; otherwise a hidden name,
-// locked at once and checked to be still this run's.
+// locked at once and checked to be still this run's. Its mode is `mode` less the umask; a file
+// that replaces another takes that one's mode afterwards (takeModeAndOwner).
 bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
     const std::string folder = folderToOpen(output.path);
 #ifdef O_TMPFILE
@@ -188,7 +194,6 @@ bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
         const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd >= 0) {
             flock(fd, LOCK_EX | LOCK_NB);
-            fchmod(fd, mode);
             output.destination = FileHandle{fd};
             return true;
         }
@@ -206,7 +211,6 @@ bool makeTemporaryFile(PendingOutput& output, mode_t mode) {
         struct stat named {};
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
             sameFile(opened, named)) {
-            fchmod(fd, mode);
             output.destination = FileHandle{fd};
             output.temporaryPath = name;
             return true;
@@ -267,8 +271,8 @@ void takeModeAndOwner(int temporary, const struct stat& replaced) {
     if ((replaced.st_mode & (S_ISUID | S_ISGID)) != 0) fchmod(temporary, replaced.st_mode & 07777);
 }
 
-// The existing regular file `output.path`, opened (Append: locked, then copied into the
-// temporary file).
+// The existing regular file `output.path`, opened and locked against other writers until the
+// output is closed (Append: then copied into the temporary file).
 enum class Opening : std::uint8_t { Ready, Failed, Replaced };
 
 Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadline) {
@@ -294,7 +298,7 @@ Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadli
         close(fd);
         return Opening::Replaced;
     }
-    if (append && !lockBefore(fd, LOCK_EX, deadline)) {
+    if (!lockBefore(fd, LOCK_EX, deadline)) {
         failQuietly(output, OutputProblem::Held, errno);
         close(fd);
         return Opening::Failed;
@@ -317,12 +321,6 @@ Opening openExisting(PendingOutput& output, OutputMode mode, LockDeadline deadli
     output.replacesFile = true;
     output.startsEmpty = !append || opened.st_size == 0;
     return Opening::Ready;
-}
-
-mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0644 & ~mask;
 }
 
 void closeIfOpen(FileHandle& file) {
@@ -368,12 +366,97 @@ int placeTemporary(PendingOutput& output, bool fresh) {
     return error;
 }
 
+// A file another program made at `output.path` while this one was written: waits for that
+// program's lock on it, held until its whole set of files is in place, and then holds it itself,
+// as if the file had been there from the start. Returns the error, or 0.
+int lockFileMadeMeanwhile(PendingOutput& output) {
+    const LockDeadline deadline = lockDeadlineAfter(output.waitMilliseconds);
+    for (int reopen = 0; reopen < kMostReopens; ++reopen) {
+        const int fd = open(output.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return errno;
+        if (!lockBefore(fd, LOCK_EX, deadline)) {
+            close(fd);
+            return EWOULDBLOCK;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (fstat(fd, &opened) == 0 && stat(output.path.c_str(), &named) == 0 && sameFile(opened, named)) {
+            output.original = FileHandle{fd};
+            output.replacesFile = true;
+            return 0;
+        }
+        close(fd);
+    }
+    return EWOULDBLOCK;
+}
+
 // Whether `output.path` still names the file this output put there.
 bool stillOurs(const PendingOutput& output) {
     struct stat ours {};
     struct stat named {};
     return fstat(descriptorOf(output.destination), &ours) == 0 && lstat(output.path.c_str(), &named) == 0 &&
            sameFile(ours, named);
+}
+
+// The output of a name `stat` found no file at (`error`): a new file, or the missing end of a
+// symbolic link, made whole at the finish; or why it cannot be one.
+PendingOutput beginNewFile(const char* path, int error, OutputMode mode) {
+    PendingOutput output = unopened();
+    output.mode = mode;
+    const std::string_view given(path);
+    if ((error == ENOENT || error == ENOTDIR) && !given.empty() && given.back() == '/') {
+        output.problem = OutputProblem::NameEndsInSlash;
+        return output;
+    }
+    if (error != ENOENT) {
+        failQuietly(output, problemOfError(error), error);
+        return output;
+    }
+    output.path = endOfLinks(path);
+    output.startsEmpty = true;
+    removeLeftovers(folderToOpen(output.path));
+    makeTemporaryFile(output, kNewFileMode);
+    return output;
+}
+
+// The output of a node that is no regular file: a stream, or why it cannot take one.
+PendingOutput beginNode(const char* path, const struct stat& info, OutputMode mode) {
+    PendingOutput output = unopened();
+    output.mode = mode;
+    if (S_ISDIR(info.st_mode)) {
+        output.problem = OutputProblem::Directory;
+        return output;
+    }
+    output.path = path;
+    if (S_ISSOCK(info.st_mode))
+        output.problem = OutputProblem::Socket;
+    else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
+        openStream(output, path);
+    else
+        output.problem = OutputProblem::Device;
+    return output;
+}
+
+// beginOutput without the stage: the output as it is opened, or refused. An existing file that
+// another writer replaces while this one waits for its lock is opened again.
+PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
+    const LockDeadline deadline = lockDeadlineAfter(waitMilliseconds);
+    for (int reopen = 0; reopen < kMostReopens; ++reopen) {
+        struct stat info {};
+        if (stat(path, &info) != 0) return beginNewFile(path, errno, mode);
+        if (!S_ISREG(info.st_mode)) return beginNode(path, info, mode);
+        PendingOutput output = unopened();
+        output.mode = mode;
+        char resolved[PATH_MAX];
+        output.path = realpath(path, resolved) != nullptr ? std::string(resolved) : std::string(path);
+        removeLeftovers(folderToOpen(output.path));
+        const Opening opening = openExisting(output, mode, deadline);
+        if (opening != Opening::Ready) abandonOutput(output);
+        if (opening != Opening::Replaced) return output;
+    }
+    PendingOutput output = unopened();
+    output.problem = OutputProblem::Held;
+    return output;
 }
 
 }  // namespace
@@ -392,65 +475,17 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     ignoreSizeLimitSignal();
-    const LockDeadline deadline = lockDeadlineAfter(waitMilliseconds);
-    const std::string_view given(path);
-    for (int reopen = 0; reopen < kMostReopens; ++reopen) {
-        PendingOutput output = unopened();
-        output.mode = mode;
-        struct stat info {};
-        if (stat(path, &info) != 0) {
-            const int error = errno;
-            if ((error == ENOENT || error == ENOTDIR) && !given.empty() && given.back() == '/') {
-                output.problem = OutputProblem::NameEndsInSlash;
-                return output;
-            }
-            if (error != ENOENT) {
-                failQuietly(output, problemOfError(error), error);
-                return output;
-            }
-            // A new file, or the missing end of a symbolic link: made whole at the finish.
-            output.path = endOfLinks(path);
-            output.startsEmpty = true;
-            removeLeftovers(folderToOpen(output.path));
-            makeTemporaryFile(output, newFileMode());
-            return output;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            output.problem = OutputProblem::Directory;
-            return output;
-        }
-        if (!S_ISREG(info.st_mode)) {
-            output.path = path;
-            if (S_ISSOCK(info.st_mode))
-                output.problem = OutputProblem::Socket;
-            else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
-                openStream(output, path);
-            else
-                output.problem = OutputProblem::Device;
-            return output;
-        }
-        char resolved[PATH_MAX];
-        output.path = realpath(path, resolved) != nullptr ? std::string(resolved) : std::string(path);
-        removeLeftovers(folderToOpen(output.path));
-        switch (openExisting(output, mode, deadline)) {
-            case Opening::Ready:
-                return output;
-            case Opening::Failed:
-                abandonOutput(output);
-                return output;
-            case Opening::Replaced:
-                abandonOutput(output);
-                continue;
-        }
-    }
-    PendingOutput output = unopened();
-    output.problem = OutputProblem::Held;
+    PendingOutput output = openOutput(path, mode, waitMilliseconds);
+    output.waitMilliseconds = waitMilliseconds;
+    output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
+    assert(outputStageHolds(output));
     return output;
 }
 
 PendingOutput standardOutputStream() {
     ignoreSizeLimitSignal();
     PendingOutput output = unopened();
+    output.stage = OutputStage::Writing;
     output.destination = FileHandle{STDOUT_FILENO};
     output.straightThrough = true;
     output.closeDestination = false;
@@ -459,6 +494,7 @@ PendingOutput standardOutputStream() {
 }
 
 bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {
+    assert(output.stage == OutputStage::Writing);
     std::size_t written = 0;
     while (written < count) {
         const ssize_t put = write(descriptorOf(output.destination), bytes + written, count - written);
@@ -470,8 +506,10 @@ bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t c
 }
 
 OutputEnd finishOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Writing && outputStageHolds(output));
     if (output.straightThrough) {
         if (output.closeDestination) closeIfOpen(output.destination);
+        output.stage = OutputStage::Finished;
         return OutputEnd::Done;
     }
     if (fsync(descriptorOf(output.destination)) != 0) {
@@ -482,19 +520,26 @@ OutputEnd finishOutput(PendingOutput& output) {
     const bool fresh = !output.replacesFile;
     int error = placeTemporary(output, fresh);
     // A file another program made meanwhile: appended to, it must be read first; replaced, it is
-    // replaced as one that was there from the start.
-    if (fresh && error == EEXIST && output.mode == OutputMode::Replace) error = placeTemporary(output, false);
+    // replaced as one that was there from the start, under its lock.
+    if (fresh && error == EEXIST && output.mode == OutputMode::Replace) {
+        error = lockFileMadeMeanwhile(output);
+        if (error == 0) error = placeTemporary(output, false);
+    }
     if (error != 0) {
-        fail(output, error == EEXIST ? OutputProblem::Held : OutputProblem::PlaceFailed, error);
+        const bool held = error == EEXIST || error == EWOULDBLOCK;
+        fail(output, held ? OutputProblem::Held : OutputProblem::PlaceFailed, error);
         abandonOutput(output);
         return fresh && error == EEXIST && output.mode == OutputMode::Append ? OutputEnd::TryAgain : OutputEnd::Failed;
     }
     // The new name, too, must survive a power cut.
     output.folderNotFlushed = syncFolderOf(output.path);
+    output.stage = OutputStage::Finished;
+    assert(outputStageHolds(output));
     return OutputEnd::Done;
 }
 
 bool undoFinishedOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Finished);
     if (output.straightThrough || !stillOurs(output)) return false;
     const int old = descriptorOf(output.original);
     if (old == kNoFile) return !output.replacesFile && unlink(output.path.c_str()) == 0;
@@ -517,4 +562,6 @@ void abandonOutput(PendingOutput& output) {
     output.temporaryPath.clear();
     if (output.closeDestination) closeIfOpen(output.destination);
     closeIfOpen(output.original);
+    output.stage = OutputStage::Closed;
+    assert(outputStageHolds(output));
 }

@@ -2,13 +2,15 @@
 // the target's folder, flushed with FlushFileBuffers and moved over the target with
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), so a run stopped at any point
 // leaves the old file or the whole new one. Writers take turns through a named mutex per target
-// (the system lets go of it when a run dies); the target itself is held with share mode 0
+// (the system lets go of it when a run dies), held until the output is closed so that a set of
+// files is one unit to the others; the target itself is held with share mode 0
 // meanwhile, which keeps the dialog's own append out as well. The temporary file is held open
 // with share mode 0 by its writer, so a later run that can delete one knows its writer is gone.
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cwctype>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,13 @@
 #include "core/output_file.h"
 #include "platform/win32/win32_held_open.h"
 #include "platform/win32/win32_wide_path.h"
+
+// What this binding keeps beside an output.
+struct OutputBindingState {
+    HANDLE guard = nullptr;             // a mutex that keeps other writers out until the output is closed
+    std::uint64_t originalVersion = 0;  // the file's size and write time when it was copied
+    std::wstring replacedKept;          // after a finish: a hidden second name of the replaced file
+};
 
 namespace {
 
@@ -128,11 +137,10 @@ void closeIfOpen(FileHandle& file) {
 }
 
 void releaseGuard(PendingOutput& output) {
-    if (output.guard == 0) return;
-    const auto mutex = reinterpret_cast<HANDLE>(output.guard);
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    output.guard = 0;
+    if (!output.binding || output.binding->guard == nullptr) return;
+    ReleaseMutex(output.binding->guard);
+    CloseHandle(output.binding->guard);
+    output.binding->guard = nullptr;
 }
 
 // Copies the whole of `from` into `to` from their starts; leaves `to` at its end.
@@ -191,13 +199,32 @@ void removeLeftovers(const std::wstring& folder) {
     FindClose(search);
 }
 
+// A hidden name beside `fullPath` of the kind isOurTemporaryName knows, the `attempt`th try.
+std::wstring hiddenNameBeside(const std::wstring& fullPath, DWORD attempt) {
+    const std::wstring folder = folderOf(fullPath);
+    return folder + L"." + fullPath.substr(folder.size()) + L".karunel-" + std::to_wstring(GetCurrentProcessId()) +
+           L"-" + std::to_wstring(GetTickCount64() + attempt);
+}
+
+// Gives the file at `target`, about to be replaced, a hidden second name (a hard link, which
+// copies nothing), so that undoFinishedOutput can move it back. Where the file system has no
+// hard links there is none, and an undo says it could not.
+void keepReplacedFile(PendingOutput& output, const std::wstring& target) {
+    for (DWORD attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = hiddenNameBeside(target, attempt);
+        if (CreateHardLinkW(name.c_str(), target.c_str(), nullptr)) {
+            output.binding->replacedKept = name;
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return;
+    }
+}
+
 bool makeTemporaryFile(PendingOutput& output, const std::wstring& fullPath) {
     const std::wstring folder = folderOf(fullPath);
-    const std::wstring base = fullPath.substr(folder.size());
     removeLeftovers(folder);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring name = folder + L"." + base + L".karunel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(GetTickCount64() + attempt);
+        const std::wstring name = hiddenNameBeside(fullPath, attempt);
         HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -211,6 +238,85 @@ bool makeTemporaryFile(PendingOutput& output, const std::wstring& fullPath) {
         }
     }
     return fail(output, OutputProblem::Other, ERROR_FILE_EXISTS);
+}
+
+// Waits up to `waitMilliseconds` for the mutex of the target `full` and keeps it in the output.
+// False, with the output refused as held, when another writer kept it that long.
+bool takeTargetMutex(PendingOutput& output, const std::wstring& full, std::uint32_t waitMilliseconds) {
+    HANDLE mutex = targetMutex(full);
+    if (mutex == nullptr) return true;
+    const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        output.problem = OutputProblem::Held;
+        return false;
+    }
+    output.binding->guard = mutex;
+    return true;
+}
+
+// The target `wide` opened without sharing, once other openers let it go; not open for a file
+// that is not there yet, and then also with the output refused when it cannot be one.
+HANDLE openTarget(PendingOutput& output, const std::wstring& wide, ULONGLONG deadline) {
+    HANDLE target = openBefore(deadline, [&] {
+        return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    });
+    DWORD error = GetLastError();
+    const bool endsInSlash = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
+    if (target == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND && endsInSlash) error = ERROR_INVALID_NAME;
+    if (target == INVALID_HANDLE_VALUE && error != ERROR_FILE_NOT_FOUND)
+        fail(output, problemOfError(error, wide), error);
+    return target;
+}
+
+// Notes what the output replaces, the open `target`: its version and, for an append, its content
+// in the temporary file.
+void beginReplacing(PendingOutput& output, HANDLE target, OutputMode mode) {
+    output.replacesFile = true;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(target, &size);
+    output.startsEmpty = mode == OutputMode::Replace || size.QuadPart == 0;
+    FILETIME written{};
+    GetFileTime(target, nullptr, nullptr, &written);
+    output.binding->originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
+    DWORD error = 0;
+    if (mode == OutputMode::Append && !copyContent(target, handleOf(output.destination), error)) {
+        fail(output, OutputProblem::WriteFailed, error);
+        abandonOutput(output);
+    }
+}
+
+// beginOutput without the stage: the output as it is opened, or refused.
+PendingOutput openOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
+    PendingOutput output;
+    output.destination = noFile();
+    output.original = noFile();
+    output.binding = std::make_shared<OutputBindingState>();
+    output.mode = mode;
+    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
+    const std::wstring wide = wideFromUtf8(path);
+    const std::wstring full = fullPathOf(wide);
+    output.path = utf8FromWide(full);
+    if (!takeTargetMutex(output, full, waitMilliseconds)) return output;
+    HANDLE target = openTarget(output, wide, deadline);
+    if (output.problem != OutputProblem::None ||
+        (target != INVALID_HANDLE_VALUE && GetFileType(target) != FILE_TYPE_DISK)) {
+        // A stream needs no turn: nothing is put in its place.
+        releaseGuard(output);
+        if (target != INVALID_HANDLE_VALUE) openStream(output, target);
+        return output;
+    }
+    output.original = fileHandleOf(target);
+    if (!makeTemporaryFile(output, full)) {
+        abandonOutput(output);
+        return output;
+    }
+    if (target == INVALID_HANDLE_VALUE)
+        output.startsEmpty = true;
+    else
+        beginReplacing(output, target, mode);
+    return output;
 }
 
 }  // namespace
@@ -227,68 +333,16 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 }
 
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
-    PendingOutput output;
-    output.destination = noFile();
-    output.original = noFile();
-    output.mode = mode;
-    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
-    const std::wstring wide = wideFromUtf8(path);
-    const std::wstring full = fullPathOf(wide);
-    output.path = utf8FromWide(full);
-
-    HANDLE mutex = targetMutex(full);
-    if (mutex != nullptr) {
-        const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-            CloseHandle(mutex);
-            output.problem = OutputProblem::Held;
-            return output;
-        }
-        output.guard = reinterpret_cast<std::intptr_t>(mutex);
-    }
-
-    HANDLE target = openBefore(deadline, [&] {
-        return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    });
-    DWORD error = GetLastError();
-    const bool endsInSlash = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
-    if (target == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND && endsInSlash) error = ERROR_INVALID_NAME;
-    if (target == INVALID_HANDLE_VALUE && error != ERROR_FILE_NOT_FOUND) {
-        fail(output, problemOfError(error, wide), error);
-        releaseGuard(output);
-        return output;
-    }
-    if (target != INVALID_HANDLE_VALUE && GetFileType(target) != FILE_TYPE_DISK) {
-        releaseGuard(output);
-        openStream(output, target);
-        return output;
-    }
-    output.original = fileHandleOf(target);
-    if (!makeTemporaryFile(output, full)) {
-        abandonOutput(output);
-        return output;
-    }
-    if (target == INVALID_HANDLE_VALUE) {
-        output.startsEmpty = true;
-        return output;
-    }
-    output.replacesFile = true;
-    LARGE_INTEGER size{};
-    GetFileSizeEx(target, &size);
-    output.startsEmpty = mode == OutputMode::Replace || size.QuadPart == 0;
-    FILETIME written{};
-    GetFileTime(target, nullptr, nullptr, &written);
-    output.originalVersion = versionOf(static_cast<std::uint64_t>(size.QuadPart), written);
-    if (mode == OutputMode::Append && !copyContent(target, handleOf(output.destination), error)) {
-        fail(output, OutputProblem::WriteFailed, error);
-        abandonOutput(output);
-    }
+    PendingOutput output = openOutput(path, mode, waitMilliseconds);
+    output.waitMilliseconds = waitMilliseconds;
+    output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
+    assert(outputStageHolds(output));
     return output;
 }
 
 PendingOutput standardOutputStream() {
     PendingOutput output;
+    output.stage = OutputStage::Writing;
     output.destination = fileHandleOf(GetStdHandle(STD_OUTPUT_HANDLE));
     output.original = noFile();
     output.straightThrough = true;
@@ -298,6 +352,7 @@ PendingOutput standardOutputStream() {
 }
 
 bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {
+    assert(output.stage == OutputStage::Writing);
     std::size_t written = 0;
     while (written < count) {
         const auto piece = static_cast<DWORD>(std::min<std::size_t>(count - written, kPieceBytes));
@@ -311,8 +366,10 @@ bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t c
 }
 
 OutputEnd finishOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Writing && outputStageHolds(output));
     if (output.straightThrough) {
         if (output.closeDestination) closeIfOpen(output.destination);
+        output.stage = OutputStage::Finished;
         return OutputEnd::Done;
     }
     if (!FlushFileBuffers(handleOf(output.destination))) {
@@ -335,10 +392,11 @@ OutputEnd finishOutput(PendingOutput& output) {
     if (attributes != 0) SetFileAttributesW(temporary.c_str(), attributes);
     // The dialog may have appended in the moment the target was let go; then this run starts over
     // from the file as the dialog left it, rather than replace it with a copy that lacks its record.
-    if (!fresh && output.mode == OutputMode::Append && versionAt(target) != output.originalVersion) {
+    if (!fresh && output.mode == OutputMode::Append && versionAt(target) != output.binding->originalVersion) {
         abandonOutput(output);
         return OutputEnd::TryAgain;
     }
+    if (!fresh) keepReplacedFile(output, target);
     // Only an append must not replace a file another program made meanwhile.
     const bool replace = !fresh || output.mode == OutputMode::Replace;
     const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH;
@@ -351,18 +409,33 @@ OutputEnd finishOutput(PendingOutput& output) {
         return overtaken && output.mode == OutputMode::Append ? OutputEnd::TryAgain : OutputEnd::Failed;
     }
     output.temporaryPath.clear();
-    releaseGuard(output);
+    output.stage = OutputStage::Finished;
     return OutputEnd::Done;
 }
 
-// What was replaced is gone once MoveFileExW has put the new file in its place, and nothing on
-// Windows writes two files that would need it back.
-bool undoFinishedOutput(PendingOutput&) { return false; }
+bool undoFinishedOutput(PendingOutput& output) {
+    assert(output.stage == OutputStage::Finished);
+    if (output.straightThrough) return false;
+    // The mutex is still held, so the file at the path is the one this output put there.
+    const std::wstring target = wideFromUtf8(output.path);
+    if (!output.replacesFile) return DeleteFileW(target.c_str()) != 0;
+    std::wstring& kept = output.binding->replacedKept;
+    if (kept.empty() || !MoveFileExW(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    kept.clear();
+    return true;
+}
 
 void abandonOutput(PendingOutput& output) {
     if (output.closeDestination) closeIfOpen(output.destination);
     closeIfOpen(output.original);
     if (!output.temporaryPath.empty()) DeleteFileW(wideFromUtf8(output.temporaryPath).c_str());
     output.temporaryPath.clear();
+    if (output.binding && !output.binding->replacedKept.empty()) {
+        DeleteFileW(output.binding->replacedKept.c_str());
+        output.binding->replacedKept.clear();
+    }
     releaseGuard(output);
+    output.stage = OutputStage::Closed;
+    assert(outputStageHolds(output));
 }

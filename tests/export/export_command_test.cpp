@@ -217,8 +217,8 @@ struct AppendCase {
 
 class Appending : public Exporter, public testing::WithParamInterface<AppendCase> {};
 
-// A new file starts with the record itself; each later run adds the separator and the record;
-// standard output is a new file.
+// A new file starts with the record itself; each later run with --append adds the separator and
+// the record; standard output is a new file.
 TEST_P(Appending, SeparatesRecords) {
     const std::string options = "-f " + GetParam().format + " A啊";
     ASSERT_EQ(runExporter(options + " -o out").status, 0);
@@ -227,7 +227,7 @@ TEST_P(Appending, SeparatesRecords) {
     if (!GetParam().separator.empty()) {
         EXPECT_NE(first.rfind(GetParam().separator, 0), 0u);
     }
-    ASSERT_EQ(runExporter(options + " -o out").status, 0);
+    ASSERT_EQ(runExporter(options + " --append -o out").status, 0);
     EXPECT_EQ(asString(readFile("out")), first + GetParam().separator + first);
     const ExporterRun toStdout = runExporter(options + " -o -");
     EXPECT_EQ(toStdout.status, 0);
@@ -314,18 +314,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Asc16Of2To32Glyphs", "truncate -s 64G huge", "--asc16 huge A", 1,
                     "the asc16 font \"huge\" is too large: it holds more than 4294967295 glyphs"},
         // Outputs that cannot take records, each with its reason.
-        RefusalCase{"OutputIsFolder", "mkdir folder", "-o folder A", 1,
-                    "cannot append to \"folder\": it is a directory"},
+        RefusalCase{"OutputIsFolder", "mkdir folder", "-o folder A", 1, "cannot write \"folder\": it is a directory"},
         RefusalCase{"OutputInMissingFolder", "", "-o no/such.asm A", 1,
-                    "cannot append to \"no/such.asm\": its folder does not exist"},
+                    "cannot write \"no/such.asm\": its folder does not exist"},
         RefusalCase{"OutputIsFifoNobodyReads", "mkfifo pipe", "-o pipe A", 1,
-                    "cannot append to \"pipe\": it is a pipe that nobody reads"},
+                    "cannot write \"pipe\": it is a pipe that nobody reads"},
         RefusalCase{"OutputIsAnotherDevice", "", "-o /dev/full A", 1,
-                    "cannot append to \"/dev/full\": it is not a regular file, a terminal, a pipe or /dev/null"},
+                    "cannot write \"/dev/full\": it is not a regular file, a terminal, a pipe or /dev/null"},
         RefusalCase{"OutputReadOnly", "chmod 444 CHR.ASM", "A", 1,
                     "cannot append to \"CHR.ASM\": no permission to write it or its folder", "", true},
         RefusalCase{"OutputFolderReadOnly", "mkdir locked; echo keep >locked/out; chmod 555 locked", "-o locked/out A",
-                    1, "cannot append to \"locked/out\": no permission to write it or its folder", "", true},
+                    1, "cannot write \"locked/out\": no permission to write it or its folder", "", true},
         RefusalCase{"OutputHeld", "", "A", 1, "cannot append to \"CHR.ASM\": another program holds it", "CHR.ASM"}),
     CaseName());
 

@@ -2,10 +2,14 @@
 // header and source or the flash image a program uses as they are, whole or not at all, within a
 // budget. What the toolchains make of them is tested in tests/mcu.
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "core/font_format.h"
 #include "export/exporter_process.h"
@@ -115,9 +119,10 @@ TEST_F(LookupFonts, OutputDependsOnlyOnTheSet) {
                 runExporter("--lookup -f " + std::string(format) + " -o " + again + " " + selection);
             ASSERT_EQ(run.status, 0) << selection << ": " << run.err;
             if (std::string(format) == "c") {
-                // The source names its header by the file's own name; all else is the same.
+                // The source names its header and itself by the files' own names; all else is the same.
                 std::string source = asString(readFile("again.c"));
-                source.replace(source.find("again.h"), 7, "first.h");
+                for (std::size_t at; (at = source.find("again.")) != std::string::npos;)
+                    source.replace(at, 6, "first.");
                 EXPECT_EQ(source, asString(readFile("first.c"))) << selection;
                 EXPECT_EQ(readFile("again.h"), readFile("first.h")) << selection;
             } else {
@@ -134,12 +139,19 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
     const ExporterRun run = runExporter("--lookup -f c -o out/glyphs.c --name big5_font 啊A");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string header = asString(readFile("out/glyphs.h"));
+    // The stamp is a hash of the tables: 32 bits, as C89 takes them without a warning.
+    const std::size_t stampAt = header.find("#define BIG5_FONT_STAMP ") + 24;
+    const std::string stamp = header.substr(stampAt, header.find('\n', stampAt) - stampAt);
+    EXPECT_EQ(stamp.size(), 12u) << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789ABCDEF", 2), 10u) << stamp;
+    EXPECT_EQ(stamp.substr(0, 2) + stamp.substr(10), "0xUL");
     EXPECT_EQ(header,
               "#ifndef BIG5_FONT_H\n#define BIG5_FONT_H\n#ifdef __SDCC_mcs51\n#define BIG5_FONT_CODE __code\n#else\n"
               "#define BIG5_FONT_CODE\n#endif\n#define BIG5_FONT_ASCII_WIDTH 8\n#define BIG5_FONT_ASCII_HEIGHT 16\n"
               "#define BIG5_FONT_ASCII_BYTES 16\n#define BIG5_FONT_ASCII_COUNT 1\n#define BIG5_FONT_HANZI_WIDTH 16\n"
               "#define BIG5_FONT_HANZI_HEIGHT 16\n#define BIG5_FONT_HANZI_BYTES 32\n#define BIG5_FONT_HANZI_COUNT 1\n"
-              "const unsigned char *big5_font_glyph(unsigned int code);\n#endif\n");
+              "#define BIG5_FONT_STAMP " +
+                  stamp + "\nconst unsigned char *big5_font_glyph(unsigned int code);\n#endif\n");
     const std::string source = asString(readFile("out/glyphs.c"));
     const auto line = [](const Bytes& bytes, std::size_t first, bool last) {
         std::string text = "\n   ";
@@ -157,8 +169,10 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
         "static const unsigned char BIG5_FONT_CODE big5_font_hanzi_glyphs[1UL * 32] = {\n    /* 0xB0A1 '啊' */";
     for (std::size_t at = 0; at < 32; at += 8) han += line(hanzi(0xB0, 0xA1), at, at == 24);
     EXPECT_EQ(source.substr(0, source.find("\nstatic const unsigned char *")),
-              "#include \"glyphs.h\"\n\nstatic const unsigned short BIG5_FONT_CODE big5_font_ascii_codes[1] = {\n"
-              "    0x0041\n};\n" +
+              "#include \"glyphs.h\"\n#if !defined(BIG5_FONT_STAMP) || BIG5_FONT_STAMP != " + stamp +
+                  "\n#error \"glyphs.h and glyphs.c are from different runs: write both again\"\n#endif\n"
+                  "\nstatic const unsigned short BIG5_FONT_CODE big5_font_ascii_codes[1] = {\n"
+                  "    0x0041\n};\n" +
                   ascii +
                   "\n};\n\nstatic const unsigned short BIG5_FONT_CODE big5_font_hanzi_codes[1] = {\n    "
                   "0xB0A1\n};\n" +
@@ -260,6 +274,57 @@ TEST_F(LookupFonts, SourceAndHeaderWrittenTogether) {
     EXPECT_NE(run.err.find("held.h"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists("held.c"));
 }
+
+// Two runs at once on the same output take turns over the pair: every round ends with the
+// source and header of one run, and both runs succeed.
+TEST_F(LookupFonts, TwoRunsAtOnceLeaveOneRunsPair) {
+    std::filesystem::create_directories("one");
+    std::filesystem::create_directories("two");
+    ASSERT_EQ(runExporter("--lookup -f c -o one/f.c A").status, 0);
+    ASSERT_EQ(runExporter("--lookup -f c -o two/f.c AB").status, 0);
+    const std::pair<Bytes, Bytes> one{readFile("one/f.c"), readFile("one/f.h")};
+    const std::pair<Bytes, Bytes> two{readFile("two/f.c"), readFile("two/f.h")};
+    ASSERT_NE(one.second, two.second);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t first = spawnExporter({"--lookup", "-f", "c", "-o", "f.c", "A"});
+        const pid_t second = spawnExporter({"--lookup", "-f", "c", "-o", "f.c", "AB"});
+        int firstStatus = 0;
+        int secondStatus = 0;
+        waitpid(first, &firstStatus, 0);
+        waitpid(second, &secondStatus, 0);
+        EXPECT_EQ(firstStatus, 0);
+        EXPECT_EQ(secondStatus, 0);
+        const std::pair<Bytes, Bytes> left{readFile("f.c"), readFile("f.h")};
+        ASSERT_TRUE(left == one || left == two) << "round " << round << ": a source and header of different runs";
+    }
+}
+
+struct OnePlaceCase {
+    const char* name;
+    std::string setup;  // shell commands that make y.c and y.h name one file
+    std::string kept;   // what y.c holds afterwards; empty: it is not made
+};
+
+class OutputPairInOnePlace : public LookupFonts, public testing::WithParamInterface<OnePlaceCase> {};
+
+// A source and header that are one file (one a link to the other) are refused before anything is
+// written: both writes would land in it and the source would be lost.
+TEST_P(OutputPairInOnePlace, IsRefused) {
+    ASSERT_EQ(std::system(("set -e; " + GetParam().setup).c_str()), 0);
+    const ExporterRun run = runExporter("--lookup -f c -o y.c A");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write y.h: it is the same file as another output of this run (y.c)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(asString(readFile("y.c")), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputPairInOnePlace,
+                         testing::Values(OnePlaceCase{"HeaderLinksToSource", "printf old >y.c; ln -s y.c y.h", "old"},
+                                         OnePlaceCase{"SourceLinksToHeader", "printf old >y.h; ln -s y.h y.c", "old"},
+                                         OnePlaceCase{"HardLinks", "printf old >y.c; ln y.c y.h", "old"},
+                                         OnePlaceCase{"LinkToNewSource", "ln -s y.c y.h", ""}),
+                         CaseName());
 
 struct BadLookup {
     const char* name;

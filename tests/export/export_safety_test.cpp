@@ -66,9 +66,9 @@ TEST_P(BeyondFourGiB, CountsEveryByte) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BeyondFourGiB,
     testing::Values(HugeCase{"OutputOfExactly4GiB", "truncate -s 4294967290 out; printf 'tail\\r\\n' >>out", "",
-                             "-f bin -o out A", 0, "", 4 * kGiB + 16, "tail\r\n" + std::string(16, 'a')},
+                             "--append -f bin -o out A", 0, "", 4 * kGiB + 16, "tail\r\n" + std::string(16, 'a')},
                     HugeCase{"FailedAppendPast4GiB", "truncate -s 4294967296 out; printf 'tail\\r\\n' >>out",
-                             "ulimit -f 4194305;", "-o out --range chs16:1410-1499", 1,
+                             "ulimit -f 4194305;", "--append -o out --range chs16:1410-1499", 1,
                              "the write failed (File too large)", 4 * kGiB + 6, "tail\r\n"},
                     HugeCase{"GlyphOf5GiBChs16", "truncate -s 5G big; printf 'GLYPH-PAST-FIVE-GIBIBYTES-32-BY.' >>big",
                              "", "--chs16 big -f bin -o out --range chs16:167772160", 0, "", 32,
@@ -104,6 +104,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeLimit,
                                          StopCase{"NewFileOfAnotherFormat", "", "-f c -o new.c --all asc16"}),
                          CaseName());
 
+struct RunTwiceCase {
+    const char* name;
+    std::string arguments;  // without -o
+};
+
+class RunTwice : public Fonts, public testing::WithParamInterface<RunTwiceCase> {};
+
+// -o FILE is replaced whole in every format, so a second run gives the same file (C with no
+// redefinitions, a bin copy of a font not doubled); --append adds the second run's to the first's.
+TEST_P(RunTwice, ReplacesTheFileOrAppendsWhenAsked) {
+    const RunTwiceCase& c = GetParam();
+    writeFile("out", {'o', 'l', 'd'});
+    ASSERT_EQ(runExporter(c.arguments + " -o out").status, 0);
+    const std::string once = asString(readFile("out"));
+    EXPECT_EQ(once.find("old"), std::string::npos);
+    const ExporterRun again = runExporter(c.arguments + " -o out");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(asString(readFile("out")), once);
+
+    const ExporterRun appended = runExporter(c.arguments + " --append -o out");
+    ASSERT_EQ(appended.status, 0) << appended.err;
+    const std::string twice = asString(readFile("out"));
+    EXPECT_GT(twice.size(), once.size());
+    EXPECT_EQ(twice.compare(0, once.size(), once), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RunTwice,
+                         testing::Values(RunTwiceCase{"Asm", "A"}, RunTwiceCase{"C", "-f c A"},
+                                         RunTwiceCase{"Gas", "-f gas A"}, RunTwiceCase{"Bin", "-f bin --all asc16"},
+                                         RunTwiceCase{"FontFormats", "--ascii Asc16 -f bin --range ascii:65-70"}),
+                         CaseName());
+
+// Without -o the records go after CHR.ASM's, as the dialog's button puts them.
+TEST_F(Fonts, AppendsToChrAsmWithoutOutput) {
+    writeFile("CHR.ASM", {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(runExporter("A").status, 0);
+    const std::string once = asString(readFile("CHR.ASM"));
+    ASSERT_EQ(runExporter("A").status, 0);
+    EXPECT_EQ(asString(readFile("CHR.ASM")), once + once.substr(4));
+}
+
 struct RewriteCase {
     const char* name;
     std::string setup;
@@ -125,7 +166,7 @@ TEST_P(Rewrite, KeepsLinksAndMode) {
     names.insert(c.target.substr(0, c.target.find('/')));
     const auto linked = std::filesystem::is_symlink("CHR.ASM");
 
-    const ExporterRun run = runExporter("-f bin -o CHR.ASM A");
+    const ExporterRun run = runExporter("-f bin --append -o CHR.ASM A");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(asString(readFile(c.target)), c.before + std::string(16, 'a'));
     struct stat info {};
@@ -205,7 +246,7 @@ TEST(ConcurrentExports, EveryRecordLands) {
     writeFile("Asc16", Bytes(4096, 'a'));
     const std::string exporter = std::string("'") + KARUNEL_EXPORT_EXE + "'";
     const std::string stream = "for i in $(seq %d %d); do " + exporter +
-                               " -f bin -o out.bin --range chs16:$i 2>>errors || echo $i >>failed; done";
+                               " -f bin --append -o out.bin --range chs16:$i 2>>errors || echo $i >>failed; done";
     char command[1024];
     std::snprintf(command, sizeof command,
                   ("export LC_ALL=C.UTF-8; (" + stream + ") & (" + stream + ") & wait").c_str(), 0, 299, 300, 599);
@@ -320,7 +361,7 @@ TEST_P(OtherPrograms, AreWaitedForOrShared) {
             close(holder);
         });
     }
-    const ExporterRun run = runExporter("-f bin -o CHR.ASM A");
+    const ExporterRun run = runExporter("-f bin --append -o CHR.ASM A");
     if (releaser.joinable())
         releaser.join();
     else

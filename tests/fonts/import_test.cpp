@@ -200,6 +200,34 @@ TEST(ImportCommand, NewMakesABlankFont) {
     EXPECT_NE(again.err.find("NEW exists"), std::string::npos) << again.err;
 }
 
+// Two imports into one font at once take turns: both succeed and the font holds the glyphs of
+// both, round after round.
+TEST(ImportCommand, TwoAtOnceKeepBothImports) {
+    TempWorkingDir dir;
+    const FontFormat format = findPreset("hzk24s")->format;
+    const Bytes source = dotFont(format, 2, 9);
+    writeFile("SOURCE", source);
+    for (const char* glyph : {"0", "1"}) {
+        const std::string arguments = std::string("--hanzi SOURCE --hanzi-format hzk24s --range hanzi:") + glyph +
+                                      " -f c -o glyph" + glyph + ".c";
+        ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE, arguments).status, 0);
+    }
+    const Bytes blank(std::size_t{positionCount(format)} * glyphBytes(format), 0);
+    Bytes both = blank;
+    std::copy(source.begin(), source.end(), both.begin());
+    const std::string fonts = fonts_test::quoted(KARUNEL_FONTS_EXE);
+    for (int round = 0; round < 20; ++round) {
+        writeFile("FONT", blank);
+        const std::string one = fonts + " import glyph0.c --from c --font FONT --font-format hzk24s 2>>errors";
+        const std::string two = fonts + " import glyph1.c --from c --font FONT --font-format hzk24s 2>>errors";
+        const std::string command = "(" + one + " || echo 0 >>failed) & (" + two + " || echo 1 >>failed) & wait";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Bytes errors = readFile("errors");
+        EXPECT_TRUE(readFile("failed").empty()) << std::string(errors.begin(), errors.end());
+        ASSERT_TRUE(readFile("FONT") == both) << "round " << round << ": an import's glyph was lost";
+    }
+}
+
 // An input with a line that is none of the exporter's, or a glyph outside the font, ends the run
 // with status 2 naming the file and the line; the font is left byte for byte as it was.
 TEST(ImportCommand, RefusedInputLeavesTheFont) {

@@ -14,6 +14,8 @@ CASE is one of:
   cortex-m                   arm-none-eabi-gcc compiles the font of either key for a Cortex-M3
   image                      image_reader.c, built against export/karunel_font_image.h, looks glyphs
                              up in the flash image of either key
+  mismatch                   a source beside the header of another run: gcc -std=c89 -pedantic and
+                             SDCC stop at its #error, and build each run's own pair
 
 The fonts are made here: an 8x16 Asc16 and a 16x16 chs16 of rows A1-B0, every byte drawn from a
 seeded generator, so a byte taken from the wrong place shows.
@@ -187,6 +189,31 @@ def case_host(args, work, fonts):
         check_dump(["./lookup_dump"], work, fonts, key, "NAME_glyph")
 
 
+def compile_fails_with(command, work, message):
+    """Runs `command`, which must stop with `message` among its errors."""
+    done = subprocess.run(command, cwd=work, capture_output=True)
+    said = (done.stdout + done.stderr).decode(errors="replace")
+    if done.returncode == 0 or message not in said:
+        fail(" ".join(str(part) for part in command) + " did not stop with \"" + message + "\":\n" + said)
+
+
+def case_mismatch(args, work, fonts):
+    """A source beside the header of another run stops gcc -std=c89 -pedantic and SDCC at its
+    #error; each run's own pair builds without a word."""
+    del fonts
+    cc = [args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-c"]
+    sdcc = [args.tools["sdcc"], "-mmcs51", "--std-c89", "-c"]
+    export(args, work, "gb2312", "font.c", "c", ["A"])
+    (work / "other.h").write_bytes((work / "font.h").read_bytes())
+    export(args, work, "gb2312", "font.c", "c", ["AB"])
+    run(cc + ["font.c"], work)
+    run(sdcc + ["font.c"], work)
+    (work / "font.h").write_bytes((work / "other.h").read_bytes())
+    message = "font.h and font.c are from different runs: write both again"
+    compile_fails_with(cc + ["font.c"], work, message)
+    compile_fails_with(sdcc + ["font.c"], work, message)
+
+
 def case_cortex_m(args, work, fonts):
     del fonts
     cc = [args.tools["arm-none-eabi-gcc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror",
@@ -208,7 +235,7 @@ def case_image(args, work, fonts):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("case", choices=["8051-gb2312", "8051-unicode", "8051-drawing", "8051-large", "host",
-                                         "cortex-m", "image"])
+                                         "cortex-m", "image", "mismatch"])
     parser.add_argument("--exporter", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--tool", action="append", default=[], help="NAME=PATH of a program the case runs")
@@ -229,6 +256,8 @@ def main():
         case_host(args, work, fonts)
     elif args.case == "cortex-m":
         case_cortex_m(args, work, fonts)
+    elif args.case == "mismatch":
+        case_mismatch(args, work, fonts)
     else:
         case_image(args, work, fonts)
 

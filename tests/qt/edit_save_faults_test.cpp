@@ -32,6 +32,34 @@ TEST(EditSave, TheProbeSavesOneDot) {
     EXPECT_EQ(readFile("chs16"), expected);
 }
 
+// Two windows that saved one font at the same moment: the stamp is checked under the font's lock
+// with the replace, so the later save finds the file changed and asks instead of losing the
+// earlier one's edit.
+TEST(EditSave, TwoSavesAtOnceLoseNoEdit) {
+    TempWorkingDir dir;
+    const Bytes font = patternFont(FontKind::Chs16, 1500);
+    for (int round = 0; round < 5; ++round) {
+        writeFile("chs16", font);
+        fs::remove("go");
+        const std::string probe = std::string(EDIT_SAVE_PROBE_EXE) + " chs16 chs16 ";
+        const int status = run("(" + probe + "1410 go 2>one.err; echo $? >one) & (" + probe +
+                               "1411 go 2>two.err; echo $? >two) & sleep 0.3; touch go; wait");
+        ASSERT_EQ(status, 0);
+        const Bytes one = readFile("one");
+        const Bytes two = readFile("two");
+        const bool oneSaved = one == Bytes{'0', '\n'};
+        const bool twoSaved = two == Bytes{'0', '\n'};
+        EXPECT_NE(oneSaved, twoSaved) << "round " << round << ": the two saves did not take turns";
+        Bytes expected = font;
+        if (oneSaved) expected[1410 * 32] ^= 0x80;
+        if (twoSaved) expected[1411 * 32] ^= 0x80;
+        ASSERT_EQ(readFile("chs16"), expected) << "round " << round << ": a saved edit was lost";
+        const Bytes refused = readFile(oneSaved ? "two.err" : "one.err");
+        EXPECT_NE(std::string(refused.begin(), refused.end()).find("is no longer the file that was opened"),
+                  std::string::npos);
+    }
+}
+
 struct FaultCase {
     const char* name;
     const char* setUp;   // shell commands run in F, the font's folder, once the font is there

@@ -36,7 +36,7 @@ TEST_P(ExportSelection, WritesWhatKarunelExportWrites) {
 
     writeFile("edited", tab.document().bytes);
     const std::string command =
-        std::string(KARUNEL_EXPORT_EXE) + " --hanzi edited " + GetParam().options + " -o export.out 啊阿";
+        std::string(KARUNEL_EXPORT_EXE) + " --hanzi edited " + GetParam().options + " --append -o export.out 啊阿";
     ASSERT_EQ(std::system((command + " && " + command).c_str()), 0);
     EXPECT_EQ(readFile("edit.out"), readFile("export.out"));
     EXPECT_FALSE(readFile("edit.out").empty());

@@ -1,7 +1,8 @@
 // Faults put between a program and the system, loaded with LD_PRELOAD, so the tests can show
 // what the real programs do when a step of writing a file fails or the run dies in it:
 //   KARUNEL_FAIL_RENAME_TO=SUFFIX  rename() onto a path ending in SUFFIX fails with EIO;
-//   KARUNEL_KILL_IN=fsync|rename   the process is killed by SIGKILL in its first call of that kind;
+//   KARUNEL_KILL_IN=fsync|rename|umask  the process is killed by SIGKILL in its first call of that
+//                                  kind;
 //   KARUNEL_FAIL_FOLDER_FSYNC=1    fsync() of a folder fails with EIO;
 //   KARUNEL_FULL_AFTER=BYTES       the file system is full once the process has written BYTES to
 //                                  files (not to standard input, output or error): write() and
@@ -58,6 +59,12 @@ extern "C" int rename(const char* from, const char* to) {
     }
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     return real(from, to);
+}
+
+extern "C" mode_t umask(mode_t mask) {
+    killIfAsked("umask");
+    static const auto real = next<mode_t (*)(mode_t)>("umask");
+    return real(mask);
 }
 
 extern "C" int fsync(int fd) {
