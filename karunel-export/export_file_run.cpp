@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "core/ascii_case.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_format.h"
@@ -99,6 +100,7 @@ struct RoleSource {
     std::string path;
     std::string formatText;
     std::optional<FontFormat> fallbackFormat;
+    std::string found{};  // how the run came to the file, said even without -v; empty for the usual
 };
 
 RoleSource sourceOf(FontRole role, const ExportRequest& request) {
@@ -161,7 +163,10 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
                     " bytes, not a whole number of " + std::to_string(glyph) + "-byte glyphs; its last " +
                     std::to_string(size % glyph) + " bytes belong to no glyph\n";
     }
-    if (request.verbose) {
+    if (!source.found.empty()) {
+        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" + source.found +
+                    ": " + describeFontFormat(font.format) + ")\n";
+    } else if (request.verbose) {
         messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" +
                     (presetName.empty() ? "" : presetName + ", from its size: ") + describeFontFormat(font.format) +
                     ")\n";
@@ -169,12 +174,30 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
     return std::nullopt;
 }
 
+// The ASCII file of a 12-dot hanzi font named with --hanzi, when no ascii font is named: the
+// matching preset's file (ASC12) beside the hanzi file, before the 8x16 default.
+std::optional<RoleSource> asciiBesideHanzi(const ExportRequest& request, FormatFonts& fonts) {
+    if (!request.asciiPath.empty() || !request.asc16Path.empty() || !isOpen(fonts[FontRole::Hanzi].handle))
+        return std::nullopt;
+    const FontPreset* ascii = matchingAsciiPreset(fonts[FontRole::Hanzi].format);
+    if (!ascii) return std::nullopt;
+    // Named as karunel-fonts names the preset's file.
+    const std::string& hanzi = fonts[FontRole::Hanzi].path;
+    const std::size_t slash = hanzi.find_last_of(kPathSeparators);
+    const std::string path = (slash == std::string::npos ? "" : hanzi.substr(0, slash + 1)) + asciiUpper(ascii->name);
+    if (!pathExists(path.c_str())) return std::nullopt;
+    return RoleSource{
+        path, request.asciiFormat, ascii->format,
+        std::string(ascii->name) + ", beside the " + describeFontFormat(fonts[FontRole::Hanzi].format) + " hanzi font"};
+}
+
 // Opens the file of `role` and settles its format.
 std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, FormatFonts& fonts,
                                 std::string& messages) {
     FormatFont& font = fonts[role];
     if (isOpen(font.handle)) return std::nullopt;
-    const RoleSource source = sourceOf(role, request);
+    const auto beside = role == FontRole::Ascii ? asciiBesideHanzi(request, fonts) : std::nullopt;
+    const RoleSource source = beside ? *beside : sourceOf(role, request);
     if (source.path.empty() && role == FontRole::Symbols) {
         return Refusal{kExitBadUsage, "the selection needs the symbols: give their file with --symbols FILE"};
     }

@@ -205,12 +205,11 @@ struct FormatJob {
     bool unasked = false;  // the ASCII that comes with hzk12, left out when its font has none
 };
 
-// The ASCII preset built beside a hanzi preset when --ascii-format names none: at 12 dots the
-// 8x16 ASCII of the 16-dot fonts stands four rows taller than the hanzi, so the font also gives
-// its 12-dot ASCII (or --ascii-from FONT does, such as X11's 6x12).
-const char* matchingAsciiPreset(const std::string& hanziFormat) {
-    const FontPreset* preset = findPreset(hanziFormat);
-    return preset && std::string_view(preset->name) == "hzk12" ? "asc12" : nullptr;
+// The ASCII preset built with the hanzi font when --ascii-format names none.
+const char* matchingAsciiPresetName(const std::string& hanziFormat) {
+    const FormatReading reading = readFontFormat(hanziFormat);
+    const FontPreset* ascii = reading.format ? matchingAsciiPreset(*reading.format) : nullptr;
+    return ascii ? ascii->name : nullptr;
 }
 
 // The jobs --hanzi-format and --ascii-format ask for, a symbols file after the hanzi one whose
@@ -218,7 +217,7 @@ const char* matchingAsciiPreset(const std::string& hanziFormat) {
 // options do not say a whole job.
 std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& request) {
     std::vector<FormatJob> jobs;
-    const char* matchingAscii = request.ascii.format.empty() ? matchingAsciiPreset(request.hanzi.format) : nullptr;
+    const char* matchingAscii = request.ascii.format.empty() ? matchingAsciiPresetName(request.hanzi.format) : nullptr;
     if (matchingAscii && !request.ascii.out.empty())
         return badUsage("--ascii-out needs --ascii-format (" + std::string(matchingAscii) + " is named " +
                         asciiUpper(matchingAscii) + ")");
