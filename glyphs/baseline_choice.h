@@ -16,10 +16,10 @@
 inline constexpr std::size_t kBaselineSampleStride = 8;
 
 struct BaselineChoice {
-    int row = 0;             // the row chosen
-    int metricsRow = 0;      // the row the ascent and descent give (baselineRow)
-    std::size_t sampled = 0; // glyphs with ink in the sample
-    std::size_t cut = 0;     // of those, how many lose ink above or below the cell on `row`
+    int row = 0;              // the row chosen
+    int metricsRow = 0;       // the row the ascent and descent give (baselineRow)
+    std::size_t sampled = 0;  // glyphs with ink in the sample
+    std::size_t cut = 0;      // of those, how many lose ink above or below the cell on `row`
 };
 
 // Of the rows 0 to `cellHeight`, the one on which the fewest of `sample` lose ink above or below

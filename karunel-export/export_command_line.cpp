@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/font_format.h"
 #include "export/export_names.h"
 #include "karunel-export/export_examples.h"
 #include "karunel-export/export_platform.h"
@@ -109,7 +110,11 @@ struct OptionValues {
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
     bool outputGiven = false;
+    bool sizeGiven = false;
 };
+
+// The fewest dots --size takes: smaller glyphs of hanzi are no longer legible.
+constexpr int kSmallestDrawnSize = 8;
 
 // The options that select glyphs, whose values are taken in the order they were given.
 struct SelectionOptions {
@@ -174,6 +179,26 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
         ->type_name("FILE");
     app.add_option("--ascii-format", request.asciiFormat, "Its format (asc12, 8x16,rows,ascii@00+256...)")
         ->type_name("F");
+    app.add_option("--hanzi-from", request.hanziFrom,
+                   "Draw the hanzi from this font (TrueType, OpenType, PCF, BDF), only the glyphs selected")
+        ->type_name("FONT")
+        ->excludes("--hanzi")
+        ->excludes("--hanzi-format")
+        ->excludes("--chs16");
+    app.add_option("--ascii-from", request.asciiFrom, "Draw the ASCII from this font")
+        ->type_name("FONT")
+        ->excludes("--ascii")
+        ->excludes("--ascii-format")
+        ->excludes("--asc16");
+    app.add_option_function<int>(
+           "--size",
+           [&values](int size) {
+               values.request.drawnSize = size;
+               values.sizeGiven = true;
+           },
+           "Dots of the glyphs --hanzi-from and --ascii-from draw (default 16)")
+        ->type_name("N")
+        ->check(CLI::Range(kSmallestDrawnSize, static_cast<int>(kLargestCellSide)).description(""));
     app.add_option("--symbols", request.symbolsPath,
                    "The symbols of a hanzi font that starts at a later row (such as hzk24t for hzk24s)")
         ->type_name("FILE");
@@ -347,6 +372,8 @@ std::optional<std::string> checkCombinations(const OptionValues& values) {
                           " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output");
     }
     if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
+    if (values.sizeGiven && request.hanziFrom.empty() && request.asciiFrom.empty())
+        return usageError("--size is the size --hanzi-from and --ascii-from draw at: give one of them");
     return std::nullopt;
 }
 

@@ -114,11 +114,9 @@ BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions&
     for (std::size_t i = 0; i < table.size(); ++i) {
         const SourceCodes& c = table[i];
         if (c.isCharacter) ++result.characters;
-        glyphs[i] = glyphForPosition(source, c);
-        if (glyphs[i] && isDoubleWidth(*glyphs[i], cellWidth)) {
-            glyphs[i].reset();
-            ++result.doubleWidth;
-        }
+        bool doubleWidth = false;
+        glyphs[i] = glyphForCell(source, c, cellWidth, doubleWidth);
+        if (doubleWidth) ++result.doubleWidth;
         if (c.isCharacter && !glyphs[i]) result.missing.push_back(static_cast<std::uint32_t>(i));
     }
 
