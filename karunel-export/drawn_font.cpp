@@ -14,7 +14,8 @@ DrawnFontOpening openDrawnFont(const std::string& path, const FontFormat& format
     // Shared by the drawing function, which outlives this call.
     auto source = std::make_shared<const GlyphSource>(std::move(*opening.source));
     const BaselineChoice baseline = chooseBaseline(*source, format, kDefaultAsciiCharset);
-    auto codes = std::make_shared<const std::vector<SourceCodes>>(sourceCodesOf(format, source->codes, kDefaultAsciiCharset));
+    auto codes =
+        std::make_shared<const std::vector<SourceCodes>>(sourceCodesOf(format, source->codes, kDefaultAsciiCharset));
 
     DrawnFont font;
     font.report = source->drawnAs + "; baseline on row " + std::to_string(baseline.row);

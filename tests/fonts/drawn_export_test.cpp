@@ -41,15 +41,13 @@ TEST_P(DrawnExport, GivesTheBuiltFontsBytes) {
     const DrawnCase& c = GetParam();
     TempWorkingDir dir;
     const std::string font = fonts_test::quoted(kSungtiL);
-    const auto built = fonts_test::runFonts("build --hanzi-from " + font + " --hanzi-format " + c.hanziFormat +
-                                            " --hanzi-out " + c.hanziFile + " --ascii-from " + font +
-                                            " --ascii-format " + c.asciiFormat + " --ascii-out " + c.asciiFile +
-                                            " --out fonts");
+    const auto built = fonts_test::runFonts(
+        "build --hanzi-from " + font + " --hanzi-format " + c.hanziFormat + " --hanzi-out " + c.hanziFile +
+        " --ascii-from " + font + " --ascii-format " + c.asciiFormat + " --ascii-out " + c.asciiFile + " --out fonts");
     ASSERT_EQ(built.status, 0) << built.err;
     const std::string fromFiles = "--hanzi fonts/" + c.hanziFile + " --hanzi-format " + c.hanziFormat +
                                   " --ascii fonts/" + c.asciiFile + " --ascii-format " + c.asciiFormat;
-    const std::string drawn =
-        "--hanzi-from " + font + " --ascii-from " + font + " --size " + std::to_string(c.size);
+    const std::string drawn = "--hanzi-from " + font + " --ascii-from " + font + " --size " + std::to_string(c.size);
     for (const std::string format : {"asm", "c", "bin"}) {
         SCOPED_TRACE(format);
         const auto fromBuilt = runExport(fromFiles + " -f " + format + " -o built.out " + kMenu);
@@ -61,12 +59,12 @@ TEST_P(DrawnExport, GivesTheBuiltFontsBytes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, DrawnExport,
-    testing::Values(DrawnCase{"Hinted12", 12, "hzk12", "asc12", "HZK12", "ASC12"},
-                    DrawnCase{"Hinted16", 16, "hzk16", "asc16", "HZK16", "ASC16"},
-                    DrawnCase{"Unhinted24", 24, "24x24,rows,gb2312@A1-F7", "asc24", "H24", "ASC24"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawnExport,
+                         testing::Values(DrawnCase{"Hinted12", 12, "hzk12", "asc12", "HZK12", "ASC12"},
+                                         DrawnCase{"Hinted16", 16, "hzk16", "asc16", "HZK16", "ASC16"},
+                                         DrawnCase{"Unhinted24", 24, "24x24,rows,gb2312@A1-F7", "asc24", "H24",
+                                                   "ASC24"}),
+                         CaseName{});
 
 // At 12 dots with no ascii font named, the ASCII is drawn from the hanzi's font, as karunel-fonts
 // builds ASC12 beside HZK12; -v says where each font's glyphs come from.

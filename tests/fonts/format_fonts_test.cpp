@@ -297,6 +297,14 @@ void write24PxFont(const std::string& name, bool withAh = true) {
     writeText(name, fonts_test::bdfFont("GB2312.1980", "0", 24, 22, 2, glyphs));
 }
 
+// The files a build wrote into `folder`, by name, with their sizes.
+std::map<std::string, std::size_t> filesIn(const std::string& folder) {
+    std::map<std::string, std::size_t> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = static_cast<std::size_t>(entry.file_size());
+    return files;
+}
+
 struct NamingCase {
     std::string name;
     std::string options;
@@ -314,10 +322,7 @@ TEST_P(Naming, FilesNamedAndStoredByTheFormat) {
     write24PxFont("gb24.bdf");
     const auto run = runFonts("build --hanzi-from gb24.bdf " + c.options + " --out out");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::map<std::string, std::size_t> files;
-    for (const auto& entry : fs::directory_iterator("out"))
-        files[entry.path().filename().string()] = static_cast<std::size_t>(entry.file_size());
-    EXPECT_EQ(files, c.files);
+    EXPECT_EQ(filesIn("out"), c.files);
     const Bytes first = readFile("out/" + c.files.begin()->first);
     EXPECT_EQ(Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(c.ahBytes.size())), c.ahBytes);
     for (const auto& [name, size] : c.files) {
@@ -520,10 +525,7 @@ TEST_P(MatchedAscii, Asc12BesideHzk12) {
                                                {{0x3021, 12, 1, 1, 0, 0, {"#"}}, {0x41, 8, 2, 1, 0, 0, {"##"}}}));
     const auto run = runFonts("build --hanzi-format hzk12 " + c.options + " --out out");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::map<std::string, std::size_t> files;
-    for (const auto& entry : fs::directory_iterator("out"))
-        files[entry.path().filename().string()] = static_cast<std::size_t>(entry.file_size());
-    EXPECT_EQ(files, c.files);
+    EXPECT_EQ(filesIn("out"), c.files);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     if (!c.asciiA.empty()) {
         EXPECT_EQ(fonts_test::glyphAt(readFile("out/ASC12"), 0x41 - 0x20, 12), c.asciiA);
