@@ -11,8 +11,10 @@
 #include "glyphs/cell_placement.h"
 #include "glyphs/glyph_source.h"
 
-// Every how many GB2312 characters one is drawn for the sample: 1 in 8 of the 7,445 finds the row
-// the whole set would choose for the Debian fonts, at an eighth of the cost.
+// Every how many GB2312 characters one is drawn for the sample: 1 in 8 of the 7,445 chooses the
+// row the whole set would for every Debian font tried (SungtiL GB at 12 to 48 px, UMing's
+// strikes, WenQuanYi's, the X11 GB2312 fonts, Zen Hei's outlines), at an eighth of the cost, and
+// keeps an export of a few glyphs cheap.
 inline constexpr std::size_t kBaselineSampleStride = 8;
 
 struct BaselineChoice {

@@ -500,6 +500,24 @@ class WindowsZip(KarunelCase):
                                   cwd=elsewhere, capture_output=True, check=True).stdout
         self.assertEqual(exported, chr_asm_records(unzipped))
 
+    def test_exporter_draws_no_fonts_without_freetype(self):
+        """The Windows karunel-export.exe has no FreeType: --hanzi-from is refused, naming
+        karunel-fonts, with status 1 and nothing written."""
+        if not PACKAGE:
+            self.skipTest("no --package given")
+        folder = new_working_folder(PATHS, "zip-drawn")
+        with zipfile.ZipFile(PACKAGE) as archive:
+            archive.extractall(folder)
+        (top,) = os.listdir(folder)
+        output = new_working_folder(PATHS, "drawn")
+        refused = subprocess.run(wine_command(os.path.join(folder, top, "karunel-export.exe"), "--hanzi-from",
+                                              "font.ttf", "-f", "bin", "-o", "out.bin", "A"),
+                                 cwd=output, capture_output=True)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(b"built without FreeType", refused.stderr)
+        self.assertIn(b"karunel-fonts", refused.stderr)
+        self.assertEqual(os.listdir(output), [])
+
     def test_exporter_removes_the_temporary_file_a_killed_run_left(self):
         """A killed karunel-export.exe leaves its temporary file beside the output; the next run
         removes such files of its own naming, and only those."""
