@@ -303,13 +303,13 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
         messages += formatBuildReport(*opening.source, options, result);
         if (result.found + result.extra == 0) {
             const std::string none =
-                job.source + " has no glyph for any character of " + job.name + " at " + std::to_string(pixels) + " px";
+                "has no glyph for any character of " + job.name + " at " + std::to_string(pixels) + " px";
             if (job.unasked) {
-                messages += withProgram(none + ": " + job.name + " left out (--ascii-from FONT draws it from another)");
+                messages += withProgram(job.source + " " + none + ": " + job.name +
+                                        " left out (--ascii-from FONT draws it from another)");
                 continue;
             }
-            messages += withProgram(job.source + ": has no glyph for any character of " + job.name + " at " +
-                                    std::to_string(pixels) + " px");
+            messages += withProgram(job.source + ": " + none);
             ok = false;
             continue;
         }
