@@ -181,15 +181,8 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
         ->type_name("F");
     app.add_option("--hanzi-from", request.hanziFrom,
                    "Draw the hanzi from this font (TrueType, OpenType, PCF, BDF), only the glyphs selected")
-        ->type_name("FONT")
-        ->excludes("--hanzi")
-        ->excludes("--hanzi-format")
-        ->excludes("--chs16");
-    app.add_option("--ascii-from", request.asciiFrom, "Draw the ASCII from this font")
-        ->type_name("FONT")
-        ->excludes("--ascii")
-        ->excludes("--ascii-format")
-        ->excludes("--asc16");
+        ->type_name("FONT");
+    app.add_option("--ascii-from", request.asciiFrom, "Draw the ASCII from this font")->type_name("FONT");
     app.add_option_function<int>(
            "--size",
            [&values](int size) {
@@ -372,6 +365,12 @@ std::optional<std::string> checkCombinations(const OptionValues& values) {
                           " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output");
     }
     if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
+    if (!request.hanziFrom.empty() &&
+        (!request.hanziPath.empty() || !request.hanziFormat.empty() || !request.chs16Path.empty()))
+        return usageError("--hanzi-from draws the hanzi: give it apart from --hanzi, --hanzi-format and --chs16");
+    if (!request.asciiFrom.empty() &&
+        (!request.asciiPath.empty() || !request.asciiFormat.empty() || !request.asc16Path.empty()))
+        return usageError("--ascii-from draws the ASCII: give it apart from --ascii, --ascii-format and --asc16");
     if (values.sizeGiven && request.hanziFrom.empty() && request.asciiFrom.empty())
         return usageError("--size is the size --hanzi-from and --ascii-from draw at: give one of them");
     return std::nullopt;

@@ -740,13 +740,11 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
         ->add_option("--symbols-from", request.symbolsSource,
                      "Font for the symbols file of hzk24s, hzk40s, hzk48s (default: the hanzi's)")
         ->type_name("FONT");
-    CLI::Option* hinting = command->add_flag_callback(
+    command->add_flag_callback(
         "--hinting", [&request] { request.hinting = Hinting::Always; }, "Hint outlines at every size");
-    command
-        ->add_flag_callback(
-            "--no-hinting", [&request] { request.hinting = Hinting::Never; },
-            "Draw outlines unhinted (default: hinted at 12-16 px only)")
-        ->excludes(hinting);
+    command->add_flag_callback(
+        "--no-hinting", [&request] { request.hinting = Hinting::Never; },
+        "Draw outlines unhinted (default: hinted at 12-16 px only)");
     command->add_option("--ascii-charset", request.asciiCharset, "Characters of Asc16's byte values (default cp437)")
         ->type_name("cp437|latin1")
         ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
@@ -840,6 +838,8 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         for (const std::string* source : {&build.chs16.source, &build.asc16.source})
             if (source->empty()) return badUsage("a font path cannot be empty");
         if (build.out.empty()) return badUsage("--out needs a folder");
+        if (buildCommand->count("--hinting") > 0 && buildCommand->count("--no-hinting") > 0)
+            return badUsage("--hinting and --no-hinting ask for opposite things: give one of them");
         auto jobs = formatJobs(build);
         if (auto* refusal = std::get_if<FontsRun>(&jobs)) return std::move(*refusal);
         const auto& formatted = std::get<std::vector<FormatJob>>(jobs);

@@ -106,7 +106,10 @@ TEST_P(DrawnRefusal, SaysWhyAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Options, DrawnRefusal,
     testing::Values(DrawnRefusalCase{"SizeAlone", "--size 12", 2, "--size is the size --hanzi-from and --ascii-from"},
-                    DrawnRefusalCase{"FromAndFile", "--hanzi-from x.ttf --hanzi chs16", 2, "excludes"},
+                    DrawnRefusalCase{"FromAndFile", "--hanzi-from x.ttf --hanzi chs16", 2,
+                                     "--hanzi-from draws the hanzi: give it apart from --hanzi"},
+                    DrawnRefusalCase{"AsciiFromAndFile", "--ascii-from x.ttf --asc16 chs16", 2,
+                                     "--ascii-from draws the ASCII: give it apart from --ascii"},
                     DrawnRefusalCase{"TooSmall", "--hanzi-from x.ttf --size 4", 2, "--size"},
                     DrawnRefusalCase{"NoSuchFont", "--hanzi-from x.ttf", 1, "x.ttf: No such file or directory"},
                     DrawnRefusalCase{"NotAFont", "--hanzi-from chs16", 1, "chs16: FreeType cannot open it as a font"}),

@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Asc12NamedWithoutItsFormat", "--hanzi-from gb24.bdf --hanzi-format hzk12 --ascii-out A12", 2,
                     "--ascii-out needs --ascii-format"},
         RefusalCase{"HintingBothWays", "--hanzi-from gb24.bdf --hanzi-format hzk24s --hinting --no-hinting", 2,
-                    "--hinting excludes --no-hinting"},
+                    "--hinting and --no-hinting ask for opposite things"},
         RefusalCase{"MixedWithChs16", "--hanzi-from gb24.bdf --hanzi-format hzk24s --chs16-from gb24.bdf", 2,
                     "--chs16-from"},
         // A bitmap font of one size has nothing at another.
