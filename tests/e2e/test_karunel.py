@@ -467,6 +467,15 @@ class RealFonts(KarunelCase):
         self.assertGreater(os.path.getsize(path), 0)
 
 
+def unzipped_package(name):
+    """The folder the Windows zip unpacks its programs into, in a new working folder `name`."""
+    folder = new_working_folder(PATHS, name)
+    with zipfile.ZipFile(PACKAGE) as archive:
+        archive.extractall(folder)
+    (top,) = os.listdir(folder)
+    return os.path.join(folder, top)
+
+
 class WindowsZip(KarunelCase):
     """The Windows zip, unzipped into an empty folder, works from there: karunel.exe opens the
     fonts beside it, exports a record and closes with status 0; karunel-export.exe finds them too."""
@@ -505,12 +514,9 @@ class WindowsZip(KarunelCase):
         karunel-fonts, with status 1 and nothing written."""
         if not PACKAGE:
             self.skipTest("no --package given")
-        folder = new_working_folder(PATHS, "zip-drawn")
-        with zipfile.ZipFile(PACKAGE) as archive:
-            archive.extractall(folder)
-        (top,) = os.listdir(folder)
+        unzipped = unzipped_package("zip-drawn")
         output = new_working_folder(PATHS, "drawn")
-        refused = subprocess.run(wine_command(os.path.join(folder, top, "karunel-export.exe"), "--hanzi-from",
+        refused = subprocess.run(wine_command(os.path.join(unzipped, "karunel-export.exe"), "--hanzi-from",
                                               "font.ttf", "-f", "bin", "-o", "out.bin", "A"),
                                  cwd=output, capture_output=True)
         self.assertEqual(refused.returncode, 1)
@@ -523,11 +529,7 @@ class WindowsZip(KarunelCase):
         removes such files of its own naming, and only those."""
         if not PACKAGE:
             self.skipTest("no --package given")
-        folder = new_working_folder(PATHS, "zip-leftovers")
-        with zipfile.ZipFile(PACKAGE) as archive:
-            archive.extractall(folder)
-        (top,) = os.listdir(folder)
-        unzipped = os.path.join(folder, top)
+        unzipped = unzipped_package("zip-leftovers")
         output = new_working_folder(PATHS, "leftovers")
         for name, content in ((".CHR.ASM.karunel-4242-123456", b"half"), (".CHR.ASM.other", b"mine"),
                               ("CHR.ASM", b"keep\r\n")):
