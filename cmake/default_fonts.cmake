@@ -8,6 +8,7 @@ set(KARUNEL_FONT_MAKING_SOURCES
   ${PROJECT_SOURCE_DIR}/karunel-fonts/font_build.cpp)
 # ... and what they take from the glyph sources (besides glyphs/font_builder.cpp).
 set(KARUNEL_GLYPH_PLACEMENT_SOURCES
+  ${PROJECT_SOURCE_DIR}/glyphs/baseline_choice.cpp
   ${PROJECT_SOURCE_DIR}/glyphs/cell_placement.cpp
   ${PROJECT_SOURCE_DIR}/glyphs/hex_source.cpp
   ${PROJECT_SOURCE_DIR}/glyphs/source_codes.cpp)

@@ -175,6 +175,13 @@ const FontPreset* findPreset(std::string_view name) {
     return nullptr;
 }
 
+const FontPreset* matchingAsciiPreset(const FontFormat& hanzi) {
+    constexpr std::uint32_t kTwelveDots = 12;
+    if (hanzi.characters != CharacterSet::Gb2312 || hanzi.width != kTwelveDots || hanzi.height != kTwelveDots)
+        return nullptr;
+    return findPreset("asc12");
+}
+
 FormatReading readFontFormat(std::string_view text) {
     if (const FontPreset* preset = findPreset(text)) return {preset->format, {}};
     // WxH,STORAGE,CHARSET@...

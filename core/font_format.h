@@ -108,6 +108,11 @@ std::span<const FontPreset> fontPresets();
 // The preset of that name (any case), or null.
 const FontPreset* findPreset(std::string_view name);
 
+// The ASCII preset of a GB2312 font of `hanzi`'s cells, built with it and read beside it: asc12
+// for 12-dot hanzi, which the 8x16 ASCII of the 16-dot fonts stands four rows taller than; null
+// for the other sizes and for a single-byte format.
+const FontPreset* matchingAsciiPreset(const FontFormat& hanzi);
+
 // A preset's name or a descriptor, read; `error` says what is wrong when there is no format.
 struct FormatReading {
     std::optional<FontFormat> format;

@@ -46,6 +46,20 @@ struct SourceOptions {
     bool strikeOnly = false;
 };
 
+// Whether outlines are hinted: by their size (the default), always, or never.
+enum class Hinting : std::uint8_t { BySize, Always, Never };
+
+// The sizes outlines are hinted at by default: unhinted, the strokes of a hanzi at 12 to 16 px
+// smear into each other, while above that the outlines' own shapes read better than hinted ones.
+inline constexpr int kSmallestHintedPixels = 12;
+inline constexpr int kLargestHintedPixels = 16;
+
+// Whether outlines drawn at `pixels` px are hinted under `hinting`.
+constexpr bool hintsOutlines(Hinting hinting, int pixels) {
+    if (hinting != Hinting::BySize) return hinting == Hinting::Always;
+    return pixels >= kSmallestHintedPixels && pixels <= kLargestHintedPixels;
+}
+
 // The one size Unifont's .hex draws.
 inline constexpr int kUnifontPixels = 16;
 

@@ -36,3 +36,14 @@ inline std::optional<SourceGlyph> glyphForPosition(const GlyphSource& source, co
     for (std::size_t k = 0; k < position.count && !glyph; ++k) glyph = source.glyphFor(position.codes[k]);
     return glyph;
 }
+
+// The glyph `source` draws for a position in a cell `cellWidth` wide, as every font build and
+// drawn export takes it: nullopt when it draws none, or only one two cells wide (isDoubleWidth),
+// which would show half a character; `doubleWidth` then says so.
+inline std::optional<SourceGlyph> glyphForCell(const GlyphSource& source, const SourceCodes& position, int cellWidth,
+                                               bool& doubleWidth) {
+    std::optional<SourceGlyph> glyph = glyphForPosition(source, position);
+    doubleWidth = glyph && isDoubleWidth(*glyph, cellWidth);
+    if (doubleWidth) glyph.reset();
+    return glyph;
+}

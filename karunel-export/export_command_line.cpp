@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/font_format.h"
 #include "export/export_names.h"
 #include "karunel-export/export_examples.h"
 #include "karunel-export/export_platform.h"
@@ -111,7 +112,11 @@ struct OptionValues {
     std::string keyName, nameGiven, budgetText;
     bool outputGiven = false;
     bool append = false;
+    bool sizeGiven = false;
 };
+
+// The fewest dots --size takes: smaller glyphs of hanzi are no longer legible.
+constexpr int kSmallestDrawnSize = 8;
 
 // The options that select glyphs, whose values are taken in the order they were given.
 struct SelectionOptions {
@@ -165,7 +170,8 @@ void declareSourceOptions(CLI::App& app, OptionValues& values) {
 }
 
 // The font files the glyphs come from, with their formats, and -v to name them.
-void declareFontOptions(CLI::App& app, ExportRequest& request) {
+void declareFontOptions(CLI::App& app, OptionValues& values) {
+    ExportRequest& request = values.request;
     app.add_option("--asc16", request.asc16Path,
                    "The 8x16 font (default: Asc16 in the working directory, else the installed one)")
         ->type_name("PATH");
@@ -181,6 +187,19 @@ void declareFontOptions(CLI::App& app, ExportRequest& request) {
         ->type_name("FILE");
     app.add_option("--ascii-format", request.asciiFormat, "Its format (asc12, 8x16,rows,ascii@00+256...)")
         ->type_name("F");
+    app.add_option("--hanzi-from", request.hanziFrom,
+                   "Draw the hanzi from this font (TrueType, OpenType, PCF, BDF), only the glyphs selected")
+        ->type_name("FONT");
+    app.add_option("--ascii-from", request.asciiFrom, "Draw the ASCII from this font")->type_name("FONT");
+    app.add_option_function<int>(
+           "--size",
+           [&values](int size) {
+               values.request.drawnSize = size;
+               values.sizeGiven = true;
+           },
+           "Dots of the glyphs --hanzi-from and --ascii-from draw (default 16)")
+        ->type_name("N")
+        ->check(CLI::Range(kSmallestDrawnSize, static_cast<int>(kLargestCellSide)).description(""));
     app.add_option("--symbols", request.symbolsPath,
                    "The symbols of a hanzi font that starts at a later row (such as hzk24t for hzk24s)")
         ->type_name("FILE");
@@ -240,7 +259,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     app.get_formatter()->column_width(34);
     const SelectionOptions selection = declareSelectionOptions(app, values);
     declareSourceOptions(app, values);
-    declareFontOptions(app, values.request);
+    declareFontOptions(app, values);
     declareOutputOptions(app, values);
     declareLayoutOptions(app, values);
     declareLookupOptions(app, values);
@@ -383,6 +402,14 @@ std::optional<std::string> checkCombinations(const OptionValues& values) {
     if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
     if (values.append && request.lookup.enabled)
         return usageError("--lookup writes its tables whole: --append cannot add them to a file");
+    if (!request.hanziFrom.empty() &&
+        (!request.hanziPath.empty() || !request.hanziFormat.empty() || !request.chs16Path.empty()))
+        return usageError("--hanzi-from draws the hanzi: give it apart from --hanzi, --hanzi-format and --chs16");
+    if (!request.asciiFrom.empty() &&
+        (!request.asciiPath.empty() || !request.asciiFormat.empty() || !request.asc16Path.empty()))
+        return usageError("--ascii-from draws the ASCII: give it apart from --ascii, --ascii-format and --asc16");
+    if (values.sizeGiven && request.hanziFrom.empty() && request.asciiFrom.empty())
+        return usageError("--size is the size --hanzi-from and --ascii-from draw at: give one of them");
     return std::nullopt;
 }
 

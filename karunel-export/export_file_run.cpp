@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 
+#include "core/ascii_case.h"
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_format.h"
@@ -15,6 +17,7 @@
 #include "core/output_file.h"
 #include "export/export_layout.h"
 #include "export/lookup_tables.h"
+#include "karunel-export/drawn_font.h"
 #include "karunel-export/export_run.h"
 #include "karunel-export/export_sources.h"
 #include "karunel-export/export_text.h"
@@ -40,6 +43,8 @@ struct FormatFont {
     std::uint64_t windowFirst = 0;
     std::vector<std::uint8_t> window{};
     bool windowRead = false;
+    // For a font drawn from a font file: draws glyph `index` into a zeroed cell, in place of reading.
+    std::function<void(std::uint32_t index, std::span<std::uint8_t> cell)> draw{};
 };
 
 // The three files of a run, by role; a file the run does not use stays closed.
@@ -55,6 +60,11 @@ struct FormatFonts {
 // The glyph's bytes as the file stores them; zero where the file ends.
 std::span<const std::uint8_t> glyphAt(FormatFont& font, std::uint32_t index) {
     const std::uint32_t size = glyphBytes(font.format);
+    if (font.draw) {
+        font.window.assign(size, 0);
+        font.draw(index, font.window);
+        return font.window;
+    }
     const std::uint64_t first = index - index % kGlyphsPerWindow;
     if (!font.windowRead || font.windowFirst != first) {
         font.window.assign(std::size_t{kGlyphsPerWindow} * size, 0);
@@ -99,6 +109,7 @@ struct RoleSource {
     std::string path;
     std::string formatText;
     std::optional<FontFormat> fallbackFormat;
+    std::string found{};  // how the run came to the file, said even without -v; empty for the usual
 };
 
 RoleSource sourceOf(FontRole role, const ExportRequest& request) {
@@ -161,10 +172,76 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
                     " bytes, not a whole number of " + std::to_string(glyph) + "-byte glyphs; its last " +
                     std::to_string(size % glyph) + " bytes belong to no glyph\n";
     }
-    if (request.verbose) {
+    if (!source.found.empty()) {
+        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" + source.found +
+                    ": " + describeFontFormat(font.format) + ")\n";
+    } else if (request.verbose) {
         messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" +
                     (presetName.empty() ? "" : presetName + ", from its size: ") + describeFontFormat(font.format) +
                     ")\n";
+    }
+    return std::nullopt;
+}
+
+// The ASCII file of a 12-dot hanzi font named with --hanzi, when no ascii font is named: the
+// matching preset's file (ASC12) beside the hanzi file, before the 8x16 default.
+std::optional<RoleSource> asciiBesideHanzi(const ExportRequest& request, FormatFonts& fonts) {
+    if (!request.asciiPath.empty() || !request.asc16Path.empty() || !isOpen(fonts[FontRole::Hanzi].handle))
+        return std::nullopt;
+    const FontPreset* ascii = matchingAsciiPreset(fonts[FontRole::Hanzi].format);
+    if (!ascii) return std::nullopt;
+    // Named as karunel-fonts names the preset's file.
+    const std::string& hanzi = fonts[FontRole::Hanzi].path;
+    const std::size_t slash = hanzi.find_last_of(kPathSeparators);
+    const std::string path = (slash == std::string::npos ? "" : hanzi.substr(0, slash + 1)) + asciiUpper(ascii->name);
+    if (!pathExists(path.c_str())) return std::nullopt;
+    return RoleSource{
+        path, request.asciiFormat, ascii->format,
+        std::string(ascii->name) + ", beside the " + describeFontFormat(fonts[FontRole::Hanzi].format) + " hanzi font"};
+}
+
+// The font file a role's glyphs are drawn from: --hanzi-from or --ascii-from, and for the ASCII
+// of 12-dot hanzi drawn from a font with no ascii font named, the hanzi's font, as karunel-fonts
+// builds ASC12 with HZK12. Empty when the role is read from a font of its format.
+std::string drawnFrom(FontRole role, const ExportRequest& request) {
+    if (role == FontRole::Hanzi) return request.hanziFrom;
+    if (role != FontRole::Ascii) return {};
+    if (!request.asciiFrom.empty()) return request.asciiFrom;
+    const bool asciiNamed = !request.asciiPath.empty() || !request.asc16Path.empty() || !request.asciiFormat.empty();
+    const FontFormat hanzi{static_cast<std::uint32_t>(request.drawnSize), static_cast<std::uint32_t>(request.drawnSize),
+                           GlyphStorage::Rows, CharacterSet::Gb2312};
+    return asciiNamed || !matchingAsciiPreset(hanzi) ? std::string() : request.hanziFrom;
+}
+
+// The format glyphs drawn at `size` dots are exported in: for hanzi, every GB2312 row from A1 to
+// F7 by row, as hzk12, hzk14, hzk16 and hzk32 are stored; for ASCII, the preset of that height
+// (asc12, asc16, asc24, asc48), else the 95 printable codes in a cell half as wide as high.
+FontFormat drawnFormat(FontRole role, int size) {
+    const auto side = static_cast<std::uint32_t>(size);
+    if (role != FontRole::Ascii) return {side, side, GlyphStorage::Rows, CharacterSet::Gb2312, kGb2312FirstByte, 0xF7};
+    for (const FontPreset& preset : fontPresets())
+        if (preset.format.characters == CharacterSet::SingleByte && preset.format.height == side) return preset.format;
+    constexpr std::uint32_t kPrintableFirst = 0x20, kPrintableCount = 95;
+    return {(side + 1) / 2, side, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, kPrintableFirst, kPrintableCount};
+}
+
+// Opens the font file of a drawn role: for the output check, which compares files, and to draw
+// its glyphs from.
+std::optional<Refusal> openDrawnRole(FontRole role, const std::string& path, const ExportRequest& request,
+                                     FormatFont& font, std::string& messages) {
+    font.path = path;
+    font.format = drawnFormat(role, request.drawnSize);
+    DrawnFontOpening drawn = openDrawnFont(path, font.format);
+    if (!drawn.font) return Refusal{kExitFailed, drawn.error};
+    const OpenedFile opened = openExistingForReading(path.c_str(), ReadSharing::Readers, kLockWaitMilliseconds);
+    if (opened.problem != OpenProblem::None || !isOpen(opened.handle))
+        return Refusal{kExitFailed, fontLabel(role, path) + " " + fontProblemText(fontProblemOf(opened.problem))};
+    font.handle = opened.handle;
+    font.glyphCount = positionCount(font.format);
+    font.draw = std::move(drawn.font->draw);
+    if (request.verbose) {
+        messages += "karunel-export: " + std::string(roleName(role)) + " font drawn from \"" + path + "\" (" +
+                    drawn.font->report + "; " + describeFontFormat(font.format) + ")\n";
     }
     return std::nullopt;
 }
@@ -174,7 +251,10 @@ std::optional<Refusal> openRole(FontRole role, const ExportRequest& request, For
                                 std::string& messages) {
     FormatFont& font = fonts[role];
     if (isOpen(font.handle)) return std::nullopt;
-    const RoleSource source = sourceOf(role, request);
+    if (const std::string from = drawnFrom(role, request); !from.empty())
+        return openDrawnRole(role, from, request, font, messages);
+    const auto beside = role == FontRole::Ascii ? asciiBesideHanzi(request, fonts) : std::nullopt;
+    const RoleSource source = beside ? *beside : sourceOf(role, request);
     if (source.path.empty() && role == FontRole::Symbols) {
         return Refusal{kExitBadUsage, "the selection needs the symbols: give their file with --symbols FILE"};
     }
@@ -543,10 +623,12 @@ ExportResult runFileExport(const ExportRequest& request) {
     std::optional<Refusal> refused;
     // A file named on the command line is opened (and its format settled) even when the selection
     // takes nothing from it, so a wrong one is never passed over in silence.
-    if (!request.hanziPath.empty()) refused = openRole(FontRole::Hanzi, request, fonts, result.messages);
+    if (!request.hanziPath.empty() || !request.hanziFrom.empty())
+        refused = openRole(FontRole::Hanzi, request, fonts, result.messages);
     if (!refused && !request.symbolsPath.empty())
         refused = openRole(FontRole::Symbols, request, fonts, result.messages);
-    if (!refused && !request.asciiPath.empty()) refused = openRole(FontRole::Ascii, request, fonts, result.messages);
+    if (!refused && (!request.asciiPath.empty() || !request.asciiFrom.empty()))
+        refused = openRole(FontRole::Ascii, request, fonts, result.messages);
     if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
     if (!refused) {
         if (const auto role = fontAtOutput(fonts, request.output)) {

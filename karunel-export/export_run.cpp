@@ -273,7 +273,7 @@ void writeWholeOutput(const ExportRequest& request, const std::function<bool(Pen
 bool usesFontFormats(const ExportRequest& request) {
     const bool named = request.lookup.enabled || !request.hanziPath.empty() || !request.asciiPath.empty() ||
                        !request.symbolsPath.empty() || !request.hanziFormat.empty() || !request.asciiFormat.empty() ||
-                       !request.symbolsFormat.empty();
+                       !request.symbolsFormat.empty() || !request.hanziFrom.empty() || !request.asciiFrom.empty();
     return named || std::any_of(request.selection.begin(), request.selection.end(),
                                 [](const SelectionPart& part) { return std::holds_alternative<FileRange>(part); });
 }

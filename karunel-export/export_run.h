@@ -55,6 +55,10 @@ struct ExportRequest {
     // is the chs16 or asc16 font.
     std::string hanziPath, asciiPath, symbolsPath;
     std::string hanziFormat, asciiFormat, symbolsFormat;
+    // Fonts drawn straight from a font file at `drawnSize` dots (--hanzi-from, --ascii-from), in
+    // the place of --hanzi and --ascii.
+    std::string hanziFrom, asciiFrom;
+    int drawnSize = 16;
     bool verbose = false;       // say which font files (and source files) were used
     SourceScanOptions sources;  // how --chars-from reads its files
     std::vector<SelectionPart> selection;

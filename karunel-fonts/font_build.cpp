@@ -114,11 +114,9 @@ BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions&
     for (std::size_t i = 0; i < table.size(); ++i) {
         const SourceCodes& c = table[i];
         if (c.isCharacter) ++result.characters;
-        glyphs[i] = glyphForPosition(source, c);
-        if (glyphs[i] && isDoubleWidth(*glyphs[i], cellWidth)) {
-            glyphs[i].reset();
-            ++result.doubleWidth;
-        }
+        bool doubleWidth = false;
+        glyphs[i] = glyphForCell(source, c, cellWidth, doubleWidth);
+        if (doubleWidth) ++result.doubleWidth;
         if (c.isCharacter && !glyphs[i]) result.missing.push_back(static_cast<std::uint32_t>(i));
     }
 
@@ -129,7 +127,12 @@ BuildResult buildFormatFont(const GlyphSource& source, const FormatBuildOptions&
         for (int b = 0; b <= cellHeight; ++b)
             if (!inkFits(*glyph, ink, cellWidth, b, cellHeight)) ++cutAt[static_cast<std::size_t>(b)];
     }
-    result.baseline = options.baseline ? *options.baseline : baselineRow(source.ascent, source.descent, cellHeight);
+    if (options.baseline) {
+        result.baseline = *options.baseline;
+    } else {
+        result.chosen = chooseBaseline(source, format, options.asciiCharset);
+        result.baseline = result.chosen->row;
+    }
     for (int b = 0; b <= cellHeight; ++b) {
         const std::size_t cuts = cutAt[static_cast<std::size_t>(b)];
         if (cuts < cutAt[static_cast<std::size_t>(result.baseline)] &&
@@ -161,10 +164,15 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
     for (const std::string& warning : source.warnings) report += "  warning: " + warning + "\n";
 
     report += "  baseline on row " + std::to_string(result.baseline);
-    if (options.baseline)
+    const std::string metrics = "ascent " + pixels(source.ascent) + ", descent " + pixels(source.descent);
+    if (!result.chosen)
         report += " (as asked)\n";
+    else if (result.chosen->row == result.chosen->metricsRow)
+        report += " (" + metrics + ")\n";
     else
-        report += " (ascent " + pixels(source.ascent) + ", descent " + pixels(source.descent) + ")\n";
+        report += ", where the fewest of " + withCommas(result.chosen->sampled) + " sampled glyphs are cut (" +
+                  withCommas(result.chosen->cut) + "); " + metrics + " would put it on row " +
+                  std::to_string(result.chosen->metricsRow) + "\n";
 
     const std::string what = chs16                               ? "GB2312 characters"
                              : source.codes == CodeSpace::Gb2312 ? "ASCII codes"

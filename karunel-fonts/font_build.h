@@ -10,6 +10,7 @@
 
 #include "core/font_files.h"
 #include "core/font_format.h"
+#include "glyphs/baseline_choice.h"
 #include "glyphs/glyph_source.h"
 #include "glyphs/source_codes.h"
 
@@ -32,14 +33,15 @@ struct FormatBuildOptions {
 FormatBuildOptions formatBuildOf(const BuildOptions& options);
 
 struct BuildResult {
-    std::vector<std::uint8_t> bytes;     // the whole font file: 4,096 or 282,752 bytes, or the format's
-    int baseline = 0;                    // the cell row the baseline was put on
-    std::size_t characters = 0;          // positions that stand for a character
-    std::size_t found = 0;               // of those, how many got a glyph
-    std::size_t extra = 0;               // glyphs a GB2312-encoded font has where GB2312 has no character
-    std::size_t cut = 0;                 // glyphs that lost ink outside the cell
-    std::size_t doubleWidth = 0;         // glyphs two cells wide, left out
-    std::vector<std::uint32_t> missing;  // positions of characters left blank, ascending
+    std::vector<std::uint8_t> bytes;       // the whole font file: 4,096 or 282,752 bytes, or the format's
+    int baseline = 0;                      // the cell row the baseline was put on
+    std::optional<BaselineChoice> chosen;  // how it was chosen, when the user named no row
+    std::size_t characters = 0;            // positions that stand for a character
+    std::size_t found = 0;                 // of those, how many got a glyph
+    std::size_t extra = 0;                 // glyphs a GB2312-encoded font has where GB2312 has no character
+    std::size_t cut = 0;                   // glyphs that lost ink outside the cell
+    std::size_t doubleWidth = 0;           // glyphs two cells wide, left out
+    std::vector<std::uint32_t> missing;    // positions of characters left blank, ascending
     // The baseline row that cuts the fewest glyphs, when that is fewer than `cut`.
     std::optional<int> betterBaseline;
     std::size_t cutAtBetterBaseline = 0;

@@ -42,7 +42,8 @@ constexpr char kProgram[] = "karunel-fonts";
 
 constexpr char kBuildExamples[] = R"(FONT is a PCF (also .pcf.gz), BDF, TrueType or OpenType font (a collection's face
 by --chs16-face/--asc16-face), or GNU Unifont's .hex. A 16-pixel bitmap strike is used when the
-font has one; otherwise its outlines are drawn in black and white at 16 px. A file given no
+font has one; otherwise its outlines are drawn in black and white at 16 px, hinted (at 12 to
+16 px; --no-hinting to draw them unhinted, --hinting to hint them at every size). A file given no
 font is made from GNU Unifont ()" KARUNEL_UNIFONT_HEX R"(). Both files are built before
 either is written, and each is replaced whole or left as it was.
 
@@ -55,9 +56,14 @@ Examples:
       chs16 from WenQuanYi Bitmap Song, 16 px
   karunel-fonts build --hanzi-from /usr/share/fonts/X11/misc/gb24st.pcf.gz --hanzi-format hzk24s --out fonts
       HZK24S and HZK24T, 24 dots by column, from the 24-px GB2312 font of xfonts-base
+  karunel-fonts build --hanzi-from /usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf --hanzi-format hzk12 \
+      --ascii-from /usr/share/fonts/X11/misc/6x12.pcf.gz --out fonts
+      HZK12 from AR PL SungtiL's outlines, hinted, and ASC12 beside it from X11's 6x12
 
 --hanzi-format and --ascii-format take a preset (hzk12, hzk24s, asc48, ...) or a descriptor
 (24x24,columns,gb2312@B0-F7; 8x16,rows,ascii@00+256) and draw the font at the cell's height.
+hzk12 comes with its ASCII, asc12, from the same font or from --ascii-from FONT. A baseline not
+given goes on the row that cuts the fewest of a sample of the font's glyphs.
 
 Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad options.)";
 
@@ -141,7 +147,7 @@ struct BuildRequest {
     FontRequest asc16, chs16;
     FormatRequest hanzi, ascii;
     std::string symbolsSource;  // the symbols file's font, when not the hanzi's
-    bool hinting = false;
+    Hinting hinting = Hinting::BySize;
     std::string asciiCharset = "cp437";
     std::string only;
     fs::path out = ".";
@@ -177,7 +183,7 @@ std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request
         const auto [at, fresh] = opened.try_emplace({font.source, font.face});
         SourceOpening& opening = at->second;
         if (fresh) {
-            opening = openGlyphSource(font.source, {font.face, request.hinting});
+            opening = openGlyphSource(font.source, {font.face, hintsOutlines(request.hinting, kCellHeight)});
             if (!opening.source) messages += withProgram(opening.error);
         }
         auto made = opening.source ? buildOne(kind, font, *opening.source, request, messages) : std::nullopt;
@@ -198,12 +204,25 @@ struct FormatJob {
     long face = 0;
     std::optional<int> baseline;
     std::string baselineOption;
+    bool unasked = false;  // the ASCII that comes with hzk12, left out when its font has none
 };
 
+// The ASCII preset built with the hanzi font when --ascii-format names none.
+const char* matchingAsciiPresetName(const std::string& hanziFormat) {
+    const FormatReading reading = readFontFormat(hanziFormat);
+    const FontPreset* ascii = reading.format ? matchingAsciiPreset(*reading.format) : nullptr;
+    return ascii ? ascii->name : nullptr;
+}
+
 // The jobs --hanzi-format and --ascii-format ask for, a symbols file after the hanzi one whose
-// preset keeps its symbols apart; a bad run when the options do not say a whole job.
+// preset keeps its symbols apart and the matching ASCII after a 12-dot one; a bad run when the
+// options do not say a whole job.
 std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& request) {
     std::vector<FormatJob> jobs;
+    const char* matchingAscii = request.ascii.format.empty() ? matchingAsciiPresetName(request.hanzi.format) : nullptr;
+    if (matchingAscii && !request.ascii.out.empty())
+        return badUsage("--ascii-out needs --ascii-format (" + std::string(matchingAscii) + " is named " +
+                        asciiUpper(matchingAscii) + ")");
     struct Kind {
         const FormatRequest& font;
         const char* option;  // hanzi, ascii
@@ -213,7 +232,8 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
          {Kind{request.hanzi, "hanzi", CharacterSet::Gb2312}, Kind{request.ascii, "ascii", CharacterSet::SingleByte}}) {
         const std::string option = std::string("--") + kind.option;
         if (kind.font.format.empty()) {
-            if (!kind.font.source.empty() || !kind.font.out.empty())
+            if ((!kind.font.source.empty() && !(matchingAscii && kind.characters == CharacterSet::SingleByte)) ||
+                !kind.font.out.empty())
                 return badUsage(option + "-from and " + option + "-out need " + option + "-format");
             continue;
         }
@@ -232,6 +252,13 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
         jobs.push_back({*reading.format, kind.font.out.empty() ? asciiUpper(preset->name) : kind.font.out,
                         kind.font.source, kind.font.face, kind.font.baseline, baselineOption});
         if (kind.characters != CharacterSet::Gb2312) continue;
+        if (matchingAscii) {
+            const bool ownFont = !request.ascii.source.empty();
+            jobs.push_back({findPreset(matchingAscii)->format, asciiUpper(matchingAscii),
+                            ownFont ? request.ascii.source : kind.font.source,
+                            ownFont ? request.ascii.face : kind.font.face, request.ascii.baseline, "--ascii-baseline",
+                            !ownFont});
+        }
         const FontPreset* symbols = preset && preset->symbolsPreset ? findPreset(preset->symbolsPreset) : nullptr;
         if (!symbols) {
             if (!request.symbolsSource.empty())
@@ -261,7 +288,7 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
         const auto [at, fresh] = opened.try_emplace({job.source, job.face, pixels});
         SourceOpening& opening = at->second;
         if (fresh) {
-            opening = openGlyphSource(job.source, {job.face, request.hinting, pixels, true});
+            opening = openGlyphSource(job.source, {job.face, hintsOutlines(request.hinting, pixels), pixels, true});
             if (!opening.source) messages += withProgram(opening.error);
         }
         if (!opening.source) {
@@ -277,8 +304,14 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
         const BuildResult result = buildFormatFont(*opening.source, options);
         messages += formatBuildReport(*opening.source, options, result);
         if (result.found + result.extra == 0) {
-            messages += withProgram(job.source + ": has no glyph for any character of " + job.name + " at " +
-                                    std::to_string(pixels) + " px");
+            const std::string none =
+                "has no glyph for any character of " + job.name + " at " + std::to_string(pixels) + " px";
+            if (job.unasked) {
+                messages += withProgram(job.source + " " + none + ": " + job.name +
+                                        " left out (--ascii-from FONT draws it from another)");
+                continue;
+            }
+            messages += withProgram(job.source + ": " + none);
             ok = false;
             continue;
         }
@@ -724,7 +757,11 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
         ->add_option("--symbols-from", request.symbolsSource,
                      "Font for the symbols file of hzk24s, hzk40s, hzk48s (default: the hanzi's)")
         ->type_name("FONT");
-    command->add_flag("--hinting", request.hinting, "Hint outlines before drawing them (default: unhinted)");
+    command->add_flag_callback(
+        "--hinting", [&request] { request.hinting = Hinting::Always; }, "Hint outlines at every size");
+    command->add_flag_callback(
+        "--no-hinting", [&request] { request.hinting = Hinting::Never; },
+        "Draw outlines unhinted (default: hinted at 12-16 px only)");
     command->add_option("--ascii-charset", request.asciiCharset, "Characters of Asc16's byte values (default cp437)")
         ->type_name("cp437|latin1")
         ->check(CLI::IsMember({"cp437", "latin1"}).description(""));
@@ -818,6 +855,8 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         for (const std::string* source : {&build.chs16.source, &build.asc16.source})
             if (source->empty()) return badUsage("a font path cannot be empty");
         if (build.out.empty()) return badUsage("--out needs a folder");
+        if (buildCommand->count("--hinting") > 0 && buildCommand->count("--no-hinting") > 0)
+            return badUsage("--hinting and --no-hinting ask for opposite things: give one of them");
         auto jobs = formatJobs(build);
         if (auto* refusal = std::get_if<FontsRun>(&jobs)) return std::move(*refusal);
         const auto& formatted = std::get<std::vector<FormatJob>>(jobs);

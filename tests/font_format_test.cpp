@@ -147,3 +147,14 @@ TEST(FontFormat, UnknownSizeListsCandidates) {
 }
 
 }  // namespace
+
+// 12-dot hanzi, by preset or descriptor, have asc12 as their ASCII; no other size or set has one.
+TEST(FontFormat, MatchingAsciiOnlyAtTwelveDots) {
+    for (const char* hanzi : {"hzk12", "12x12,columns,gb2312@B0"}) {
+        const FontPreset* ascii = matchingAsciiPreset(*readFontFormat(hanzi).format);
+        ASSERT_NE(ascii, nullptr) << hanzi;
+        EXPECT_STREQ(ascii->name, "asc12");
+    }
+    for (const char* other : {"hzk16", "hzk14", "hzk24s", "asc12"})
+        EXPECT_EQ(matchingAsciiPreset(*readFontFormat(other).format), nullptr) << other;
+}

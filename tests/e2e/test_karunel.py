@@ -467,6 +467,15 @@ class RealFonts(KarunelCase):
         self.assertGreater(os.path.getsize(path), 0)
 
 
+def unzipped_package(name):
+    """The folder the Windows zip unpacks its programs into, in a new working folder `name`."""
+    folder = new_working_folder(PATHS, name)
+    with zipfile.ZipFile(PACKAGE) as archive:
+        archive.extractall(folder)
+    (top,) = os.listdir(folder)
+    return os.path.join(folder, top)
+
+
 class WindowsZip(KarunelCase):
     """The Windows zip, unzipped into an empty folder, works from there: karunel.exe opens the
     fonts beside it, exports a record and closes with status 0; karunel-export.exe finds them too."""
@@ -500,16 +509,27 @@ class WindowsZip(KarunelCase):
                                   cwd=elsewhere, capture_output=True, check=True).stdout
         self.assertEqual(exported, chr_asm_records(unzipped))
 
+    def test_exporter_draws_no_fonts_without_freetype(self):
+        """The Windows karunel-export.exe has no FreeType: --hanzi-from is refused, naming
+        karunel-fonts, with status 1 and nothing written."""
+        if not PACKAGE:
+            self.skipTest("no --package given")
+        unzipped = unzipped_package("zip-drawn")
+        output = new_working_folder(PATHS, "drawn")
+        refused = subprocess.run(wine_command(os.path.join(unzipped, "karunel-export.exe"), "--hanzi-from",
+                                              "font.ttf", "-f", "bin", "-o", "out.bin", "A"),
+                                 cwd=output, capture_output=True)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(b"built without FreeType", refused.stderr)
+        self.assertIn(b"karunel-fonts", refused.stderr)
+        self.assertEqual(os.listdir(output), [])
+
     def test_exporter_removes_the_temporary_file_a_killed_run_left(self):
         """A killed karunel-export.exe leaves its temporary file beside the output; the next run
         removes such files of its own naming, and only those."""
         if not PACKAGE:
             self.skipTest("no --package given")
-        folder = new_working_folder(PATHS, "zip-leftovers")
-        with zipfile.ZipFile(PACKAGE) as archive:
-            archive.extractall(folder)
-        (top,) = os.listdir(folder)
-        unzipped = os.path.join(folder, top)
+        unzipped = unzipped_package("zip-leftovers")
         output = new_working_folder(PATHS, "leftovers")
         for name, content in ((".CHR.ASM.karunel-4242-123456", b"half"), (".CHR.ASM.other", b"mine"),
                               ("CHR.ASM", b"keep\r\n")):

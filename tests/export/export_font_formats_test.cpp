@@ -225,4 +225,25 @@ TEST_F(FontFormats, RangesAndFormatsAreChecked) {
     EXPECT_FALSE(std::filesystem::exists("CHR.ASM"));
 }
 
+// Beside a 12-dot hanzi font, its ASC12 draws the ASCII before the 8x16 default, and the run says
+// so without -v; an ascii font named wins over it.
+TEST_F(FontFormats, Asc12BesideHzk12) {
+    std::filesystem::create_directory("fonts");
+    writeFile("fonts/HZK12", dotFont(presetFormat("hzk12"), 4, 3));
+    const Bytes asc12 = dotFont(presetFormat("asc12"), 95, 5);
+    writeFile("fonts/ASC12", asc12);
+    const ExporterRun run = runExporter("--hanzi fonts/HZK12 --hanzi-format hzk12 -f bin -o out.bin A");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // A is code 0x41, glyph 0x21 of a file from 0x20.
+    EXPECT_EQ(readFile("out.bin"), Bytes(asc12.begin() + 0x21 * 12, asc12.begin() + 0x22 * 12));
+    EXPECT_NE(run.err.find("ascii font \"fonts/ASC12\" (asc12, beside the "), std::string::npos) << run.err;
+
+    const Bytes named = dotFont(presetFormat("asc12"), 95, 6);
+    writeFile("MINE", named);
+    const ExporterRun own = runExporter("--hanzi fonts/HZK12 --hanzi-format hzk12 --ascii MINE -f bin -o own.bin A");
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(readFile("own.bin"), Bytes(named.begin() + 0x21 * 12, named.begin() + 0x22 * 12));
+    EXPECT_EQ(own.err.find("beside"), std::string::npos) << own.err;
+}
+
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include "glyphs/cell_placement.h"
 
+#include "glyphs/baseline_choice.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "fonts/fonts_test_support.h"
 #include "support/case_name.h"
@@ -39,6 +43,51 @@ INSTANTIATE_TEST_SUITE_P(
                     BaselineCase{"DeepDescentsTrimmed", 14, 4, 14}, BaselineCase{"TallAscentTrimmed", 16, 5, 14},
                     BaselineCase{"ShortAscentKept", 11, 7, 11}, BaselineCase{"FractionsRounded", 13.6, 2.4, 14},
                     BaselineCase{"NoMetrics", 0, 0, 8}),
+    CaseName{});
+
+// A glyph `rows` rows high whose top row is `top` rows above the baseline (negative: below).
+SourceGlyph columnOfInk(int rows, int top) {
+    return fonts_test::glyphOf(Art(static_cast<std::size_t>(rows), "#"), 0, top, 8);
+}
+
+struct ChoiceCase {
+    std::string name;
+    std::vector<SourceGlyph> sample;
+    int cellHeight, preferred;
+    int row;
+    std::size_t cut;
+};
+
+class LeastCuttingBaseline : public testing::TestWithParam<ChoiceCase> {};
+
+// The row the line box gives stays while nothing is cut on it; otherwise the row that cuts the
+// fewest glyphs above or below the cell, the nearest to it among equals. Ink beside the cell is
+// no reason to move, and a blank glyph counts for nothing.
+TEST_P(LeastCuttingBaseline, MovesOnlyToCutFewer) {
+    const ChoiceCase& c = GetParam();
+    const BaselineChoice choice = leastCuttingBaseline(c.sample, c.cellHeight, c.preferred);
+    EXPECT_EQ(choice.row, c.row);
+    EXPECT_EQ(choice.cut, c.cut);
+    EXPECT_EQ(choice.metricsRow, c.preferred);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, LeastCuttingBaseline,
+    testing::Values(
+        // 12 rows, 10 above the baseline and 2 below: row 10 and no other.
+        ChoiceCase{"FitsOnTheMetricsRow", {columnOfInk(12, 10)}, 12, 10, 10, 0},
+        // Hinting lifted the ink a row: one row lower keeps all of it.
+        ChoiceCase{"HintedInkMovesItDown", {columnOfInk(12, 11), columnOfInk(5, 11)}, 12, 10, 11, 0},
+        ChoiceCase{"DeepInkMovesItUp", {columnOfInk(4, 1), columnOfInk(11, 8)}, 12, 10, 9, 0},
+        // 13 rows fit no row of 12: every row cuts both, and the line box's stays.
+        ChoiceCase{"NoneFitsStays", {columnOfInk(13, 10), columnOfInk(13, 11)}, 12, 10, 10, 2},
+        ChoiceCase{
+            "FewestWhenNoneFitsAll", {columnOfInk(14, 11), columnOfInk(12, 11), columnOfInk(12, 11)}, 12, 10, 11, 1},
+        // Rows 1 and 3 each cut one, row 2 both.
+        ChoiceCase{"EqualDistanceTakesTheLower", {columnOfInk(1, 3), columnOfInk(1, -2)}, 4, 2, 1, 1},
+        ChoiceCase{"InkBesideTheCellIgnored", {fonts_test::glyphOf({"#"}, 30, 1, 8)}, 12, 10, 10, 0},
+        ChoiceCase{"BlankGlyphsIgnored", {fonts_test::glyphOf({"...", "..."}, 0, 20, 8)}, 12, 10, 10, 0},
+        ChoiceCase{"NoSample", {}, 16, 14, 14, 0}),
     CaseName{});
 
 struct PlacementCase {

@@ -297,6 +297,14 @@ void write24PxFont(const std::string& name, bool withAh = true) {
     writeText(name, fonts_test::bdfFont("GB2312.1980", "0", 24, 22, 2, glyphs));
 }
 
+// The files a build wrote into `folder`, by name, with their sizes.
+std::map<std::string, std::size_t> filesIn(const std::string& folder) {
+    std::map<std::string, std::size_t> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = static_cast<std::size_t>(entry.file_size());
+    return files;
+}
+
 struct NamingCase {
     std::string name;
     std::string options;
@@ -314,10 +322,7 @@ TEST_P(Naming, FilesNamedAndStoredByTheFormat) {
     write24PxFont("gb24.bdf");
     const auto run = runFonts("build --hanzi-from gb24.bdf " + c.options + " --out out");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::map<std::string, std::size_t> files;
-    for (const auto& entry : fs::directory_iterator("out"))
-        files[entry.path().filename().string()] = static_cast<std::size_t>(entry.file_size());
-    EXPECT_EQ(files, c.files);
+    EXPECT_EQ(filesIn("out"), c.files);
     const Bytes first = readFile("out/" + c.files.begin()->first);
     EXPECT_EQ(Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(c.ahBytes.size())), c.ahBytes);
     for (const auto& [name, size] : c.files) {
@@ -392,12 +397,164 @@ INSTANTIATE_TEST_SUITE_P(
                     "--hanzi-from gb24.bdf --hanzi-format 24x24,columns,gb2312@A1-AF --hanzi-out X "
                     "--ascii-from gb24.bdf --ascii-format 12x24,rows,ascii@20+95 --ascii-out X",
                     2, "two fonts would be written as X"},
+        RefusalCase{"AsciiFromWithoutItsFormat", "--hanzi-from gb24.bdf --hanzi-format hzk24s --ascii-from gb24.bdf", 2,
+                    "--ascii-from and --ascii-out need --ascii-format"},
+        RefusalCase{"Asc12NamedWithoutItsFormat", "--hanzi-from gb24.bdf --hanzi-format hzk12 --ascii-out A12", 2,
+                    "--ascii-out needs --ascii-format"},
+        RefusalCase{"HintingBothWays", "--hanzi-from gb24.bdf --hanzi-format hzk24s --hinting --no-hinting", 2,
+                    "--hinting and --no-hinting ask for opposite things"},
         RefusalCase{"MixedWithChs16", "--hanzi-from gb24.bdf --hanzi-format hzk24s --chs16-from gb24.bdf", 2,
                     "--chs16-from"},
         // A bitmap font of one size has nothing at another.
         RefusalCase{"NoStrikeOfThatSize", "--hanzi-from gb24.bdf --hanzi-format hzk48s", 1, "no glyphs at 48 px"},
         RefusalCase{"UnifontHexAt24", "--hanzi-from any.hex --hanzi-format hzk24s", 1,
                     "any.hex: Unifont .hex glyphs are 16 px; this font is drawn at 24 px"}),
+    CaseName{});
+
+// ---------------------------------------------------------------- small sizes
+
+// A 12-px GB2312 font whose line box (10 + 2) fills the cell, but whose first character, A1A1
+// (the first of the baseline's sample), reaches four rows below the baseline; 啊 is one dot.
+void write12PxLowFont(const std::string& name) {
+    writeText(name, fonts_test::bdfFont(
+                        "GB2312.1980", "0", 12, 10, 2,
+                        {{0x2121, 12, 1, 12, 0, -4, fonts_test::Art(12, "#")}, {0x3021, 12, 1, 1, 0, 0, {"#"}}}));
+}
+
+// The baseline goes where the fewest sampled glyphs are cut, the report saying so and where the
+// ascent and descent would have put it; a row given by --hanzi-baseline still wins.
+TEST(FormatFonts, BaselineCutsTheFewest) {
+    TempWorkingDir dir;
+    write12PxLowFont("gb12.bdf");
+    const auto chosen = runFonts("build --hanzi-from gb12.bdf --hanzi-format hzk12 --out chosen");
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.err.find("baseline on row 8, where the fewest of "), std::string::npos) << chosen.err;
+    EXPECT_NE(chosen.err.find("sampled glyphs are cut (0); ascent 10, descent 2 would put it on row 10"),
+              std::string::npos)
+        << chosen.err;
+    EXPECT_NE(chosen.err.find("cut to fit: 0"), std::string::npos) << chosen.err;
+    // A1A1 fills all 12 rows of glyph 0, two bytes a row.
+    Bytes filled(24, 0);
+    for (std::size_t r = 0; r < 12; ++r) filled[r * 2] = 0x80;
+    EXPECT_EQ(fonts_test::glyphAt(readFile("chosen/HZK12"), 0, 24), filled);
+    const auto asked = runFonts("build --hanzi-from gb12.bdf --hanzi-format hzk12 --hanzi-baseline 10 --out asked");
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(asked.err.find("baseline on row 10 (as asked)"), std::string::npos) << asked.err;
+    EXPECT_NE(asked.err.find("cut to fit: 1 (baseline row 8 would cut 0"), std::string::npos) << asked.err;
+}
+
+// SungtiL GB at 12 px, hinted: on the row its ascent and descent give (11), 3,497 of its glyphs
+// lose ink; the row chosen from the sample is the one the whole set would choose, and cuts 349.
+TEST(FormatFonts, SungtiLHintedAt12OnTheLeastCuttingRow) {
+    REQUIRE_FONT(kSungtiL);
+    SourceOptions options;
+    options.pixels = 12;
+    options.hinting = true;
+    const SourceOpening opening = openGlyphSource(kSungtiL, options);
+    ASSERT_TRUE(opening.source) << opening.error;
+    FormatBuildOptions build;
+    build.format = preset("hzk12");
+    const BuildResult chosen = buildFormatFont(*opening.source, build);
+    EXPECT_EQ(chosen.baseline, 10);
+    EXPECT_EQ(chosen.cut, 349u);
+    EXPECT_FALSE(chosen.betterBaseline) << "row " << *chosen.betterBaseline << " cuts " << chosen.cutAtBetterBaseline;
+    build.baseline = 11;
+    const BuildResult onMetrics = buildFormatFont(*opening.source, build);
+    EXPECT_EQ(onMetrics.cut, 3'497u);
+    EXPECT_EQ(onMetrics.betterBaseline, 10);
+}
+
+struct HintingCase {
+    std::string name;
+    std::string options;  // after --hanzi-from SungtiL GB, or the chs16 build's
+    std::string says;     // the report's first line, after the font's name
+};
+
+class Hinting : public testing::TestWithParam<HintingCase> {};
+
+// Outlines are hinted at 12 to 16 px and left unhinted above, unless told; the report says which.
+TEST_P(Hinting, BySizeUnlessTold) {
+    REQUIRE_FONT(kSungtiL);
+    const HintingCase& c = GetParam();
+    TempWorkingDir dir;
+    const auto run = runFonts("build " + c.options + " --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(std::string(" from ") + kSungtiL + ": " + c.says + "\n"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Hinting,
+    testing::Values(HintingCase{"HintedAt12", std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk12",
+                                "outlines at 12 px, hinted"},
+                    HintingCase{"NoHintingAt12",
+                                std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk12 --no-hinting",
+                                "outlines at 12 px, unhinted"},
+                    HintingCase{"HintedChs16", std::string("--chs16-from ") + kSungtiL + " --only chs16",
+                                "outlines at 16 px, hinted"},
+                    HintingCase{"UnhintedAt24", std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk32",
+                                "outlines at 32 px, unhinted"},
+                    HintingCase{"HintingAt24",
+                                std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk32 --hinting",
+                                "outlines at 32 px, hinted"}),
+    CaseName{});
+
+// A 12-px font of single bytes (ISO 8859-1) whose A is a dot in the top left corner.
+void write12PxAsciiFont(const std::string& name) {
+    writeText(name, fonts_test::bdfFont("ISO8859", "1", 12, 10, 2, {{0x41, 8, 1, 1, 0, 9, {"#"}}}));
+}
+
+struct MatchedAsciiCase {
+    std::string name;
+    std::string options;  // after --hanzi-format hzk12 --hanzi-from gb12.bdf
+    std::map<std::string, std::size_t> files;
+    std::string says;
+    Bytes asciiA;  // A's 12 bytes in ASC12, when it is written
+};
+
+class MatchedAscii : public testing::TestWithParam<MatchedAsciiCase> {};
+
+// hzk12 comes with its 12-dot ASCII: from the hanzi's font, or from --ascii-from; a hanzi font
+// without ASCII gives HZK12 alone and says so.
+TEST_P(MatchedAscii, Asc12BesideHzk12) {
+    const MatchedAsciiCase& c = GetParam();
+    TempWorkingDir dir;
+    write12PxLowFont("gb12.bdf");
+    write12PxAsciiFont("a12.bdf");
+    // The hanzi font with an A of its own: two dots on the baseline's row.
+    writeText("gb12a.bdf", fonts_test::bdfFont("GB2312.1980", "0", 12, 10, 2,
+                                               {{0x3021, 12, 1, 1, 0, 0, {"#"}}, {0x41, 8, 2, 1, 0, 0, {"##"}}}));
+    const auto run = runFonts("build --hanzi-format hzk12 " + c.options + " --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(filesIn("out"), c.files);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    if (!c.asciiA.empty()) {
+        EXPECT_EQ(fonts_test::glyphAt(readFile("out/ASC12"), 0x41 - 0x20, 12), c.asciiA);
+    }
+}
+
+Bytes asciiCell(std::size_t row, std::uint8_t bits) {
+    Bytes cell(12, 0);
+    cell[row] = bits;
+    return cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MatchedAscii,
+    testing::Values(MatchedAsciiCase{"FromTheHanziFont",
+                                     "--hanzi-from gb12a.bdf",
+                                     {{"HZK12", 196'272}, {"ASC12", 1'140}},
+                                     "ASC12 from gb12a.bdf: its 12-px bitmap strike",
+                                     asciiCell(9, 0xC0)},
+                    MatchedAsciiCase{"FromItsOwnFont",
+                                     "--hanzi-from gb12.bdf --ascii-from a12.bdf",
+                                     {{"HZK12", 196'272}, {"ASC12", 1'140}},
+                                     "ASC12 from a12.bdf: its 12-px bitmap strike",
+                                     asciiCell(0, 0x80)},
+                    MatchedAsciiCase{"HanziFontWithoutAscii",
+                                     "--hanzi-from gb12.bdf",
+                                     {{"HZK12", 196'272}},
+                                     "gb12.bdf has no glyph for any character of ASC12 at 12 px: ASC12 left out",
+                                     {}}),
     CaseName{});
 
 // A column-stored symbols file, told by its size, is drawn 94 a row from A1 with each dot where

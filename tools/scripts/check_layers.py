@@ -31,7 +31,7 @@ ALLOWED = {
     "karunel/win32": ["core", "display", "viewer", "resources"],
     "karunel/qt": ["core", "display", "viewer", "platform/qt"],
     "karunel-edit": ["core", "display", "viewer", "export", "glyphs", "platform/qt"],
-    "karunel-export": ["core", "export", "platform/posix", "platform/win32"],
+    "karunel-export": ["core", "export", "glyphs", "platform/posix", "platform/win32"],
     "karunel-fonts": ["core", "export", "glyphs", "platform/posix"],
     "tools": ["core", "export", "glyphs", "karunel-fonts", "platform/posix"],
 }
