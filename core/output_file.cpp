@@ -54,6 +54,24 @@ std::string outputFailureText(OutputProblem problem, const std::string& detail) 
     return outputProblemText(problem) + (detail.empty() ? std::string() : " (" + detail + ")");
 }
 
+PendingOutput begunOutput(PendingOutput opened, std::uint32_t waitMilliseconds) {
+    opened.waitMilliseconds = waitMilliseconds;
+    opened.stage = opened.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
+    assert(outputStageHolds(opened));
+    return opened;
+}
+
+PendingOutput streamOutput(FileHandle stream, FileHandle none) {
+    PendingOutput output;
+    output.stage = OutputStage::Writing;
+    output.destination = stream;
+    output.original = none;
+    output.straightThrough = true;
+    output.closeDestination = false;
+    output.startsEmpty = true;
+    return output;
+}
+
 namespace {
 
 PendingOutput openOne(const WholeFile& file) {

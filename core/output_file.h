@@ -119,6 +119,14 @@ struct PendingOutput {
 // Whether the fields of `output` are what its stage says (see above), for asserts.
 bool outputStageHolds(const PendingOutput& output);
 
+// For the bindings: `opened`, as a binding's open left it, in the stage that follows (Writing, or
+// Closed when it was refused), with the wait it was opened with.
+PendingOutput begunOutput(PendingOutput opened, std::uint32_t waitMilliseconds);
+
+// For the bindings: a stream the process keeps (`stream`; `none` is the binding's handle of no
+// file), written straight through, counted as empty and never closed.
+PendingOutput streamOutput(FileHandle stream, FileHandle none);
+
 // Gets `path` ready to be written: follows symbolic links, refuses what cannot take a file (see
 // above), removes leftovers of killed runs from its folder, takes the file's lock, waiting up to
 // `waitMilliseconds` for another writer's, and for a regular file opens the temporary file

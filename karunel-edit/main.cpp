@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <cstdio>
 #include <span>
-#include <string_view>
 #include <variant>
 
 #include "core/exit_status.h"
 #include "core/font_format.h"
 #include "karunel-edit/edit_command_line.h"
 #include "karunel-edit/edit_window.h"
+#include "platform/qt/qt_program.h"
 
 namespace {
 
@@ -28,16 +28,9 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-h" || argument == "--help") {
-            std::fputs(kUsage, stdout);
-            return kExitDone;
-        }
-    }
+    if (printedHelp(argc, argv, kUsage)) return kExitDone;
     QApplication app(argc, argv);
-    QApplication::setApplicationName("karunel-edit");
-    QApplication::setDesktopFileName("karunel-edit");
+    nameApplication("karunel-edit");
     const auto request = readEditCommandLine(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (const std::string* error = std::get_if<std::string>(&request)) {
         std::fprintf(stderr, "karunel-edit: %s\n%s", error->c_str(), kUsage);

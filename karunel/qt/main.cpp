@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "core/exit_status.h"
 #include "karunel/qt/command_line.h"
+#include "platform/qt/qt_program.h"
 
 namespace {
 
@@ -29,16 +29,9 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-h" || argument == "--help") {
-            std::fputs(kUsage, stdout);
-            return kExitDone;
-        }
-    }
+    if (printedHelp(argc, argv, kUsage)) return kExitDone;
     QApplication app(argc, argv);
-    QApplication::setApplicationName("karunel");
-    QApplication::setDesktopFileName("karunel");
+    nameApplication("karunel");
     // QApplication has taken its own options out of argv.
     const auto request = readCommandLine(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (const std::string* error = std::get_if<std::string>(&request)) {

@@ -475,22 +475,12 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
     ignoreSizeLimitSignal();
-    PendingOutput output = openOutput(path, mode, waitMilliseconds);
-    output.waitMilliseconds = waitMilliseconds;
-    output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
-    assert(outputStageHolds(output));
-    return output;
+    return begunOutput(openOutput(path, mode, waitMilliseconds), waitMilliseconds);
 }
 
 PendingOutput standardOutputStream() {
     ignoreSizeLimitSignal();
-    PendingOutput output = unopened();
-    output.stage = OutputStage::Writing;
-    output.destination = FileHandle{STDOUT_FILENO};
-    output.straightThrough = true;
-    output.closeDestination = false;
-    output.startsEmpty = true;
-    return output;
+    return streamOutput(FileHandle{STDOUT_FILENO}, FileHandle{kNoFile});
 }
 
 bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {

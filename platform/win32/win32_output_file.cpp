@@ -333,23 +333,10 @@ std::optional<FileIdentity> identityOfPath(const char* path) {
 }
 
 PendingOutput beginOutput(const char* path, OutputMode mode, std::uint32_t waitMilliseconds) {
-    PendingOutput output = openOutput(path, mode, waitMilliseconds);
-    output.waitMilliseconds = waitMilliseconds;
-    output.stage = output.problem == OutputProblem::None ? OutputStage::Writing : OutputStage::Closed;
-    assert(outputStageHolds(output));
-    return output;
+    return begunOutput(openOutput(path, mode, waitMilliseconds), waitMilliseconds);
 }
 
-PendingOutput standardOutputStream() {
-    PendingOutput output;
-    output.stage = OutputStage::Writing;
-    output.destination = fileHandleOf(GetStdHandle(STD_OUTPUT_HANDLE));
-    output.original = noFile();
-    output.straightThrough = true;
-    output.closeDestination = false;
-    output.startsEmpty = true;
-    return output;
-}
+PendingOutput standardOutputStream() { return streamOutput(fileHandleOf(GetStdHandle(STD_OUTPUT_HANDLE)), noFile()); }
 
 bool writeOutput(PendingOutput& output, const std::uint8_t* bytes, std::size_t count) {
     assert(output.stage == OutputStage::Writing);
