@@ -166,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"OutputIsAFile", "build --out a-file", 1, "cannot create output directory"},
         ExitCase{"DirectoryWhereChs16Goes", "build --out blocked", 1, "blocked/chs16 is in the way"},
         ExitCase{"SheetOfMissingFile", "sheet absent -o out/x.png", 1, "absent: No such file"},
+        ExitCase{"SheetOfANameWithControls", "sheet \"$(printf 'bad\\033[31m\\nname')\" -o out/x.png", 1,
+                 "bad\\x1B[31m\\x0Aname: No such file"},
         ExitCase{"SheetWithoutAsc16ForNumbers", "sheet chs16-only --asc16 no-such-asc16 -o out/x.png", 1,
                  "name an Asc16 with --asc16"},
         ExitCase{"SheetIntoMissingFolder", "sheet out/chs16 --font chs16 --asc16 out/Asc16 -o no/such/x.png", 1,
