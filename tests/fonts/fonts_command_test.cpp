@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"SheetOverItsNumbers", "sheet chs16-only --asc16 out/Asc16 -o ./out/Asc16", 2,
                  "would replace the font out/Asc16"},
         ExitCase{"MissingFont", "build --out out --chs16-from absent.ttf", 1, "absent.ttf: No such file"},
+        ExitCase{"SourceNameWithControls", "build --out out --chs16-from \"$(printf 'bad\\033[31m\\nname.ttf')\"", 1,
+                 "bad\\x1B[31m\\x0Aname.ttf: No such file"},
         ExitCase{"NotAFont", "build --out out --chs16-from not-a-font.ttf", 1, "FreeType cannot open it"},
         ExitCase{"DirectoryAsFont", "build --out out --asc16-from out", 1, "is a directory"},
         ExitCase{"FifoAsFont", "build --out out --chs16-from fifo", 1, "not a regular file"},
