@@ -89,8 +89,11 @@ std::optional<std::string> readGb2312Rows(std::string_view rows, FontFormat& for
     const auto last = dash == std::string_view::npos ? std::optional<std::uint32_t>(kGb2312LastByte)
                                                      : number(rows.substr(dash + 1), 16);
     if (!first || !last || !isGb2312Byte(static_cast<std::uint8_t>(*first)) || *first > 0xFF ||
-        *last > kGb2312LastByte || *last < *first)
+        *last > kGb2312LastByte || *last < kGb2312FirstByte)
         return "GB2312 starts at a row A1 to FE, as in gb2312@B0 or gb2312@B0-F7";
+    if (*last < *first)
+        return "the first row (" + hexDigits(*first, 2) + ") is after the last (" + hexDigits(*last, 2) +
+               "): give them in order, as in gb2312@B0-F7";
     format.firstRow = static_cast<std::uint8_t>(*first);
     format.lastRow = static_cast<std::uint8_t>(*last);
     return std::nullopt;

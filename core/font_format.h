@@ -63,6 +63,17 @@ constexpr std::uint32_t positionCount(const FontFormat& format) {
                : format.count;
 }
 
+// The bytes of a file of `format` with a glyph for every position.
+constexpr std::uint64_t wholeFontBytes(const FontFormat& format) {
+    return std::uint64_t{positionCount(format)} * glyphBytes(format);
+}
+
+// The most bytes a file of `format` has: wholeFontBytes and a stray remainder shorter than a
+// glyph (some tools pad a file). A longer file holds glyphs the format does not name.
+constexpr std::uint64_t largestFontFileBytes(const FontFormat& format) {
+    return wholeFontBytes(format) + glyphBytes(format) - 1;
+}
+
 // The bit of the dot in column `x`, row `y`: its byte's offset in the glyph and the mask within it.
 struct DotBit {
     std::uint32_t byte;

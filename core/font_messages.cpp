@@ -23,3 +23,10 @@ std::string fontProblemText(FontProblem problem) {
     }
     return "cannot be read";
 }
+
+std::string longerThanFormatText(std::uint64_t size, const FontFormat& format) {
+    if (size <= largestFontFileBytes(format)) return {};
+    return "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(positionCount(format)) +
+           " glyphs of " + describeFontFormat(format) + " take (" + std::to_string(wholeFontBytes(format)) +
+           "): the rest is not read; is that its format?";
+}

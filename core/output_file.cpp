@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/shown_name.h"
+
 const char* outputProblemText(OutputProblem problem) {
     switch (problem) {
         case OutputProblem::Directory:
@@ -185,12 +187,14 @@ std::string wholeFilesMessages(const WholeFilesWritten& written, const std::stri
                               written.problem == OutputProblem::PipeWithoutReader;
         const std::string why = outputFailureText(written.problem, written.detail);
         messages += program + ": " +
-                    (inTheWay ? written.failedPath + " is in the way: " : "cannot write " + written.failedPath + ": ") +
+                    (inTheWay ? shownName(written.failedPath) + " is in the way: "
+                              : "cannot write " + shownName(written.failedPath) + ": ") +
                     why + "\n";
     }
-    for (const std::string& path : written.putBack) messages += program + ": " + path + " was put back as it was\n";
+    for (const std::string& path : written.putBack)
+        messages += program + ": " + shownName(path) + " was put back as it was\n";
     for (const std::string& path : written.notPutBack)
-        messages += program + ": " + path + " holds the new content: the old one could not be put back\n";
+        messages += program + ": " + shownName(path) + " holds the new content: the old one could not be put back\n";
     for (const auto& [path, reason] : written.unflushedFolders)
         messages += program + ": warning: " + unflushedFolderWarning(path, reason) + "\n";
     return messages;
@@ -221,6 +225,6 @@ PendingOutput writeOutputWhole(const std::function<PendingOutput()>& begin,
 }
 
 std::string unflushedFolderWarning(const std::string& path, const std::string& reason) {
-    return path + " is in place, but its folder could not be flushed to disk (" + reason +
+    return shownName(path) + " is in place, but its folder could not be flushed to disk (" + reason +
            "): it may not survive a power loss";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <tuple>
 
 #include "core/ascii_case.h"
@@ -111,22 +112,25 @@ std::string lookupArrayName(std::string_view name, LookupFontId font, LookupArra
     return std::string(name) + "_" + fontWord(font) + (array == LookupArray::Codes ? "_codes" : "_glyphs");
 }
 
-std::optional<std::uint16_t> lookupCode(const FontFormat& format, std::uint32_t index, LookupKey key) {
+std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t index, LookupKey key) {
     if (format.characters == CharacterSet::SingleByte) {
-        if (index >= format.count) return std::nullopt;
+        if (index >= format.count) return {};
         const std::uint64_t code = std::uint64_t{format.firstCode} + index;
-        if (code > (key == LookupKey::Unicode ? 0x7Fu : 0xFFu)) return std::nullopt;
-        return static_cast<std::uint16_t>(code);
+        if (code > (key == LookupKey::Unicode ? 0x7Fu : 0xFFu)) return {};
+        return {static_cast<std::uint16_t>(code)};
     }
     const auto code = gb2312CodeOf(format, index);
-    if (!code) return std::nullopt;
-    // The form people type for the codes of kGb2312Forms, as the text the user gives is read.
+    if (!code) return {};
     const std::optional<char32_t> codePoint = gb2312CodePoint936(*code);
-    if (!codePoint) return std::nullopt;
-    if (key == LookupKey::Gb2312) return static_cast<std::uint16_t>(code->row << 8 | code->cell);
-    // GB2312 has nothing past the Basic Multilingual Plane; the check keeps the table's 16 bits honest.
-    if (*codePoint > 0xFFFF) return std::nullopt;
-    return static_cast<std::uint16_t>(*codePoint);
+    if (!codePoint) return {};
+    if (key == LookupKey::Gb2312) return {static_cast<std::uint16_t>(code->row << 8 | code->cell)};
+    // A program's text may hold either form of a kGb2312Forms code (what it was typed on, or what
+    // glibc converted it to), so the glyph is found under both.
+    std::vector<std::uint16_t> codes = {static_cast<std::uint16_t>(*codePoint)};
+    const std::optional<char32_t> glibc = gb2312CodePoint(*code);
+    if (glibc && *glibc != *codePoint) codes.push_back(static_cast<std::uint16_t>(*glibc));
+    // GB2312 has nothing past the Basic Multilingual Plane, so every code point fits the 16 bits.
+    return codes;
 }
 
 std::vector<KeyedGlyph> lookupSet(std::vector<KeyedGlyph> picked) {
@@ -151,6 +155,13 @@ bool isCIdentifier(std::string_view name) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     if (name.empty() || !letter(name[0])) return false;
     return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+bool fitsQuotedInclude(std::string_view name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '"' || byte < 0x20 || byte == 0x7F;
+    });
 }
 
 std::uint32_t lookupStamp(const LookupTables& tables) {

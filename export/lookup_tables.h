@@ -4,7 +4,6 @@
 // takes them as they are) or as one flash image (docs/flash-image.md, export/karunel_font_image.h).
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,15 +37,15 @@ struct KeyedGlyph {
     std::uint32_t index;
 };
 
-// The code of glyph `index` of `format` under `key`; nothing when it stands for no character the
+// The codes of glyph `index` of `format` under `key`; none when it stands for no character the
 // key can name: a GB2312 position left empty, a byte past 0xFF, or with Unicode a byte past 0x7F
-// (whose character depends on the code page). GB2312 codes with two Unicode forms take code
-// page 936's, as the exporter's text does.
-std::optional<std::uint16_t> lookupCode(const FontFormat& format, std::uint32_t index, LookupKey key);
+// (whose character depends on the code page). Under Unicode a GB2312 code with two forms
+// (kGb2312Forms) has both code points, code page 936's first; every other glyph has one code.
+std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t index, LookupKey key);
 
 // The glyphs the tables hold, from glyphs picked in any order and any number of times: one a
-// code in each font, ascii first, each in code order. Of two glyphs with one code the hanzi
-// file's comes before the symbols file's.
+// code in each font (a glyph with two codes is held twice), ascii first, each in code order. Of
+// two glyphs with one code the hanzi file's comes before the symbols file's.
 std::vector<KeyedGlyph> lookupSet(std::vector<KeyedGlyph> picked);
 
 // One font of the tables. A font without glyphs has every number 0.
@@ -69,6 +68,10 @@ std::uint64_t lookupDataBytes(const LookupTables& tables);
 
 // True when `name` can start C identifiers: a letter or '_', then letters, digits and '_'.
 bool isCIdentifier(std::string_view name);
+
+// True when the file name `name` can go between the quotes of an #include line and of a C
+// string as it is: it holds no '"' and no control character (a line break would end the line).
+bool fitsQuotedInclude(std::string_view name);
 
 // A 32-bit hash of everything the tables hold (FNV-1a), the same for the same tables: what tells
 // a header and a source of one run from those of two.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/ascii_case.h"
+#include "core/shown_name.h"
 #include "glyphs/glyph_source.h"
 
 namespace {
@@ -28,7 +29,9 @@ struct FreeTypeFace {
     }
 };
 
-SourceOpening failure(const std::string& path, const std::string& why) { return {std::nullopt, path + ": " + why}; }
+SourceOpening failure(const std::string& path, const std::string& why) {
+    return {std::nullopt, shownName(path) + ": " + why};
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);

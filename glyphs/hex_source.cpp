@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/shown_name.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
 
@@ -20,14 +21,15 @@ constexpr int kUnifontDescent = 2;
 
 SourceOpening openHexSource(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return {std::nullopt, path + ": is a directory, not a .hex file"};
+    if (std::filesystem::is_directory(path, ec))
+        return {std::nullopt, shownName(path) + ": is a directory, not a .hex file"};
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        return {std::nullopt, path + ": is not a regular file"};
+        return {std::nullopt, shownName(path) + ": is not a regular file"};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot open it: " + std::strerror(errno)};
+    if (!in) return {std::nullopt, shownName(path) + ": cannot open it: " + std::strerror(errno)};
     HexFont font = readHexFont(in);
-    if (in.bad()) return {std::nullopt, path + ": cannot be read"};
-    if (font.glyphs.empty()) return {std::nullopt, path + ": holds no glyphs in Unifont .hex format"};
+    if (in.bad()) return {std::nullopt, shownName(path) + ": cannot be read"};
+    if (font.glyphs.empty()) return {std::nullopt, shownName(path) + ": holds no glyphs in Unifont .hex format"};
 
     GlyphSource source = hexGlyphSource(path, std::move(font.glyphs));
     if (font.malformedLines > 0)

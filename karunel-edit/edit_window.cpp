@@ -15,8 +15,10 @@
 #include <QToolBar>
 #include <QUndoGroup>
 #include <algorithm>
+#include <new>
 #include <variant>
 
+#include "core/shown_name.h"
 #include "karunel-edit/export_choice_dialog.h"
 #include "karunel-edit/glyph_fill.h"
 #include "platform/qt/program_icon.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr char kProgram[] = "karunel-edit";
+// The status bar's hint while no font is open.
+constexpr char kOpenHint[] = "Open a font with Ctrl+O";
 
 QString cellText(std::uint32_t width, std::uint32_t height) { return QStringLiteral("%1×%2").arg(width).arg(height); }
 
@@ -88,7 +92,6 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
     });
     QObject::connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int number) { closeTab(number); });
     makeMenus();
-    statusBar()->showMessage("Open a font with Ctrl+O");
     updateTitles();
     // Room for a good part of the grid beside the editor, within the screen.
     const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(1100, 700);
@@ -218,7 +221,13 @@ FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
         if (!format) return nullptr;
         opened = openFontDocument(path.toStdString(), format->toStdString());
     }
-    return addDocument(std::move(std::get<FontDocument>(opened)));
+    // The bytes are in memory by now; the tab and its grid take more, which may not be there.
+    try {
+        return addDocument(std::move(std::get<FontDocument>(opened)));
+    } catch (const std::bad_alloc&) {
+        prompts_.tell(this, QString::fromStdString(shownName(path.toStdString()) + ": not enough memory to open it"));
+        return nullptr;
+    }
 }
 
 FontTab* EditWindow::addDocument(FontDocument document) {
@@ -227,8 +236,8 @@ FontTab* EditWindow::addDocument(FontDocument document) {
     tab->onTitleChanged = [this] { updateTitles(); };
     tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
-    tabs_->setTabToolTip(tabs_->indexOf(tab),
-                         QString::fromStdString(tab->document().path + " (" + tab->document().formatName + ")"));
+    tabs_->setTabToolTip(tabs_->indexOf(tab), QString::fromStdString(shownName(tab->document().path) + " (" +
+                                                                     tab->document().formatName + ")"));
     tab->grid().setFocus();
     updateTitles();
     return tab;
@@ -239,6 +248,11 @@ void EditWindow::updateTitles() {
     FontTab* tab = currentTab();
     setWindowTitle(tab ? tab->title() + "[*] — " + kProgram : QString(kProgram));
     setWindowModified(tab && tab->isModified());
+    // The hint only while there is nothing open; another message stays until it is replaced.
+    if (!tab)
+        statusBar()->showMessage(kOpenHint);
+    else if (statusBar()->currentMessage() == kOpenHint)
+        statusBar()->clearMessage();
 }
 
 void EditWindow::open() {
@@ -247,13 +261,22 @@ void EditWindow::open() {
 }
 
 bool EditWindow::mayReplaceChanged(const std::string& path) {
-    const QString text = QString::fromStdString(path) +
+    const QString text = QString::fromStdString(shownName(path)) +
                          " is no longer the file that was opened: another program has changed or replaced it "
                          "(or removed it). Replace it with the font as it is here?";
     return prompts_.ask(this, text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
+bool EditWindow::mayReplaceReadOnly(const std::string& path) {
+    if (!isReadOnlyFile(path)) return true;
+    const QString text = QString::fromStdString(shownName(path)) +
+                         " is read-only: its permissions let no one write it. Replace it with the font as it is "
+                         "here (it stays read-only)?";
+    return prompts_.ask(this, text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
 bool EditWindow::saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf) {
+    if (!mayReplaceReadOnly(path)) return false;
     SaveResult result = saveFontDocument(tab.document(), path, onlyIf);
     // Another program saved it in the moment before this save took the file's lock.
     if (result.changedMeanwhile) {
@@ -265,8 +288,8 @@ bool EditWindow::saveTo(FontTab& tab, const std::string& path, const std::option
         return false;
     }
     tab.history().setClean();
-    const QString message =
-        result.message.empty() ? "Saved " + QString::fromStdString(path) : QString::fromStdString(result.message);
+    const QString message = result.message.empty() ? "Saved " + QString::fromStdString(shownName(path))
+                                                   : QString::fromStdString(result.message);
     statusBar()->showMessage(message);
     updateTitles();
     return true;

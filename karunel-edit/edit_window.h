@@ -105,6 +105,9 @@ private:
     bool saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf);
     // Asks whether to replace `path`, which another program has changed or replaced.
     bool mayReplaceChanged(const std::string& path);
+    // Asks whether to save over `path` although its permissions let no one write it; true when
+    // it is not read-only, or the user says yes.
+    bool mayReplaceReadOnly(const std::string& path);
     // Save / Discard / Cancel for a tab with changes; true when it may close.
     bool mayClose(FontTab& tab);
 

@@ -1,12 +1,14 @@
 #include "karunel-edit/font_document.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "core/file_access.h"
 #include "core/font_files.h"
 #include "core/font_messages.h"
 #include "core/output_file.h"
+#include "core/shown_name.h"
 
 std::optional<FileStamp> stampOf(const std::string& path) {
     const std::optional<FileIdentity> identity = identityOfPath(path.c_str());
@@ -45,7 +47,7 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
     const OpenedFile opened =
         openExistingForReading(path.c_str(), kReaderFontAccess.sharing, kReaderFontAccess.waitMilliseconds);
     if (opened.problem != OpenProblem::None || !isOpen(opened.handle))
-        return OpenFailure{path + " " + fontProblemText(fontProblemOf(opened.problem))};
+        return OpenFailure{shownName(path) + " " + fontProblemText(fontProblemOf(opened.problem))};
     // The stamp goes by the path, the bytes come from the handle: when the path names another file
     // by the time it is stamped, the font was replaced while it opened, and the document starts as
     // changed on disk, so a save asks first.
@@ -58,19 +60,31 @@ std::variant<FontDocument, OpenFailure> openFontDocument(const std::string& path
     if (auto* document = std::get_if<FontDocument>(&chosen)) {
         if (size == kUnknownFileSize || size < glyphBytes(document->format)) {
             closeFile(opened.handle);
-            return OpenFailure{path + " " + fontProblemText(FontProblem::ShorterThanOneGlyph)};
+            return OpenFailure{shownName(path) + " " + fontProblemText(FontProblem::ShorterThanOneGlyph)};
+        }
+        // Read whole, so a file larger than its format is refused before it takes the memory.
+        if (size > largestFontFileBytes(document->format)) {
+            closeFile(opened.handle);
+            return OpenFailure{shownName(path) + ": too big for a font in " + document->formatName + " (" +
+                               std::to_string(size) + " bytes; its " + std::to_string(positionCount(document->format)) +
+                               " glyphs take " + std::to_string(wholeFontBytes(document->format)) + ")"};
         }
         document->path = path;
-        document->bytes.resize(size);
+        try {
+            document->bytes.resize(size);
+        } catch (const std::bad_alloc&) {
+            closeFile(opened.handle);
+            return OpenFailure{shownName(path) + ": not enough memory to read its " + std::to_string(size) + " bytes"};
+        }
         seekTo(opened.handle, 0);
         const std::size_t read = readBytes(opened.handle, document->bytes.data(), document->bytes.size());
         closeFile(opened.handle);
-        if (read != size) return OpenFailure{path + " " + fontProblemText(FontProblem::Unreadable)};
+        if (read != size) return OpenFailure{shownName(path) + " " + fontProblemText(FontProblem::Unreadable)};
         document->loaded = stamp;
         return chosen;
     }
     closeFile(opened.handle);
-    std::get<OpenFailure>(chosen).message = path + ": " + std::get<OpenFailure>(chosen).message;
+    std::get<OpenFailure>(chosen).message = shownName(path) + ": " + std::get<OpenFailure>(chosen).message;
     return chosen;
 }
 
@@ -79,7 +93,7 @@ SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t
     PendingOutput output = beginOutput(path.c_str(), OutputMode::Replace, kLockWaitMilliseconds);
     const auto failure = [&path](const PendingOutput& failed) {
         return SaveResult{false,
-                          "cannot write " + path + ": " + outputFailureText(failed.problem, failed.detail) +
+                          "cannot write " + shownName(path) + ": " + outputFailureText(failed.problem, failed.detail) +
                               "; the font is as it was",
                           false,
                           {}};
@@ -93,8 +107,10 @@ SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t
     // finds the file changed.
     if (onlyIf && stampOf(path) != onlyIf) {
         abandonOutput(output);
-        return SaveResult{
-            false, path + " is no longer the file that was opened: another program has changed it", true, {}};
+        return SaveResult{false,
+                          shownName(path) + " is no longer the file that was opened: another program has changed it",
+                          true,
+                          {}};
     }
     if (!writeOutput(output, bytes.data(), bytes.size())) {
         SaveResult result = failure(output);
@@ -122,4 +138,12 @@ SaveResult saveFontDocument(FontDocument& document, const std::string& path, con
 
 bool changedOnDisk(const FontDocument& document) {
     return !document.loaded || stampOf(document.path) != document.loaded;
+}
+
+bool isReadOnlyFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) return false;
+    using std::filesystem::perms;
+    return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }

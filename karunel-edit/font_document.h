@@ -66,6 +66,10 @@ SaveResult saveFontBytes(const std::string& path, const std::vector<std::uint8_t
 SaveResult saveFontDocument(FontDocument& document, const std::string& path,
                             const std::optional<FileStamp>& onlyIf = std::nullopt);
 
+// True when the file at `path` exists and its permissions let no one write it (chmod a-w): a save,
+// which renames a new file over it, would replace a font someone marked to keep.
+bool isReadOnlyFile(const std::string& path);
+
 // True when the file at the document's path is no longer the one that was read or last saved
 // (another program replaced or changed it, or it is gone).
 bool changedOnDisk(const FontDocument& document);

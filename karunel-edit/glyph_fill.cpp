@@ -1,6 +1,7 @@
 #include "karunel-edit/glyph_fill.h"
 
 #include "core/glyph_edit.h"
+#include "core/shown_name.h"
 #include "glyphs/cell_placement.h"
 #include "glyphs/glyph_source.h"
 #include "glyphs/source_codes.h"
@@ -67,7 +68,7 @@ FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into,
         if (placeGlyphInCell(*drawn, into, baseline, glyph)) ++cut;
         fill.glyphs.emplace_back(std::move(glyph));
     }
-    fill.note = source.path + ": " + source.drawnAs;
+    fill.note = shownName(source.path) + ": " + source.drawnAs;
     if (cut != 0) fill.note += "; " + std::to_string(cut) + " glyph(s) had ink outside the cell, cut off";
     for (const std::string& warning : source.warnings) fill.note += "; " + warning;
     return fill;

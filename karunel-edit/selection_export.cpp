@@ -4,6 +4,7 @@
 
 #include "core/glyph_edit.h"
 #include "core/output_file.h"
+#include "core/shown_name.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ SaveResult exportSelection(const FontDocument& document, const std::vector<std::
         });
     if (output.problem != OutputProblem::None) {
         return {false,
-                "cannot append to " + choice.path + ": " + outputFailureText(output.problem, output.detail) +
+                "cannot append to " + shownName(choice.path) + ": " + outputFailureText(output.problem, output.detail) +
                     "; the file is as it was",
                 false,
                 {}};

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/font_format.h"
+#include "core/shown_name.h"
 #include "export/export_names.h"
 #include "karunel-export/export_examples.h"
 #include "karunel-export/export_platform.h"
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr char kProgram[] = "karunel-export";
+// The longest --name SDCC (4.2, the compiler of the docs that stops first) takes: it names its own
+// symbols after the tables' (the search function's parameters), and a symbol past 255 characters
+// is cut short with a warning, or stops the compiler. GCC has no limit.
+constexpr std::size_t kLongestLookupName = 234;
 // The side of the glyph --help draws each scan order for: big enough for a padded byte.
 constexpr std::uint32_t kDrawnGlyphSide = 10;
 
@@ -110,6 +115,7 @@ struct OptionValues {
     std::string formatName = kOutputFormatNames[0].name;  // asm
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
+    bool budgetGiven = false;  // --budget '' is given, and refused, not taken for no budget
     bool outputGiven = false;
     bool append = false;
     bool sizeGiven = false;
@@ -347,7 +353,7 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
 std::optional<std::string> readLookup(OptionValues& values) {
     LookupRequest& lookup = values.request.lookup;
     if (!lookup.enabled) {
-        if (!values.keyName.empty() || !values.nameGiven.empty() || !values.budgetText.empty())
+        if (!values.keyName.empty() || !values.nameGiven.empty() || values.budgetGiven)
             return usageError("--key, --name and --budget go with --lookup");
         return std::nullopt;
     }
@@ -366,19 +372,30 @@ std::optional<std::string> readLookup(OptionValues& values) {
             return usageError("--name takes a C identifier (letters, digits and _, not first a digit), not \"" +
                               values.nameGiven + "\"");
         }
+        if (values.nameGiven.size() > kLongestLookupName) {
+            return usageError("--name takes at most " + std::to_string(kLongestLookupName) +
+                              " characters (SDCC stops at longer names), not " +
+                              std::to_string(values.nameGiven.size()));
+        }
         lookup.name = values.nameGiven;
     }
-    if (!values.budgetText.empty()) {
+    if (values.budgetGiven) {
         const std::string& text = values.budgetText;
-        const bool digits = text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) return usageError("--budget takes a number of bytes, not \"" + text + "\"");
         lookup.budget = std::stoull(text);
     }
     const std::string& output = values.request.output;
     if (format == OutputFormat::C && (output.size() < 3 || output.compare(output.size() - 2, 2, ".c") != 0)) {
         return usageError("--lookup -f c writes a source and its header: name the source with -o FILE.c, not \"" +
-                          output + "\"");
+                          shownName(output) + "\"");
     }
+    // The source names its header in an #include line and both in an #error's string, where
+    // neither a quote nor a line break can be written.
+    if (format == OutputFormat::C && !fitsQuotedInclude(lookupHeaderName(output)))
+        return usageError("--lookup -f c names its header in the source's #include \"...\" line, which cannot hold " +
+                          std::string("a \" or a control character: rename \"") + shownName(output) + "\"");
     return std::nullopt;
 }
 
@@ -421,6 +438,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     OptionValues values;
     const SelectionOptions selection = declareOptions(app, values);
     if (auto ended = parseArguments(app, arguments)) return std::move(*ended);
+    values.budgetGiven = app.count("--budget") != 0;
 
     std::optional<std::string> problem = readStyle(values);
     if (!problem) problem = readSelection(app.parse_order(), selection, values.request);

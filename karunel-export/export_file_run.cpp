@@ -15,6 +15,7 @@
 #include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
+#include "core/shown_name.h"
 #include "export/export_layout.h"
 #include "export/lookup_tables.h"
 #include "karunel-export/drawn_font.h"
@@ -84,7 +85,7 @@ struct Refusal {
 };
 
 std::string fontLabel(FontRole role, const std::string& path) {
-    return "the " + std::string(roleName(role)) + " font \"" + path + "\"";
+    return "the " + std::string(roleName(role)) + " font \"" + shownName(path) + "\"";
 }
 
 const char* formatOption(FontRole role) {
@@ -131,7 +132,7 @@ RoleSource sourceOf(FontRole role, const ExportRequest& request) {
 }
 
 // The format of `font` (`size` bytes): the one given, or the one its size is known for. Warns of
-// bytes past the last whole glyph.
+// bytes past the last whole glyph, and of a file longer than the format given for it.
 std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std::uint64_t size, FormatFont& font,
                                     const ExportRequest& request, std::string& messages) {
     const std::string label = fontLabel(role, font.path);
@@ -167,16 +168,20 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
     const std::uint32_t glyph = glyphBytes(font.format);
     if (size < glyph) return Refusal{kExitFailed, label + " " + fontProblemText(FontProblem::ShorterThanOneGlyph)};
     font.glyphCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(size / glyph, UINT32_MAX));
+    // A format named for a longer file reads only its start: chs16 as gb2312@B0 gives symbols for hanzi.
+    if (const std::string longer = longerThanFormatText(size, font.format);
+        !longer.empty() && !source.formatText.empty())
+        messages += "karunel-export: warning: " + label + " " + longer + "\n";
     if (size % glyph != 0) {
         messages += "karunel-export: warning: " + label + " holds " + std::to_string(size) +
                     " bytes, not a whole number of " + std::to_string(glyph) + "-byte glyphs; its last " +
                     std::to_string(size % glyph) + " bytes belong to no glyph\n";
     }
     if (!source.found.empty()) {
-        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" + source.found +
-                    ": " + describeFontFormat(font.format) + ")\n";
+        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + shownName(font.path) + "\" (" +
+                    source.found + ": " + describeFontFormat(font.format) + ")\n";
     } else if (request.verbose) {
-        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + font.path + "\" (" +
+        messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + shownName(font.path) + "\" (" +
                     (presetName.empty() ? "" : presetName + ", from its size: ") + describeFontFormat(font.format) +
                     ")\n";
     }
@@ -448,19 +453,17 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, con
     return pieces.finish();
 }
 
-// The glyphs of the checked parts, each keyed by its code in its lookup font; counts in `left`
+// The glyphs of the checked parts, each keyed by its codes in its lookup font; counts in `left`
 // those that stand for no character the key can name.
 std::vector<KeyedGlyph> keyedGlyphs(const std::vector<CheckedPart>& parts, FormatFonts& fonts, LookupKey key,
                                     std::uint64_t& left) {
     std::vector<KeyedGlyph> keyed;
     const auto add = [&](FontRole role, std::uint32_t index) {
-        const auto code = lookupCode(fonts[role].format, index, key);
-        if (!code) {
-            ++left;
-            return;
-        }
-        keyed.push_back(
-            KeyedGlyph{role == FontRole::Ascii ? LookupFontId::Ascii : LookupFontId::Hanzi, *code, role, index});
+        const std::vector<std::uint16_t> codes = lookupCodes(fonts[role].format, index, key);
+        if (codes.empty()) ++left;
+        for (const std::uint16_t code : codes)
+            keyed.push_back(
+                KeyedGlyph{role == FontRole::Ascii ? LookupFontId::Ascii : LookupFontId::Hanzi, code, role, index});
     };
     for (const CheckedPart& part : parts) {
         if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
@@ -554,10 +557,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request) {
     if (request.style.format == OutputFormat::Bin) return {{request.output}, {flashImage(tables)}};
     const std::string header = request.output.substr(0, request.output.size() - 2) + ".h";
-    const std::size_t slash = header.find_last_of(kPathSeparators);
-    const std::string headerName = slash == std::string::npos ? header : header.substr(slash + 1);
     return {{request.output, header},
-            {bytesOf(lookupSource(tables, request.lookup.name, headerName)),
+            {bytesOf(lookupSource(tables, request.lookup.name, lookupHeaderName(request.output))),
              bytesOf(lookupHeader(tables, request.lookup.name))}};
 }
 
@@ -575,8 +576,8 @@ void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, cons
         result.messages += lookupReport(tables, image ? size : 0);
         for (std::size_t i = 0; !refused && i < files.paths.size(); ++i)
             if (const auto role = fontAtOutput(fonts, files.paths[i]))
-                refused = Refusal{kExitBadUsage,
-                                  "the output \"" + files.paths[i] + "\" is " + fontLabel(*role, fonts[*role].path)};
+                refused = Refusal{kExitBadUsage, "the output \"" + shownName(files.paths[i]) + "\" is " +
+                                                     fontLabel(*role, fonts[*role].path)};
         if (!refused && request.lookup.budget && size > *request.lookup.budget) {
             refused = Refusal{kExitFailed, std::string(image ? "the flash image takes " : "the data takes ") +
                                                std::to_string(size) + " bytes, " +
@@ -616,6 +617,12 @@ std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::
 
 }  // namespace
 
+std::string lookupHeaderName(const std::string& source) {
+    const std::string header = source.substr(0, source.size() - 2) + ".h";
+    const std::size_t slash = header.find_last_of(kPathSeparators);
+    return slash == std::string::npos ? header : header.substr(slash + 1);
+}
+
 ExportResult runFileExport(const ExportRequest& request) {
     ExportResult result;
     FormatFonts fonts;
@@ -632,8 +639,8 @@ ExportResult runFileExport(const ExportRequest& request) {
     if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
     if (!refused) {
         if (const auto role = fontAtOutput(fonts, request.output)) {
-            refused = Refusal{kExitBadUsage,
-                              "the output \"" + request.output + "\" is " + fontLabel(*role, fonts[*role].path)};
+            refused = Refusal{kExitBadUsage, "the output \"" + shownName(request.output) + "\" is " +
+                                                 fontLabel(*role, fonts[*role].path)};
         }
     }
     if (refused) {

@@ -13,6 +13,7 @@
 #include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/output_file.h"
+#include "core/shown_name.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_sources.h"
 #include "karunel-export/export_text.h"
@@ -68,8 +69,8 @@ std::string fontFailureMessage(const StartupFailure& failure, const ExportReques
     if (!looked.empty()) {
         where = " (looked for " + lookedPlacesText(looked) + ")";
     }
-    return forTerminal(failure.text) + "\nkarunel-export: the " + (asc16 ? "asc16" : "chs16") + " font \"" + path +
-           "\" " + fontProblemText(failure.problem) + where + "; nothing was written\n";
+    return forTerminal(failure.text) + "\nkarunel-export: the " + (asc16 ? "asc16" : "chs16") + " font \"" +
+           shownName(path) + "\" " + fontProblemText(failure.problem) + where + "; nothing was written\n";
 }
 
 // Puts the path of a font the command line did not name into `path`: the first of `folders` that
@@ -115,7 +116,8 @@ std::string outputFailureMessage(const ExportRequest& request, const PendingOutp
                           : identityOfPath(request.output.c_str()) ? "it was left as it was"
                                                                    : "no file was made";
     const char* verb = request.outputMode == OutputMode::Append ? "cannot append to" : "cannot write";
-    return "karunel-export: " + std::string(verb) + " \"" + request.output + "\": " + why + "; " + outcome + "\n";
+    return "karunel-export: " + std::string(verb) + " \"" + shownName(request.output) + "\": " + why + "; " + outcome +
+           "\n";
 }
 
 // The font the output would overwrite, if it is one of them (by identity, so a link or another
@@ -170,8 +172,8 @@ std::optional<FontPair> openRequestedFonts(ExportRequest& request, ExportResult&
     const std::vector<std::string> chs16Looked =
         locateFont(request.chs16Path, kDefaultFontPaths.chs16, request.fontFolders);
     if (request.verbose) {
-        result.messages += "karunel-export: asc16 font \"" + request.asc16Path + "\"\n";
-        result.messages += "karunel-export: chs16 font \"" + request.chs16Path + "\"\n";
+        result.messages += "karunel-export: asc16 font \"" + shownName(request.asc16Path) + "\"\n";
+        result.messages += "karunel-export: chs16 font \"" + shownName(request.chs16Path) + "\"\n";
     }
     auto opened = openFontsFrom(FontPaths{request.asc16Path.c_str(), request.chs16Path.c_str()}, kReaderFontAccess);
     if (const auto* failure = std::get_if<StartupFailure>(&opened)) {
@@ -304,8 +306,8 @@ ExportResult runExport(const ExportRequest& given) {
     const OpenFonts open{*fonts};
     if (const auto font = fontAtOutput(open.fonts, request.output)) {
         result.status = kExitBadUsage;
-        result.messages = "karunel-export: the output \"" + request.output + "\" is the " + fontName(*font) +
-                          " font \"" + (*font == FontKind::Asc16 ? request.asc16Path : request.chs16Path) +
+        result.messages = "karunel-export: the output \"" + shownName(request.output) + "\" is the " + fontName(*font) +
+                          " font \"" + shownName(*font == FontKind::Asc16 ? request.asc16Path : request.chs16Path) +
                           "\"; nothing was written\n";
         return result;
     }

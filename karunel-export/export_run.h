@@ -120,6 +120,9 @@ void writeWholeOutput(const ExportRequest& request, const std::function<bool(Pen
 // The export of a request that usesFontFormats (runExport passes it on).
 ExportResult runFileExport(const ExportRequest& request);
 
+// The file name the source of --lookup -f c at `source` ("out/font.c") includes its header by: "font.h".
+std::string lookupHeaderName(const std::string& source);
+
 // `gb2312` as messages hold it: in the command line's charset, escaped where that lacks a
 // character.
 std::string forTerminal(const std::string& gb2312);

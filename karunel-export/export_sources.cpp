@@ -8,6 +8,7 @@
 #include "core/char_codes.h"
 #include "core/gb2312_grid.h"
 #include "core/hex_digits.h"
+#include "core/shown_name.h"
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
@@ -86,7 +87,7 @@ const char* charsetName(SourceCharset charset) { return charset == SourceCharset
 
 // The message for a file whose bytes are not its charset.
 std::string notCharsetMessage(const std::string& path, const SourceFile& file, SourceCharset asked) {
-    const std::string quoted = "the source \"" + path + "\"";
+    const std::string quoted = "the source \"" + shownName(path) + "\"";
     if (asked == SourceCharset::Detect && file.badUtf8Offset) {
         return quoted + " is neither UTF-8 (the byte at offset " + std::to_string(*file.badUtf8Offset) +
                " does not fit) nor GB18030 (the byte at offset " + std::to_string(*file.badOffset) +
@@ -100,7 +101,7 @@ std::string notCharsetMessage(const std::string& path, const SourceFile& file, S
 bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds) {
     const SourceFile file = gathering.reader.scan(path, finds);
     if (!file.unreadable.empty()) {
-        gathering.stop = "the source \"" + path + "\" " + file.unreadable;
+        gathering.stop = "the source \"" + shownName(path) + "\" " + file.unreadable;
         gathering.stopStatus = kExitFailed;
         return false;
     }
@@ -111,7 +112,8 @@ bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds)
     }
     ++gathering.files;
     if (gathering.verbose) {
-        gathering.messages += std::string(kProgram) + "source \"" + path + "\" (" + charsetName(file.decodedAs) + ")\n";
+        gathering.messages +=
+            std::string(kProgram) + "source \"" + shownName(path) + "\" (" + charsetName(file.decodedAs) + ")\n";
     }
     noteOutside(gathering, path, file);
     return true;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/output_file.h"
+#include "core/shown_name.h"
 
 namespace fs = std::filesystem;
 
@@ -11,7 +12,7 @@ FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
-        written.messages = program + ": cannot create output directory " + folder.string() + ": " +
+        written.messages = program + ": cannot create output directory " + shownName(folder.string()) + ": " +
                            (ec ? ec.message() : "a file is in the way") + "\n";
         return written;
     }
@@ -26,6 +27,7 @@ FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path
         return written;
     }
     for (const BuiltFont& font : fonts)
-        written.wrote.push_back("wrote " + font.path.string() + " (" + std::to_string(font.bytes.size()) + " bytes)");
+        written.wrote.push_back("wrote " + shownName(font.path.string()) + " (" + std::to_string(font.bytes.size()) +
+                                " bytes)");
     return written;
 }

@@ -8,6 +8,7 @@
 #include "core/charset_tables.h"
 #include "core/gb2312_grid.h"
 #include "core/hex_digits.h"
+#include "core/shown_name.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/source_codes.h"
 
@@ -160,7 +161,7 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
     const bool chs16 = format.characters == CharacterSet::Gb2312;
     const std::string& name = options.name;
     const std::string& baselineOption = options.baselineOption;
-    std::string report = name + " from " + source.path + ": " + source.drawnAs + "\n";
+    std::string report = name + " from " + shownName(source.path) + ": " + source.drawnAs + "\n";
     for (const std::string& warning : source.warnings) report += "  warning: " + warning + "\n";
 
     report += "  baseline on row " + std::to_string(result.baseline);

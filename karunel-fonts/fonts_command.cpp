@@ -20,9 +20,11 @@
 #include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
+#include "core/font_messages.h"
 #include "core/font_search.h"
 #include "core/hex_digits.h"
 #include "core/output_file.h"
+#include "core/shown_name.h"
 #include "core/text_conversion.h"
 #include "export/export_format.h"
 #include "export/export_layout.h"
@@ -163,7 +165,7 @@ std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, con
     const BuildResult result = buildFont(source, options);
     messages += buildReport(source, options, result);
     if (result.found + result.extra == 0) {
-        messages += withProgram(request.source + ": has no glyph for any " +
+        messages += withProgram(shownName(request.source) + ": has no glyph for any " +
                                 (kind == FontKind::Chs16 ? "GB2312 character" : "Asc16 code") + " at 16 px");
         return std::nullopt;
     }
@@ -374,16 +376,16 @@ std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, s
                                                       std::uintmax_t* fullSize = nullptr) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        error = path + ": " + std::strerror(errno);
+        error = shownName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = path + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
+        error = shownName(path) + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": " + std::strerror(errno);
+        error = shownName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     const auto size = static_cast<std::uintmax_t>(info.st_size);
@@ -391,7 +393,7 @@ std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, s
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::size_t>(in.gcount()) != bytes.size()) {
-        error = path + ": cannot be read";
+        error = shownName(path) + ": cannot be read";
         return std::nullopt;
     }
     return bytes;
@@ -440,7 +442,7 @@ std::variant<FontFormat, FontsRun> sheetFormat(const SheetRequest& request, std:
     // Stray bytes past the last glyph are warned of with any other wrong size.
     if (detected.format) return *detected.format;
     const std::string could = candidateNames(detected);
-    return badUsage(request.file + " has " + std::to_string(size) +
+    return badUsage(shownName(request.file) + " has " + std::to_string(size) +
                     " bytes, neither an Asc16 (4,096) nor a chs16 (282,752) file nor a size seen for a preset" +
                     (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
                     ": say which with --font or --font-format (a preset or a descriptor)");
@@ -457,9 +459,10 @@ std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std
     const FontFormat format = std::get<FontFormat>(chosen);
     const std::size_t wholeSize = std::size_t{positionCount(format)} * glyphBytes(format);
     if (size != wholeSize)
-        messages += withProgram(
-            "warning: " + request.file + " has " + std::to_string(size) + " bytes, not " + std::to_string(wholeSize) +
-            (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
+        messages +=
+            withProgram("warning: " + shownName(request.file) + " has " + std::to_string(size) + " bytes, not " +
+                        std::to_string(wholeSize) +
+                        (size < wholeSize ? "; positions past its end are drawn empty" : "; the rest is not drawn"));
     font->resize(std::min<std::size_t>(font->size(), wholeSize));
     return SheetFont{format, std::move(*font)};
 }
@@ -523,14 +526,14 @@ std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request,
             return failed(messages + withProgram("the numbers are drawn with Asc16's glyphs: " + error +
                                                  " (name an Asc16 with --asc16)"));
         if (size != kAsc16FileBytes)
-            messages += withProgram("warning: " + labels.file + " has " + std::to_string(size) +
+            messages += withProgram("warning: " + shownName(labels.file) + " has " + std::to_string(size) +
                                     " bytes, not an Asc16's 4,096; the numbers are drawn with its glyphs");
         labels.glyphs = std::move(*asc16);
     }
     if (const int blank = blankDigits(labels.glyphs); blank > 0)
         messages +=
             withProgram("warning: " + std::to_string(blank) + " of the 16 digits 0-9 and A-F have no glyph in " +
-                        labels.file + ": the numbers show them blank (name an Asc16 with --asc16)");
+                        shownName(labels.file) + ": the numbers show them blank (name an Asc16 with --asc16)");
     return labels;
 }
 
@@ -564,18 +567,19 @@ FontsRun runSheet(SheetRequest request) {
     const std::string output = request.output.empty() ? request.file + ".png" : request.output;
     for (const std::string& read : {request.file, labels.file})
         if (sameFile(output, read))
-            return badUsage("the picture " + output + " would replace the font " + read + ": name another file");
+            return badUsage("the picture " + shownName(output) + " would replace the font " + shownName(read) +
+                            ": name another file");
 
     if (request.verbose) {
-        messages += withProgram("drawing " + request.file);
-        messages += withProgram("numbers drawn with " + labels.file);
+        messages += withProgram("drawing " + shownName(request.file));
+        messages += withProgram("numbers drawn with " + shownName(labels.file));
     }
     const GrayImage image = drawSheet(font.format, font.bytes, labels.glyphs, options);
     std::string error;
     const auto png = encodePng(image, error);
     if (!png) return failed(messages + withProgram(error));
     if (!writePicture(output, *png, messages)) return failed(messages);
-    messages += "wrote " + (output == kStandardOutputPath ? std::string("standard output") : output) + " (" +
+    messages += "wrote " + (output == kStandardOutputPath ? std::string("standard output") : shownName(output)) + " (" +
                 std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)\n";
     return {kExitDone, {}, messages};
 }
@@ -607,11 +611,13 @@ std::variant<FontFormat, FontsRun> importFormat(const ImportRequest& request, st
     for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
         const FormatDetection detected = detectFontFormat(size, characters);
         if (!detected.format) continue;
-        if (found) return badUsage(request.font + "'s size fits more than one format: say which with --font-format");
+        if (found)
+            return badUsage(shownName(request.font) +
+                            "'s size fits more than one format: say which with --font-format");
         found = detected.format;
     }
     if (!found)
-        return badUsage(request.font + " has " + std::to_string(size) +
+        return badUsage(shownName(request.font) + " has " + std::to_string(size) +
                         " bytes, a size no preset is known by: say its format with --font-format");
     return *found;
 }
@@ -622,16 +628,16 @@ std::variant<std::vector<std::uint8_t>, FontsRun> fontToImportInto(const ImportR
     if (request.makeNew) {
         std::error_code ec;
         if (fs::exists(request.font, ec))
-            return badUsage(request.font +
+            return badUsage(shownName(request.font) +
                             " exists: --new makes a font only where there is none (leave it out to "
                             "import into " +
-                            request.font + ")");
+                            shownName(request.font) + ")");
         return std::vector<std::uint8_t>(std::size_t{positionCount(*format)} * glyphBytes(*format), 0);
     }
     std::string error;
     auto bytes = readFontFile(request.font, kLargestSheetFile, error, &size);
     if (!bytes) return failed(withProgram(error));
-    if (size > kLargestSheetFile) return failed(withProgram(request.font + ": too big for a font"));
+    if (size > kLargestSheetFile) return failed(withProgram(shownName(request.font) + ": too big for a font"));
     return std::move(*bytes);
 }
 
@@ -664,7 +670,8 @@ FontsRun runImport(const ImportRequest& request) {
     const LayoutReading layout = readLayout(request.layout);
     if (!layout.layout) return badUsage(layout.error);
     for (const std::string& input : request.inputs)
-        if (sameFile(input, request.font)) return badUsage(input + " is the font itself: name the export's output");
+        if (sameFile(input, request.font))
+            return badUsage(shownName(input) + " is the font itself: name the export's output");
 
     // The font is read, patched and replaced under its lock: two imports at once take turns, rather
     // than the later one putting back the font without the earlier one's glyphs.
@@ -688,34 +695,38 @@ FontsRun runImport(const ImportRequest& request) {
         format = std::get<FontFormat>(chosen);
     }
     if (font.size() < glyphBytes(*format))
-        return badUsage(request.font + " holds not one whole glyph of " + describeFontFormat(*format));
+        return badUsage(shownName(request.font) + " holds not one whole glyph of " + describeFontFormat(*format));
 
     const ImportStyle style{*format, *layout.layout, request.key == "unicode"};
     std::string messages;
+    if (const std::string longer = longerThanFormatText(size, *format); !longer.empty())
+        messages += withProgram("warning: " + shownName(request.font) + " " + longer);
     std::size_t imported = 0;
     for (const std::string& input : request.inputs) {
         std::string error;
         const auto bytes = readFontFile(input, kLargestImportInput, error);
-        if (!bytes) return failed(withProgram(error) + withProgram(request.font + " was left as it was"));
+        if (!bytes) return failed(withProgram(error) + withProgram(shownName(request.font) + " was left as it was"));
         const ImportedRecords records = readRecords(request.from, *bytes);
         if (!records.error.empty())
             return {kExitBadUsage,
                     {},
-                    withProgram(input + ": " + records.error) + withProgram(request.font + " was left as it was")};
+                    withProgram(shownName(input) + ": " + records.error) +
+                        withProgram(shownName(request.font) + " was left as it was")};
         const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, font);
         if (!result.error.empty())
             return {kExitBadUsage,
                     {},
-                    withProgram(input + ": " + result.error) + withProgram(request.font + " was left as it was")};
+                    withProgram(shownName(input) + ": " + result.error) +
+                        withProgram(shownName(request.font) + " was left as it was")};
         imported += result.glyphs;
         if (result.skipped > 0)
-            messages += withProgram(input + ": " + std::to_string(result.skipped) +
+            messages += withProgram(shownName(input) + ": " + std::to_string(result.skipped) +
                                     " glyphs of the other character set's table left out");
     }
     const WholeFilesWritten written = writeBegunFile(held.output, request.font, font);
     messages += wholeFilesMessages(written, kProgram);
     if (!written.done) return failed(messages);
-    messages += "imported " + std::to_string(imported) + " glyphs into " + request.font +
+    messages += "imported " + std::to_string(imported) + " glyphs into " + shownName(request.font) +
                 (request.makeNew ? " (new, " : " (") + describeFontFormat(*format) + ")\n";
     return {kExitDone, {}, messages};
 }

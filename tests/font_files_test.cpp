@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/font_files.h"
+#include "core/shown_name.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -314,6 +315,20 @@ TEST_F(OpenedFonts, GlyphPastTheEndIsBlank) {
     readGlyph(fonts.asc16, 0xFFFFFFF, glyph);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(glyph[i], 0) << i;
     for (int i = 16; i < 32; ++i) EXPECT_EQ(glyph[i], 0x5A) << i;
+}
+
+// A name in a message: control characters (C0 and DEL) as \xNN, every other byte as it is, so a
+// UTF-8 or GBK name reads as given and a backslash of a Windows path stays one.
+TEST(ShownName, EscapesControlCharactersOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"fonts/chs16", "fonts/chs16"},
+        {"two\nlines", "two\\x0Alines"},
+        {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {std::string("nul\0here", 8), "nul\\x00here"},
+        {"tab\tand del\x7F", "tab\\x09and del\\x7F"},
+        {"C:\\fonts\\\xE5\xAD\x97\xB0\xA1", "C:\\fonts\\\xE5\xAD\x97\xB0\xA1"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(shownName(name), shown);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST(FontFormat, CodesAndIndexes) {
 struct BadCase {
     const char* name;
     const char* text;
+    const char* why = "";  // the reason the message gives, where the case is about it
 };
 
 class BadDescriptor : public testing::TestWithParam<BadCase> {};
@@ -92,15 +93,20 @@ TEST_P(BadDescriptor, IsRefusedWithWhy) {
     const FormatReading read = readFontFormat(GetParam().text);
     EXPECT_FALSE(read.format);
     EXPECT_NE(read.error.find("is no font format"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(GetParam().why), std::string::npos) << read.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, BadDescriptor,
     testing::Values(BadCase{"UnknownName", "hzk99"}, BadCase{"NoCell", "x,rows,gb2312@A1"},
                     BadCase{"ZeroWide", "0x16,rows,gb2312@A1"}, BadCase{"TooTall", "16x400,rows,gb2312@A1"},
-                    BadCase{"Storage", "16x16,diagonal,gb2312@A1"}, BadCase{"RowBeforeA1", "16x16,rows,gb2312@A0"},
-                    BadCase{"RowsBackwards", "16x16,rows,gb2312@B0-A1"}, BadCase{"PastFF", "8x16,rows,ascii@80+200"},
-                    BadCase{"NoCount", "8x16,rows,ascii@20"}, BadCase{"Charset", "8x16,rows,big5@A1"}),
+                    BadCase{"Storage", "16x16,diagonal,gb2312@A1"},
+                    BadCase{"RowBeforeA1", "16x16,rows,gb2312@A0", "starts at a row A1 to FE"},
+                    BadCase{"RowsBackwards", "16x16,rows,gb2312@B0-A1", "the first row (B0) is after the last (A1)"},
+                    BadCase{"RowsBackwardsFromF7", "16x16,rows,gb2312@F7-A1",
+                            "the first row (F7) is after the last (A1)"},
+                    BadCase{"PastFF", "8x16,rows,ascii@80+200"}, BadCase{"NoCount", "8x16,rows,ascii@20"},
+                    BadCase{"Charset", "8x16,rows,big5@A1"}),
     CaseName());
 
 struct SizeCase {

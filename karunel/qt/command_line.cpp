@@ -8,7 +8,9 @@
 
 #include "core/ascii_case.h"
 #include "core/exit_status.h"
+#include "core/font_messages.h"
 #include "core/font_search.h"
+#include "core/shown_name.h"
 #include "core/user_texts.h"
 #include "karunel/qt/main_window.h"
 
@@ -27,7 +29,7 @@ std::string foundDefaultFont(const char* fileName) {
 
 std::string unknownSizeMessage(const FontChoice& font, std::uint64_t size, const FormatDetection& detection,
                                std::string_view option) {
-    std::string message = font.path + ": " + std::to_string(size) + " bytes is no size a known font has. ";
+    std::string message = shownName(font.path) + ": " + std::to_string(size) + " bytes is no size a known font has. ";
     if (detection.candidates.empty()) {
         message += "It holds a whole number of glyphs of no preset.";
     } else {
@@ -79,10 +81,15 @@ FormatChoice chooseFormat(const FontChoice& font, CharacterSet characters, const
             return {std::nullopt,
                     true,
                     "\"" + *font.format + "\" is a " + characterSetName(reading.format->characters) + " format; " +
-                        font.path + " needs a " + characterSetName(characters) + " one",
+                        shownName(font.path) + " needs a " + characterSetName(characters) + " one",
                     {}};
         const FontPreset* preset = findPreset(*font.format);
-        return {reading.format, false, {}, preset ? preset->name : std::string()};
+        // A format named for a longer file reads only its start: chs16 as gb2312@B0 shows symbols as hanzi.
+        const QFileInfo file(QString::fromStdString(font.path));
+        const std::string longer =
+            file.isFile() ? longerThanFormatText(static_cast<std::uint64_t>(file.size()), *reading.format) : "";
+        return {reading.format, false, longer.empty() ? longer : shownName(font.path) + " " + longer,
+                preset ? preset->name : std::string()};
     }
     const QFileInfo file(QString::fromStdString(font.path));
     if (!file.isFile()) return {fallback, false, {}, {}};
@@ -92,7 +99,7 @@ FormatChoice chooseFormat(const FontChoice& font, CharacterSet characters, const
     if (!detection.format) return {std::nullopt, false, unknownSizeMessage(font, size, detection, option), {}};
     std::string warning;
     if (detection.strayBytes != 0)
-        warning = font.path + ": read as " + detection.presetName + "; the last " +
+        warning = shownName(font.path) + ": read as " + detection.presetName + "; the last " +
                   std::to_string(detection.strayBytes) + " bytes are less than a glyph and are left out";
     return {detection.format, false, warning, detection.presetName};
 }

@@ -31,7 +31,8 @@ std::variant<CommandLine, std::string> readCommandLine(std::span<char* const> ar
 struct FormatChoice {
     std::optional<FontFormat> format;
     bool isUsageError = false;  // the format named is no format, or one of the other character set
-    std::string message;        // without a format: why; with one: a warning (stray bytes), or empty
+    std::string message;        // without a format: why; with one: a warning (stray bytes, a file longer
+                                // than the format named), or empty
     std::string presetName;     // the preset named or detected; empty for a descriptor
 };
 FormatChoice chooseFormat(const FontChoice& font, CharacterSet characters, const FontFormat& fallback);

@@ -10,8 +10,9 @@ preceded by a line `<!-- not run by the docs test: REASON -->` is left out (a bu
 benchmark); a block of another language preceded by `<!-- the docs test writes: PATH -->` is
 written to PATH in the page's folder first (the source a walkthrough starts from); a plain ```
 block preceded by `<!-- the docs test compares: stdout -->` (or stderr) must equal what the block
-before it printed there, and one preceded by `<!-- the docs test compares: file PATH -->` the file
-at PATH in the page's folder. The folder holds `tests`, a link to the repository's, for the pages whose
+before it printed there, one preceded by `<!-- the docs test compares: file PATH -->` the file
+at PATH in the page's folder, and one preceded by `<!-- the docs test compares: source PATH -->` the
+repository's file at PATH (a list the program is built from, quoted whole). The folder holds `tests`, a link to the repository's, for the pages whose
 examples take a file from it.
 """
 import argparse
@@ -24,7 +25,7 @@ import sys
 
 SKIP = re.compile(r"^<!-- not run by the docs test: (.+) -->$")
 WRITES = re.compile(r"^<!-- the docs test writes: (\S+) -->$")
-COMPARE = re.compile(r"^<!-- the docs test compares: (stdout|stderr|file (\S+)) -->$")
+COMPARE = re.compile(r"^<!-- the docs test compares: (stdout|stderr|file (\S+)|source (\S+)) -->$")
 FENCE = re.compile(r"^```(\w*)\s*$")
 
 
@@ -65,8 +66,8 @@ def run_page(page, args, environment):
             continue
         compare = COMPARE.match(above)
         if compare and language != "sh":
-            if compare.group(2):
-                target = work / compare.group(2)
+            if compare.group(2) or compare.group(3):
+                target = work / compare.group(2) if compare.group(2) else pathlib.Path(args.repo) / compare.group(3)
                 made = target.read_text(encoding="utf-8", errors="replace") if target.is_file() else None
             else:
                 made = getattr(last, compare.group(1)) if last is not None else None

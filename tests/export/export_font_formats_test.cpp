@@ -205,6 +205,41 @@ INSTANTIATE_TEST_SUITE_P(
                     DetectionCase{"NoWholeGlyphOfAnyPreset", "--hanzi", 1001, 1, "whole glyphs of no preset"}),
     CaseName());
 
+// A format named for a file shorter than it is warned of (chs16 read from row B0 gives symbols
+// for hanzi); a file within the format's glyphs and a stray remainder shorter than one is not.
+struct NamedFormatCase {
+    const char* name;
+    std::uint64_t size;
+    const char* said;  // part of what the run says; empty: nothing
+};
+
+class NamedFormat : public testing::TestWithParam<NamedFormatCase> {
+protected:
+    TempWorkingDir dir;
+};
+
+TEST_P(NamedFormat, LongerFileIsWarnedOf) {
+    writeFile("FONT", Bytes(GetParam().size, 0x5A));
+    const ExporterRun run =
+        runExporter("--hanzi FONT --hanzi-format 16x16,rows,gb2312@B0 --range hanzi:0 -f bin -o out.bin");
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (*GetParam().said == '\0')
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+}
+
+// 16x16,rows,gb2312@B0 is rows B0 to FE, 79 of 94 glyphs of 32 bytes: 237,632 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, NamedFormat,
+    testing::Values(NamedFormatCase{"Whole", 237632, ""},
+                    NamedFormatCase{"StrayRemainder", 237632 + 31, "its last 31 bytes belong to no glyph"},
+                    NamedFormatCase{"OneGlyphMore", 237632 + 32,
+                                    "holds 237664 bytes, more than the 7426 glyphs of 16x16,rows,gb2312@B0-FE take "
+                                    "(237632): the rest is not read; is that its format?"},
+                    NamedFormatCase{"WholeChs16", 282752, "holds 282752 bytes, more than the 7426 glyphs"}),
+    CaseName());
+
 // Ranges go by index in their own file and stop at its end; a format of the wrong character set is
 // refused before anything is read.
 TEST_F(FontFormats, RangesAndFormatsAreChecked) {

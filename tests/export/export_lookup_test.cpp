@@ -356,7 +356,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLookup{"AsmRecords", "--lookup A", "--lookup writes -f c"},
         BadLookup{"SourceNotDotC", "--lookup -f c -o font.txt A", "name the source with -o FILE.c"},
         BadLookup{"SourceToStandardOutput", "--lookup -f c -o - A", "name the source with -o FILE.c"},
-        BadLookup{"Preview", "--lookup -f c -o f.c --preview A", "--preview does not go with --lookup"}),
+        BadLookup{"Preview", "--lookup -f c -o f.c --preview A", "--preview does not go with --lookup"},
+        BadLookup{"NameLongerThanSdccTakes", "--lookup -f c -o f.c --name " + std::string(235, 'n') + " A",
+                  "--name takes at most 234 characters (SDCC stops at longer names), not 235"},
+        BadLookup{"EmptyBudget", "--lookup -f bin -o f.bin --budget '' A",
+                  "--budget takes a number of bytes, not \"\""},
+        BadLookup{"QuoteInSourceName", "--lookup -f c -o 'say\"hi.c' A", "#include \"...\" line, which cannot hold"},
+        BadLookup{"LineBreakInSourceName", "--lookup -f c -o \"$(printf 'two\\nlines.c')\" A",
+                  "#include \"...\" line, which cannot hold"}),
     CaseName());
 
 }  // namespace

@@ -159,6 +159,22 @@ std::string longTextWithEmoji() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Says,
     testing::Values(
+        // A file's name with control characters is shown with them escaped: no escape sequence
+        // reaches the terminal, no line break splits the message.
+        SaysCase{"FontNameWithControls",
+                 "C.UTF-8",
+                 {"--asc16", "bad\x1B[31m\nname", "A"},
+                 1,
+                 Stream::Err,
+                 "the asc16 font \"bad\\x1B[31m\\x0Aname\" is missing",
+                 false},
+        SaysCase{"OutputNameWithControls",
+                 "C.UTF-8",
+                 {"-f", "bin", "-o", "none/\x1B]0;x\x07.bin", "A"},
+                 1,
+                 Stream::Err,
+                 "cannot write \"none/\\x1B]0;x\\x07.bin\"",
+                 false},
         // 字库 Asc16 无效: the start-up text, as GB18030 (the GB2312 bytes) or escaped.
         SaysCase{"StartupTextGb18030",
                  "zh_CN.GB18030",

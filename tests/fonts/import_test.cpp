@@ -249,4 +249,22 @@ TEST(ImportCommand, RefusedInputLeavesTheFont) {
     }
 }
 
+// A font longer than the format named for it is warned of (a chs16 read from row B0 would take
+// its symbols for hanzi); one of the format's own size is not.
+TEST(ImportCommand, WarnsOfAFontLongerThanItsFormat) {
+    TempWorkingDir dir;
+    writeFile("FONT", Bytes(282752, 0));
+    const std::string rowB0 = "16x16,rows,gb2312@B0";
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE, "--hanzi FONT --hanzi-format " + rowB0 + " --range hanzi:0 -f c -o one.c")
+                  .status,
+              0);
+    const auto longer = fonts_test::runFonts("import one.c --from c --font FONT --font-format " + rowB0);
+    EXPECT_EQ(longer.status, 0) << longer.err;
+    EXPECT_NE(longer.err.find("warning: FONT holds 282752 bytes, more than the 7426 glyphs of"), std::string::npos)
+        << longer.err;
+    const auto whole = fonts_test::runFonts("import one.c --from c --font FONT --font-format chs16");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err.find("warning"), std::string::npos) << whole.err;
+}
+
 }  // namespace

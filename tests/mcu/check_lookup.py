@@ -14,6 +14,10 @@ CASE is one of:
   cortex-m                   arm-none-eabi-gcc compiles the font of either key for a Cortex-M3
   image                      image_reader.c, built against export/karunel_font_image.h, looks glyphs
                              up in the flash image of either key
+  forms                      the characters of core/gb2312_forms.h, selected in either form: NAME_glyph
+                             of the C tables and the image reader find each under both its code points
+  longest-name               the longest --name the exporter takes builds quietly with SDCC and
+                             gcc -std=c89 -pedantic; one character more is refused
   mismatch                   a source beside the header of another run: gcc -std=c89 -pedantic and
                              SDCC stop at its #error, and build each run's own pair
 
@@ -24,6 +28,7 @@ import argparse
 import os
 import pathlib
 import random
+import re
 import subprocess
 import sys
 import time
@@ -232,10 +237,64 @@ def case_image(args, work, fonts):
                    "the image reader")
 
 
+def gb2312_forms():
+    """(GB2312 code, glibc's code point, code page 936's) for each row of core/gb2312_forms.h."""
+    text = (ROOT / "core" / "gb2312_forms.h").read_text()
+    rows = re.findall(r"\{(0x[0-9A-F]{2}), (0x[0-9A-F]{2}), (0x[0-9A-F]{4}), (0x[0-9A-F]{4})\}", text)
+    if not rows:
+        fail("no rows in core/gb2312_forms.h")
+    return [(int(row, 16) << 8 | int(cell, 16), int(glibc, 16), int(cp936, 16)) for row, cell, glibc, cp936 in rows]
+
+
+def case_forms(args, work, fonts):
+    """Either form of a character selects its glyph, and a program finds it under both: a text
+    typed on Windows holds one, a text converted by glibc the other."""
+    forms = gb2312_forms()
+    _, chs16 = fonts
+    looked_up = [code for _, glibc, cp936 in forms for code in (glibc, cp936)]
+    expected = ""
+    for gb2312, glibc, cp936 in forms:
+        index = ((gb2312 >> 8) - 0xA1) * 94 + (gb2312 & 0xFF) - 0xA1
+        glyph = chs16[index * 32:index * 32 + 32].hex().upper()
+        expected += "%04X %s\n%04X %s\n" % (glibc, glyph, cp936, glyph)
+    cc = [args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I."]
+    run(cc + ["-I" + str(ROOT / "export"), "-o", "image_reader", str(HERE / "image_reader.c")], work)
+    for form in (1, 2):
+        selection = ["".join(chr(row[form]) for row in forms)]
+        export(args, work, "unicode", "font.c", "c", selection)
+        run(cc + ["-o", "lookup_dump", str(HERE / "lookup_dump.c"), "font.c"], work)
+        export(args, work, "unicode", "font.bin", "bin", selection)
+        for what, command in (("NAME_glyph", ["./lookup_dump"]), ("the image reader", ["./image_reader", "font.bin", "1"])):
+            out = run(command + ["%X" % code for code in looked_up], work).stdout.decode()
+            if out != expected:
+                fail(what + " (selected as " + selection[0] + ") gave\n" + out + "the font has\n" + expected)
+
+
+def case_longest_name(args, work, fonts):
+    """The exporter's cap on --name is where SDCC stops: the longest name it takes compiles without
+    a word (SDCC cuts its own longer symbols short with a warning, or fails)."""
+    del fonts
+    command = [args.exporter, "--asc16", "Asc16", "--chs16", "chs16", "--lookup", "-f", "c", "-o", "font.c", "A"]
+    refused = subprocess.run(command + ["--name", "n" * 1000], cwd=work, capture_output=True)
+    said = re.search(rb"--name takes at most (\d+) characters", refused.stderr)
+    if refused.returncode != 2 or said is None:
+        fail("a name of 1000 characters was not refused with the longest one:\n" + refused.stderr.decode())
+    longest = int(said.group(1))
+    for name in ("n" * longest, "n" * (longest - 1) + "_"):
+        for selection in (["A"], ["啊"], SELECTION[0]):
+            export(args, work, "gb2312", "font.c", "c", ["--name", name] + list(selection))
+            for model in ("--model-small", "--model-large"):
+                run([args.tools["sdcc"], "-mmcs51", model, "-c", "font.c"], work)
+            run([args.tools["cc"], "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", "-c", "font.c"], work)
+    done = subprocess.run(command + ["--name", "n" * (longest + 1)], cwd=work, capture_output=True)
+    if done.returncode != 2:
+        fail("a name of " + str(longest + 1) + " characters was taken")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("case", choices=["8051-gb2312", "8051-unicode", "8051-drawing", "8051-large", "host",
-                                         "cortex-m", "image", "mismatch"])
+                                         "cortex-m", "image", "forms", "longest-name", "mismatch"])
     parser.add_argument("--exporter", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--tool", action="append", default=[], help="NAME=PATH of a program the case runs")
@@ -256,6 +315,10 @@ def main():
         case_host(args, work, fonts)
     elif args.case == "cortex-m":
         case_cortex_m(args, work, fonts)
+    elif args.case == "longest-name":
+        case_longest_name(args, work, fonts)
+    elif args.case == "forms":
+        case_forms(args, work, fonts)
     elif args.case == "mismatch":
         case_mismatch(args, work, fonts)
     else:

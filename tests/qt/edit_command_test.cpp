@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/case_name.h"
@@ -24,6 +26,8 @@ class EditCommand : public testing::TestWithParam<CommandCase> {};
 TEST_P(EditCommand, EndsWithItsStatus) {
     TempWorkingDir dir;
     writeFile("odd", Bytes(1000, 0));
+    std::ofstream("huge").close();
+    std::filesystem::resize_file("huge", 6ull << 30);  // sparse: no disk
     const int status = std::system(
         (std::string("QT_QPA_PLATFORM=offscreen ") + KARUNEL_EDIT_EXE + " " + GetParam().arguments + " >said 2>&1")
             .c_str());
@@ -38,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EditCommand,
     testing::Values(CommandCase{"Help", "--help", 0, "FONT [--font-format F]"},
                     CommandCase{"MissingFont", "missing", 1, "missing is missing"},
+                    CommandCase{"NameWithControls", "\"$(printf 'bad\\033[31m\\nname')\"", 1,
+                                "bad\\x1B[31m\\x0Aname is missing"},
                     CommandCase{"SizeOfNoPreset", "odd", 1, "1000 bytes is a size no preset is known by"},
+                    CommandCase{"LargerThanItsFormat", "huge --font-format hzk16", 1, "huge: too big for a font"},
                     CommandCase{"UnknownOption", "--bogus", 2, "unknown option \"--bogus\""},
                     CommandCase{"FormatWithoutFont", "--font-format hzk16", 2, "goes after the FONT"},
                     CommandCase{"NoFormat", "odd --font-format nonsense", 2, "\"nonsense\" is no font format"}),

@@ -509,4 +509,55 @@ TEST_F(EditWindowTest, OpenAsksForTheFormatOfAnUnknownSize) {
     EXPECT_EQ(script.formatQuestions.size(), 3u);
 }
 
+// A file is read whole only up to its format's glyphs and a stray remainder shorter than one: a
+// longer one, however long (a sparse file of 6 GB), is refused with the reason before it is read.
+TEST_F(EditWindowTest, OpenRefusesAFileLargerThanItsFormat) {
+    constexpr std::uint64_t glyphs = std::uint64_t{kChs16Glyphs} * 32;
+    const struct {
+        std::uint64_t size;
+        bool opens;
+    } cases[] = {{glyphs, true}, {glyphs + 31, true}, {glyphs + 32, false}, {6ull << 30, false}};
+    for (const auto& size : cases) {
+        std::ofstream("font").close();
+        fs::resize_file("font", size.size);  // sparse: no disk
+        script.told.clear();
+        FontTab* tab = window.openFont("font", "hzk16");
+        EXPECT_EQ(tab != nullptr, size.opens) << size.size;
+        if (size.opens) continue;
+        ASSERT_EQ(script.told.size(), 1u) << size.size;
+        EXPECT_TRUE(script.told[0].startsWith("font: too big for a font in hzk16 (" + QString::number(size.size) +
+                                              " bytes; its 8836 glyphs take 282752)"))
+            << script.told[0].toStdString();
+    }
+}
+
+// The status bar hints at Ctrl+O only while no font is open.
+TEST_F(EditWindowTest, OpenHintOnlyWithoutAFont) {
+    const QString hint = "Open a font with Ctrl+O";
+    EXPECT_EQ(window.statusBar()->currentMessage(), hint);
+    open("chs16");
+    EXPECT_NE(window.statusBar()->currentMessage(), hint);
+    keys(QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(window.tabCount(), 0);
+    EXPECT_EQ(window.statusBar()->currentMessage(), hint);
+}
+
+// A font made read-only while it was open is not saved over without asking; Cancel leaves it,
+// Yes replaces it and keeps it read-only.
+TEST_F(EditWindowTest, SaveAsksWhenTheFontWasMadeReadOnly) {
+    FontTab& tab = open("chs16");
+    const Bytes original = readFile("chs16");
+    keys(QKeySequence(Qt::CTRL | Qt::Key_I));
+    fs::permissions("chs16", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(window.save());
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_TRUE(script.asked[0].startsWith("chs16 is read-only")) << script.asked[0].toStdString();
+    EXPECT_EQ(readFile("chs16"), original);
+    script.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(window.save());
+    EXPECT_EQ(readFile("chs16"), tab.document().bytes);
+    EXPECT_EQ(fs::status("chs16").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 }  // namespace

@@ -192,6 +192,20 @@ TEST_F(FormatWindow, FontLabelNamesTheFontGiven) {
     }
 }
 
+// A format named for a longer file is taken with a warning (chs16 read from row B0 would show its
+// symbols as hanzi); the format of the file's own size is taken without one.
+TEST(KarunelCommandLine, WarnsOfAFileLongerThanTheFormatNamed) {
+    TempWorkingDir dir;
+    writeFile("font", patternFont(FontKind::Chs16, positionCount(kChs16Format)));
+    const FormatChoice fromB0 =
+        chooseFormat(FontChoice{"font", "16x16,rows,gb2312@B0"}, CharacterSet::Gb2312, kChs16Format);
+    ASSERT_TRUE(fromB0.format) << fromB0.message;
+    EXPECT_TRUE(fromB0.message.starts_with("font holds 282752 bytes, more than the 7426 glyphs of")) << fromB0.message;
+    const FormatChoice whole = chooseFormat(FontChoice{"font", "hzk16"}, CharacterSet::Gb2312, kChs16Format);
+    ASSERT_TRUE(whole.format);
+    EXPECT_EQ(whole.message, "");
+}
+
 // The command line: both fonts and their formats, and the usage errors.
 TEST(KarunelCommandLine, ReadsFontsAndRefusesWrongUse) {
     std::vector<std::string> words = {"--hanzi", "H", "--hanzi-format", "hzk24s", "--ascii", "A"};
