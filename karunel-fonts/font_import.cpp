@@ -93,6 +93,13 @@ Place placeOf(const TableCode& entry, const ImportStyle& style, bool unicodeKey,
 
 }  // namespace
 
+ImportLayout importLayout(const ImportedRecords& records, const std::optional<GlyphLayout>& asked,
+                          const FontFormat& format) {
+    if (!asked || sameLayoutFor(format, *asked, records.layout)) return {records.layout, {}};
+    return {records.layout, "its glyphs are in the " + layoutStatement(records.layout) + ", and the options say " +
+                                layoutStatement(*asked) + ": leave --layout, --bit-order and --ink out"};
+}
+
 ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& style, const Gb2312OfCodePoint& gb2312Of,
                           std::vector<std::uint8_t>& font) {
     ImportResult result;
@@ -106,6 +113,15 @@ ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& sty
         result.error = placeName(records, line) + ": " + why;
         return result;
     };
+
+    const ImportedRecords::Cell& cell = records.cells[format.characters == CharacterSet::Gb2312 ? 1 : 0];
+    if (cell.width != 0 && (cell.width != format.width || cell.height != format.height)) {
+        result.error = "its " + std::string(characterSetName(format.characters)) + " table's glyphs are " +
+                       std::to_string(cell.width) + "x" + std::to_string(cell.height) + ", and the font's are " +
+                       std::to_string(format.width) + "x" + std::to_string(format.height) + " (" +
+                       describeFontFormat(format) + ")";
+        return result;
+    }
 
     // Every glyph is checked and turned round before the first byte of the font changes.
     std::map<std::uint32_t, std::pair<std::vector<std::uint8_t>, std::size_t>> placed;

@@ -26,6 +26,7 @@
 #include "core/text_conversion.h"
 #include "export/export_format.h"
 #include "export/export_layout.h"
+#include "export/export_names.h"
 #include "export/lookup_tables.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
@@ -77,18 +78,19 @@ constexpr char kImportExamples[] =
     R"(Each INPUT is an output of karunel-export, read back whole: CHR.ASM records (--from asm; the
 comment's character names the glyph's place), C arrays (--from c; the array's name
 glyph_FONT_INDEX, or a lookup's code tables), GNU as .byte lines (--from gas; the comment's FONT
-INDEX) or a lookup's flash image (--from bin). The outputs do not say their layout: give the
---layout, --bit-order and --ink the export had. Every glyph must be a whole glyph of FONT, in
+INDEX) or a lookup's flash image (--from bin). Each output says its layout (a text format's
+first line, unless it is the stored one; the image's header), and the import takes it from
+there: --layout, --bit-order and --ink, when given, must agree with it. Every glyph must be a whole glyph of FONT, in
 its place, with the layout's number of bytes; otherwise nothing is written and the line is named.
 FONT is replaced whole or left as it was; --new makes a blank one (it must not exist yet).
 
 Examples:
   karunel-export --hanzi HZK24S -f c --layout page -o menu.c 设置
-  karunel-fonts import menu.c --from c --layout page --font HZK24S
+  karunel-fonts import menu.c --from c --font HZK24S
       the glyph of 设 and 置, edited in menu.c, back into HZK24S
   karunel-fonts import CHR.ASM --from asm --font chs16
       every record of CHR.ASM into chs16, in the font's own bytes
-  karunel-fonts import font.bin --from bin --layout column --new --font-format hzk16 --font HZK16
+  karunel-fonts import font.bin --from bin --new --font-format hzk16 --font HZK16
       a lookup's flash image into a new, otherwise blank HZK16
 
 Exit status: 0 done, 1 a file could not be read or FONT not written, 2 bad options or input.)";
@@ -555,7 +557,7 @@ struct ImportRequest {
     std::string fontFormat;  // a preset or descriptor; from FONT's size when not given
     bool makeNew = false;
     std::string from;
-    LayoutWords layout;
+    LayoutWords layout{"", "", "", false, false};  // --layout left out: the one the input says
     std::string key = "gb2312";
 };
 
@@ -628,8 +630,14 @@ struct HeldOutput {
 };
 
 FontsRun runImport(const ImportRequest& request) {
-    const LayoutReading layout = readLayout(request.layout);
+    const LayoutWords& given = request.layout;
+    LayoutWords words = given;
+    if (words.order.empty()) words.order = byteOrderName(ByteOrder::Stored);
+    const LayoutReading layout = readLayout(words);
     if (!layout.layout) return badUsage(layout.error);
+    const bool layoutGiven =
+        !given.order.empty() || !given.bitOrder.empty() || !given.ink.empty() || given.lsbFirst || given.invert;
+    const std::optional<GlyphLayout> asked = layoutGiven ? layout.layout : std::optional<GlyphLayout>();
     for (const std::string& input : request.inputs)
         if (sameFile(input, request.font)) return badUsage(input + " is the font itself: name the export's output");
 
@@ -657,23 +665,25 @@ FontsRun runImport(const ImportRequest& request) {
     if (font.size() < glyphBytes(*format))
         return badUsage(request.font + " holds not one whole glyph of " + describeFontFormat(*format));
 
-    const ImportStyle style{*format, *layout.layout, request.key == "unicode"};
+    const ImportStyle common{*format, {}, request.key == "unicode"};
     std::string messages;
     std::size_t imported = 0;
     for (const std::string& input : request.inputs) {
+        const auto refused = [&](const std::string& why) {
+            return FontsRun{
+                kExitBadUsage, {}, withProgram(input + ": " + why) + withProgram(request.font + " was left as it was")};
+        };
         std::string error;
         const auto bytes = readFontFile(input, kLargestImportInput, error);
         if (!bytes) return failed(withProgram(error) + withProgram(request.font + " was left as it was"));
         const ImportedRecords records = readRecords(request.from, *bytes);
-        if (!records.error.empty())
-            return {kExitBadUsage,
-                    {},
-                    withProgram(input + ": " + records.error) + withProgram(request.font + " was left as it was")};
+        if (!records.error.empty()) return refused(records.error);
+        const ImportLayout said = importLayout(records, asked, *format);
+        if (!said.error.empty()) return refused(said.error);
+        ImportStyle style = common;
+        style.layout = said.layout;
         const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, font);
-        if (!result.error.empty())
-            return {kExitBadUsage,
-                    {},
-                    withProgram(input + ": " + result.error) + withProgram(request.font + " was left as it was")};
+        if (!result.error.empty()) return refused(result.error);
         imported += result.glyphs;
         if (result.skipped > 0)
             messages += withProgram(input + ": " + std::to_string(result.skipped) +
@@ -748,11 +758,21 @@ CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
         ->required()
         ->type_name("asm|c|gas|bin")
         ->check(CLI::IsMember({"asm", "c", "gas", "bin"}).description(""));
-    command->add_option("--layout", request.layout.order, "The export's scan order (default stored)")
-        ->type_name("stored|row|column|row-column|page");
-    command->add_option("--bit-order", request.layout.bitOrder, "The export's bit order")->type_name("msb|lsb");
+    std::string orders;
+    for (const ByteOrderName& names : kByteOrderNames)
+        orders += std::string(orders.empty() ? "" : "|") + names.name + (*names.chinese ? "|" : "") + names.chinese;
+    command->add_option("--layout", request.layout.order, "The export's scan order (default: the one the input says)")
+        ->type_name(orders);
+    command
+        ->add_option(
+            "--bit-order", request.layout.bitOrder,
+            "The export's bit order: " + withChineseName(kMsbFirstName) + " or " + withChineseName(kLsbFirstName))
+        ->type_name(std::string(kMsbFirstName.name) + "|" + kLsbFirstName.name);
     command->add_flag("--lsb-first", request.layout.lsbFirst, "The export had --lsb-first");
-    command->add_option("--ink", request.layout.ink, "The export's ink (default 1)")->type_name("1|0");
+    command
+        ->add_option("--ink", request.layout.ink,
+                     "The export's ink: " + withChineseName(kInkOneName) + " or " + withChineseName(kInkZeroName))
+        ->type_name(std::string(kInkOneName.name) + "|" + kInkZeroName.name);
     command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
     command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
         ->type_name("gb2312|unicode")

@@ -111,7 +111,8 @@ TEST(IntoAFont, LeavesOutTheOtherTable) {
 
 // ---------------------------------------------------------------- through the programs
 
-// The layouts the round trip goes through: every scan order, both bit orders, both inks.
+// The layouts the round trip goes through: every scan order, both bit orders, both inks, and
+// the old and the Chinese names.
 std::vector<std::string> everyLayout() {
     std::vector<std::string> layouts;
     for (const char* order : {"stored", "row", "column", "row-column", "page"})
@@ -119,6 +120,7 @@ std::vector<std::string> everyLayout() {
             for (const char* ink : {"1", "0"})
                 layouts.push_back(std::string("--layout ") + order + " --bit-order " + bits + " --ink " + ink);
     layouts.push_back("--layout col --lsb-first --invert");
+    layouts.push_back("--layout 列行 --bit-order 顺向 --ink 阳码");
     return layouts;
 }
 
@@ -154,11 +156,14 @@ TEST_P(RoundTrip, GivesTheFontBack) {
         const auto exported = runProgram(KARUNEL_EXPORT_EXE, source + " --all " + c.role + " -f " + c.format + " " +
                                                                  lookup + " " + layout + " -o " + output);
         ASSERT_EQ(exported.status, 0) << exported.err;
-        writeFile("BLANK", Bytes(font.size(), 0));
-        const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + key + " " +
-                                                   layout + " --font BLANK --font-format " + c.preset);
-        ASSERT_EQ(imported.status, 0) << imported.err;
-        EXPECT_EQ(readFile("BLANK"), font);
+        // The output says its layout: the options that agree with it may be given or left out.
+        for (const std::string& options : {layout, std::string()}) {
+            writeFile("BLANK", Bytes(font.size(), 0));
+            const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + key + " " +
+                                                       options + " --font BLANK --font-format " + c.preset);
+            ASSERT_EQ(imported.status, 0) << options << ": " << imported.err;
+            EXPECT_EQ(readFile("BLANK"), font) << options;
+        }
     }
 }
 
@@ -179,6 +184,43 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Hzk24sLookupBinUnicode", "hzk24s", "hanzi", 3, "bin", "--lookup --key unicode"},
         RoundTripCase{"Asc16LookupBin", "asc16", "ascii", 128, "bin", "--lookup"}),
     CaseName());
+
+struct ContradictionCase {
+    const char* name;
+    const char* exported;  // the export's format and layout options
+    const char* imported;  // the import's --from and layout options
+};
+
+class LayoutOptions : public testing::TestWithParam<ContradictionCase> {};
+
+// Layout options that contradict the layout the output says are refused, and the font is left
+// as it was; an output in the stored layout says so by having no layout line.
+TEST_P(LayoutOptions, ThatContradictTheOutputAreRefused) {
+    const ContradictionCase& c = GetParam();
+    TempWorkingDir dir;
+    const Bytes font = dotFont(kHzk12, 4, 17);
+    writeFile("FONT", font);
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE,
+                         std::string("--hanzi FONT --hanzi-format hzk12 --all hanzi -o out ") + c.exported)
+                  .status,
+              0);
+    const auto run = fonts_test::runFonts(std::string("import out --font FONT --font-format hzk12 ") + c.imported);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("and the options say"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("FONT was left as it was"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile("FONT"), font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutOptions,
+                         testing::Values(ContradictionCase{"AsmColumnAsRow", "-f asm --layout column",
+                                                           "--from asm --layout row"},
+                                         ContradictionCase{"CStoredAsPage", "-f c", "--from c --layout page"},
+                                         ContradictionCase{"GasInkZeroAsOne", "-f gas --ink 0", "--from gas --ink 1"},
+                                         ContradictionCase{"ImageColumnAsStored", "-f bin --lookup --layout column",
+                                                           "--from bin --layout stored"},
+                                         ContradictionCase{"ImageLsbAsMsb", "-f bin --lookup --bit-order lsb",
+                                                           "--from bin --bit-order msb"}),
+                         CaseName());
 
 // --new makes the font the format names, blank but for the glyphs imported; it will not make a
 // font over one that is there.
