@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -556,6 +557,8 @@ struct ImportRequest {
     std::string font;
     std::string fontFormat;  // a preset or descriptor; from FONT's size when not given
     bool makeNew = false;
+    std::string asciiFont;    // --ascii: the single-byte font beside a GB2312 FONT
+    std::string asciiFormat;  // its preset or descriptor; from its size when not given
     std::string from;
     LayoutWords layout{"", "", "", false, false};  // --layout left out: the one the input says
     std::string key = "gb2312";
@@ -564,44 +567,39 @@ struct ImportRequest {
 // The largest input an import reads: far more than the records of every glyph of any font.
 constexpr std::size_t kLargestImportInput = std::size_t{1} << 30;
 
-// The format of the font to import into: --font-format's, or the one FONT's size names.
-std::variant<FontFormat, FontsRun> importFormat(const ImportRequest& request, std::uintmax_t size) {
-    if (!request.fontFormat.empty()) {
-        const FormatReading reading = readFontFormat(request.fontFormat);
-        if (!reading.format) return badUsage("--font-format: " + reading.error);
+// A font an import changes: where it is, what it names its format by, and whether --new makes it.
+struct ImportFontName {
+    std::string path;
+    std::string format;  // a preset or a descriptor; from the size when empty
+    bool makeNew = false;
+    const char* formatOption;  // the option `format` came from, for messages
+};
+
+// The format of the font to import into: the one its option names, or the one its size names
+// among the formats of `characters` (both sets when not given).
+std::variant<FontFormat, FontsRun> importFormat(const ImportFontName& font, std::uintmax_t size,
+                                                std::optional<CharacterSet> characters) {
+    const std::string option = font.formatOption;
+    if (!font.format.empty()) {
+        const FormatReading reading = readFontFormat(font.format);
+        if (!reading.format) return badUsage(option + ": " + reading.error);
         return *reading.format;
     }
-    if (request.makeNew) return badUsage("--new needs --font-format: a preset or a descriptor");
+    if (font.makeNew) return badUsage("--new needs " + option + ": a preset or a descriptor");
     std::optional<FontFormat> found;
-    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
-        const FormatDetection detected = detectFontFormat(size, characters);
+    for (const CharacterSet set : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        if (characters && set != *characters) continue;
+        const FormatDetection detected = detectFontFormat(size, set);
         if (!detected.format) continue;
-        if (found) return badUsage(request.font + "'s size fits more than one format: say which with --font-format");
+        if (found) return badUsage(font.path + "'s size fits more than one format: say which with " + option);
         found = detected.format;
     }
-    if (!found)
-        return badUsage(request.font + " has " + std::to_string(size) +
-                        " bytes, a size no preset is known by: say its format with --font-format");
-    return *found;
-}
-
-// The bytes of the font an import changes: FONT's own, or for --new a blank font of the format.
-std::variant<std::vector<std::uint8_t>, FontsRun> fontToImportInto(const ImportRequest& request,
-                                                                   const FontFormat* format, std::uintmax_t& size) {
-    if (request.makeNew) {
-        std::error_code ec;
-        if (fs::exists(request.font, ec))
-            return badUsage(request.font +
-                            " exists: --new makes a font only where there is none (leave it out to "
-                            "import into " +
-                            request.font + ")");
-        return std::vector<std::uint8_t>(std::size_t{positionCount(*format)} * glyphBytes(*format), 0);
-    }
-    std::string error;
-    auto bytes = readFontFile(request.font, kLargestSheetFile, error, &size);
-    if (!bytes) return failed(withProgram(error));
-    if (size > kLargestSheetFile) return failed(withProgram(request.font + ": too big for a font"));
-    return std::move(*bytes);
+    if (found) return *found;
+    const std::string could =
+        candidateNames(characters ? detectFontFormat(size, *characters) : detectAnyFontFormat(size));
+    return badUsage(font.path + " has " + std::to_string(size) + " bytes, a size no preset is known by" +
+                    (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
+                    ": say its format with " + option);
 }
 
 // The GB2312 code of a code point, by the conversion the exporter keys its tables with.
@@ -629,6 +627,51 @@ struct HeldOutput {
     ~HeldOutput() { abandonOutput(output); }
 };
 
+// A font an import changes, held under its lock from its reading to its replacing: two imports
+// at once take turns, rather than the later one putting back the font without the earlier one's
+// glyphs.
+struct ImportTarget {
+    ImportFontName name;
+    std::unique_ptr<HeldOutput> held;
+    FontFormat format;
+    std::vector<std::uint8_t> bytes;  // FONT's own, or for --new a blank font of the format
+    std::size_t imported = 0;
+};
+
+// Locks and reads the font `name` names (of `characters` when given), or says why it cannot.
+std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name,
+                                                      std::optional<CharacterSet> characters) {
+    ImportTarget target{
+        name,
+        std::make_unique<HeldOutput>(beginOutput(name.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds)),
+        {},
+        {}};
+    if (target.held->output.problem != OutputProblem::None)
+        return failed(wholeFilesMessages(writeBegunFile(target.held->output, name.path, {}), kProgram));
+    std::uintmax_t size = 0;
+    if (name.makeNew) {
+        std::error_code ec;
+        if (fs::exists(name.path, ec))
+            return badUsage(name.path + " exists: --new makes a font only where there is none (leave it out to " +
+                            "import into " + name.path + ")");
+    } else {
+        std::string error;
+        auto bytes = readFontFile(name.path, kLargestSheetFile, error, &size);
+        if (!bytes) return failed(withProgram(error));
+        if (size > kLargestSheetFile) return failed(withProgram(name.path + ": too big for a font"));
+        target.bytes = std::move(*bytes);
+    }
+    auto chosen = importFormat(name, size, characters);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    target.format = std::get<FontFormat>(chosen);
+    if (characters && target.format.characters != *characters)
+        return badUsage(name.path + " (" + describeFontFormat(target.format) + ") is not a single-byte font");
+    if (name.makeNew) target.bytes.assign(std::size_t{positionCount(target.format)} * glyphBytes(target.format), 0);
+    if (target.bytes.size() < glyphBytes(target.format))
+        return badUsage(name.path + " holds not one whole glyph of " + describeFontFormat(target.format));
+    return target;
+}
+
 FontsRun runImport(const ImportRequest& request) {
     const LayoutWords& given = request.layout;
     LayoutWords words = given;
@@ -639,61 +682,67 @@ FontsRun runImport(const ImportRequest& request) {
         !given.order.empty() || !given.bitOrder.empty() || !given.ink.empty() || given.lsbFirst || given.invert;
     const std::optional<GlyphLayout> asked = layoutGiven ? layout.layout : std::optional<GlyphLayout>();
     for (const std::string& input : request.inputs)
-        if (sameFile(input, request.font)) return badUsage(input + " is the font itself: name the export's output");
+        for (const std::string& font : {request.font, request.asciiFont})
+            if (!font.empty() && sameFile(input, font))
+                return badUsage(input + " is the font itself: name the export's output");
 
-    // The font is read, patched and replaced under its lock: two imports at once take turns, rather
-    // than the later one putting back the font without the earlier one's glyphs.
-    HeldOutput held{beginOutput(request.font.c_str(), OutputMode::Replace, kLockWaitMilliseconds)};
-    if (held.output.problem != OutputProblem::None)
-        return failed(wholeFilesMessages(writeBegunFile(held.output, request.font, {}), kProgram));
-
-    std::uintmax_t size = 0;
-    std::optional<FontFormat> format;
-    if (request.makeNew) {
-        auto chosen = importFormat(request, 0);
-        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
-        format = std::get<FontFormat>(chosen);
-    }
-    auto opened = fontToImportInto(request, format ? &*format : nullptr, size);
+    std::vector<ImportTarget> targets;
+    auto opened = openImportTarget({request.font, request.fontFormat, request.makeNew, "--font-format"}, std::nullopt);
     if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
-    std::vector<std::uint8_t> font = std::get<std::vector<std::uint8_t>>(std::move(opened));
-    if (!format) {
-        auto chosen = importFormat(request, size);
-        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
-        format = std::get<FontFormat>(chosen);
+    targets.push_back(std::get<ImportTarget>(std::move(opened)));
+    if (!request.asciiFont.empty()) {
+        if (targets[0].format.characters != CharacterSet::Gb2312)
+            return badUsage("--ascii names the single-byte font beside a GB2312 FONT, and " + request.font + " is " +
+                            describeFontFormat(targets[0].format));
+        if (sameFile(request.asciiFont, request.font)) return badUsage("--ascii names FONT itself");
+        auto ascii = openImportTarget({request.asciiFont, request.asciiFormat, false, "--ascii-format"},
+                                      CharacterSet::SingleByte);
+        if (auto* refusal = std::get_if<FontsRun>(&ascii)) return std::move(*refusal);
+        targets.push_back(std::get<ImportTarget>(std::move(ascii)));
     }
-    if (font.size() < glyphBytes(*format))
-        return badUsage(request.font + " holds not one whole glyph of " + describeFontFormat(*format));
+    std::string leftAsTheyWere;
+    for (const ImportTarget& target : targets) leftAsTheyWere += withProgram(target.name.path + " was left as it was");
 
-    const ImportStyle common{*format, {}, request.key == "unicode"};
     std::string messages;
-    std::size_t imported = 0;
     for (const std::string& input : request.inputs) {
         const auto refused = [&](const std::string& why) {
-            return FontsRun{
-                kExitBadUsage, {}, withProgram(input + ": " + why) + withProgram(request.font + " was left as it was")};
+            return FontsRun{kExitBadUsage, {}, withProgram(input + ": " + why) + leftAsTheyWere};
         };
         std::string error;
         const auto bytes = readFontFile(input, kLargestImportInput, error);
-        if (!bytes) return failed(withProgram(error) + withProgram(request.font + " was left as it was"));
+        if (!bytes) return failed(withProgram(error) + leftAsTheyWere);
         const ImportedRecords records = readRecords(request.from, *bytes);
         if (!records.error.empty()) return refused(records.error);
-        const ImportLayout said = importLayout(records, asked, *format);
-        if (!said.error.empty()) return refused(said.error);
-        ImportStyle style = common;
-        style.layout = said.layout;
-        const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, font);
-        if (!result.error.empty()) return refused(result.error);
-        imported += result.glyphs;
-        if (result.skipped > 0)
-            messages += withProgram(input + ": " + std::to_string(result.skipped) +
-                                    " glyphs of the other character set's table left out");
+        std::size_t placed = 0, skipped = 0;
+        for (ImportTarget& target : targets) {
+            const ImportLayout said = importLayout(records, asked, target.format);
+            if (!said.error.empty()) return refused(said.error);
+            const ImportStyle style{target.format, said.layout, request.key == "unicode"};
+            const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, target.bytes);
+            if (!result.error.empty()) return refused(result.error);
+            target.imported += result.glyphs;
+            placed += result.glyphs;
+            skipped = result.skipped;
+        }
+        if (placed == 0)
+            return refused("no glyph of " + std::string(targets.size() > 1 ? "the fonts'" : "the font's") +
+                           " character set in it");
+        // With --ascii every glyph has a font; without it those of the other set are counted.
+        if (targets.size() == 1 && skipped > 0)
+            messages += withProgram(input + ": " + std::to_string(skipped) +
+                                    " glyphs of the other character set's font left out (" +
+                                    (targets[0].format.characters == CharacterSet::Gb2312
+                                         ? "name the single-byte font with --ascii FILE to import them"
+                                         : "import them into a GB2312 font") +
+                                    ")");
     }
-    const WholeFilesWritten written = writeBegunFile(held.output, request.font, font);
-    messages += wholeFilesMessages(written, kProgram);
-    if (!written.done) return failed(messages);
-    messages += "imported " + std::to_string(imported) + " glyphs into " + request.font +
-                (request.makeNew ? " (new, " : " (") + describeFontFormat(*format) + ")\n";
+    for (ImportTarget& target : targets) {
+        const WholeFilesWritten written = writeBegunFile(target.held->output, target.name.path, target.bytes);
+        messages += wholeFilesMessages(written, kProgram);
+        if (!written.done) return failed(messages);
+        messages += "imported " + std::to_string(target.imported) + " glyphs into " + target.name.path +
+                    (target.name.makeNew ? " (new, " : " (") + describeFontFormat(target.format) + ")\n";
+    }
     return {kExitDone, {}, messages};
 }
 
@@ -754,6 +803,10 @@ CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
     command->add_option("--font-format", request.fontFormat, "Its preset or descriptor (default: told by its size)")
         ->type_name("F");
     command->add_flag("--new", request.makeNew, "Make FONT, blank but for the imported glyphs");
+    command->add_option("--ascii", request.asciiFont, "The single-byte font for the inputs' ASCII glyphs")
+        ->type_name("FILE");
+    command->add_option("--ascii-format", request.asciiFormat, "Its preset or descriptor (default: told by its size)")
+        ->type_name("F");
     command->add_option("--from", request.from, "What the inputs are: asm, c, gas, or bin (a lookup's image)")
         ->required()
         ->type_name("asm|c|gas|bin")

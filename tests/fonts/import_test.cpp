@@ -73,8 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlacementRefusal{"PastTheFontsEnd", CommentCharacter{"\xA1\xA5"}, 24, "line 9: glyph 4 is past the font's end"},
         PlacementRefusal{"RowBeforeTheFont", TableCode{true, 0xA0A1}, 24, "line 9: the code 0xA0A1 has no place"},
-        PlacementRefusal{"OtherCharacterSet", CommentCharacter{"A"}, 24, "line 9: the comment names a single-byte"},
-        PlacementRefusal{"OtherFontsName", FontIndex{"asc16", 1}, 24, "line 9: the glyph is of asc16"},
         PlacementRefusal{"UnknownFontsName", FontIndex{"big5", 1}, 24, "line 9: \"big5\" is none"},
         PlacementRefusal{"TooFewBytes", FontIndex{"hanzi", 1}, 23, "line 9: 23 bytes, and a glyph of 12x12"},
         PlacementRefusal{"OtherDotsForTheSamePlace", FontIndex{"chs16", 0}, 24, "line 9: glyph 0 again"}),
@@ -96,16 +94,19 @@ TEST(IntoAFont, ChangesOnlyTheNamedGlyphs) {
     EXPECT_EQ(font, expected);
 }
 
-// A lookup's table of the other character set is left out and counted, not refused.
-TEST(IntoAFont, LeavesOutTheOtherTable) {
+// Glyphs of the other character set's font (a lookup's other table, a CHR.ASM record or an array
+// of an ASCII character) are left out and counted, not refused.
+TEST(IntoAFont, LeavesOutTheOtherCharacterSet) {
     Bytes font(4 * 24, 0);
     ImportedRecords records;
     records.glyphs.push_back({TableCode{false, 'A'}, Bytes(16, 0x11), 1});
     records.glyphs.push_back({TableCode{true, 0xA1A2}, Bytes(24, 0xF0), 1});
+    records.glyphs.push_back({CommentCharacter{"A"}, Bytes(16, 0x22), 3});
+    records.glyphs.push_back({FontIndex{"asc16", 65}, Bytes(16, 0x33), 5});
     const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.glyphs, 1u);
-    EXPECT_EQ(result.skipped, 1u);
+    EXPECT_EQ(result.skipped, 3u);
     EXPECT_EQ(fonts_test::glyphAt(font, 1, 24), Bytes(24, 0xF0));
 }
 
@@ -221,6 +222,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutOptions,
                                          ContradictionCase{"ImageLsbAsMsb", "-f bin --lookup --bit-order lsb",
                                                            "--from bin --bit-order msb"}),
                          CaseName());
+
+// CHR.ASM as the exporter writes it for 啊A holds a record of each font: importing it into the
+// GB2312 font leaves the ASCII one out and says so, and --ascii FILE takes it into that font.
+TEST(ImportCommand, ChrAsmOfBothFonts) {
+    TempWorkingDir dir;
+    const Bytes chs16 = dotFont(kChs16Format, 94 * 16 + 1, 3);
+    const Bytes asc16 = dotFont(kAsc16Format, 256, 4);
+    writeFile("CHS16", chs16);
+    writeFile("ASC16", asc16);
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE, "--asc16 ASC16 --chs16 CHS16 啊A").status, 0);
+    const Bytes blankHanzi(chs16.size(), 0), blankAscii(asc16.size(), 0);
+
+    writeFile("HANZI", blankHanzi);
+    const auto one = fonts_test::runFonts("import CHR.ASM --from asm --font HANZI --font-format chs16");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.err.find("CHR.ASM: 1 glyphs of the other character set's font left out"), std::string::npos)
+        << one.err;
+    const std::size_t ah = 94 * 15;  // 啊, B0A1, after the rows A1 to AF
+    EXPECT_EQ(fonts_test::glyphAt(readFile("HANZI"), ah, 32), fonts_test::glyphAt(chs16, ah, 32));
+
+    writeFile("HANZI", blankHanzi);
+    writeFile("ASCII", blankAscii);
+    const auto both = fonts_test::runFonts("import CHR.ASM --from asm --font HANZI --font-format chs16 --ascii ASCII");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.err.find("left out"), std::string::npos) << both.err;
+    EXPECT_EQ(fonts_test::glyphAt(readFile("HANZI"), ah, 32), fonts_test::glyphAt(chs16, ah, 32));
+    Bytes expectedAscii = blankAscii;
+    std::copy_n(asc16.begin() + 'A' * 16, 16, expectedAscii.begin() + 'A' * 16);
+    EXPECT_EQ(readFile("ASCII"), expectedAscii);
+}
 
 // --new makes the font the format names, blank but for the glyphs imported; it will not make a
 // font over one that is there.
