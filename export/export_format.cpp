@@ -51,11 +51,18 @@ void putBlockComment(const std::string& text, const std::vector<std::string>& pi
     put(out, " */\n");
 }
 
-void putBlockComment(const GlyphPick& pick, const GlyphBuffer& rows, const RecordStyle& style,
+// The comment of a classic font's glyph, `after` at the end of its first line.
+void putBlockComment(const GlyphPick& pick, const GlyphBuffer& rows, const RecordStyle& style, std::string_view after,
                      std::vector<std::uint8_t>& out) {
-    putBlockComment(shownCharacter(characterBytes(pick)) + fontName(pick.kind) + " " + std::to_string(pick.index),
+    putBlockComment(shownCharacter(characterBytes(pick)) + fontName(pick.kind) + " " + std::to_string(pick.index) +
+                        std::string(after),
                     style.preview ? previewRows(pick.kind, rows, style.layout.invert) : std::vector<std::string>{},
                     out);
+}
+
+// " 16x16": the glyph's width and height, which a C array's comment ends its first line with.
+std::string cellText(const FontFormat& format) {
+    return " " + std::to_string(format.width) + "x" + std::to_string(format.height);
 }
 
 // The DB lines of a record after its comment line, with the picture (if any) between them.
@@ -101,7 +108,7 @@ void putAsm(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& b
 void putC(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
           std::uint32_t occurrence, std::vector<std::uint8_t>& out) {
     put(out, "\n");
-    putBlockComment(pick, rows, style, out);
+    putBlockComment(pick, rows, style, cellText(classicFormat(pick.kind)), out);
     putCArray(glyphArrayName(fontName(pick.kind), pick.index, occurrence),
               std::span(bytes.data(), glyphSize(pick.kind)), out);
 }
@@ -109,7 +116,7 @@ void putC(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& byt
 void putGas(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
             std::vector<std::uint8_t>& out) {
     put(out, "\n");
-    putBlockComment(pick, rows, style, out);
+    putBlockComment(pick, rows, style, "", out);
     putByteLines(std::span(bytes.data(), glyphSize(pick.kind)), out);
 }
 
@@ -540,7 +547,7 @@ void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<
         }
         case OutputFormat::C: {
             put(out, "\n");
-            putBlockComment(shownCharacter(pick.character) + label, picture, out);
+            putBlockComment(shownCharacter(pick.character) + label + cellText(format), picture, out);
             putCArray(glyphArrayName(roleName(pick.role), pick.index, occurrence), bytes, out);
             break;
         }

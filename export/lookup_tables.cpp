@@ -198,7 +198,9 @@ std::string lookupHeader(const LookupTables& tables, std::string_view nameText) 
     const std::string name(nameText);
     const std::string macro = asciiUpper(name);
     std::string out = "#ifndef " + macro + "_H\n#define " + macro + "_H\n";
-    out += "#ifdef __SDCC_mcs51\n#define " + macro + "_CODE __code\n#else\n#define " + macro + "_CODE\n#endif\n";
+    // Code memory on the 8051: SDCC's keyword, and Keil C51's.
+    out += "#if defined(__SDCC_mcs51)\n#define " + macro + "_CODE __code\n#elif defined(__C51__)\n#define " + macro +
+           "_CODE code\n#else\n#define " + macro + "_CODE\n#endif\n";
     for (const LookupFontId id : {LookupFontId::Ascii, LookupFontId::Hanzi}) {
         const LookupFont& font = id == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
         const std::string size = macro + "_" + asciiUpper(fontWord(id));

@@ -84,8 +84,8 @@ std::string lookupHeader(const LookupTables& tables, std::string_view name);
 // The source of the tables, which opens with the layout line (layoutLine) unless the glyphs are
 // in the stored layout, includes `headerName` and stops the compiler with an #error
 // when that header's NAME_STAMP is not its own (a header of another run): each font's code table
-// and glyphs, in code memory on SDCC's 8051 and const elsewhere, and NAME_glyph, which finds a
-// code's glyph by binary search and returns a null pointer for a code it does not hold.
+// and glyphs, in code memory on the 8051 (SDCC's __code, Keil C51's code) and const elsewhere, and NAME_glyph, which
+// finds a code's glyph by binary search and returns a null pointer for a code it does not hold.
 std::string lookupSource(const LookupTables& tables, std::string_view name, std::string_view headerName);
 
 // The flash image of the tables (docs/flash-image.md): little-endian, every table 4-byte aligned.

@@ -150,7 +150,8 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
     EXPECT_EQ(stamp.find_first_not_of("0123456789ABCDEF", 2), 10u) << stamp;
     EXPECT_EQ(stamp.substr(0, 2) + stamp.substr(10), "0xUL");
     EXPECT_EQ(header,
-              "#ifndef BIG5_FONT_H\n#define BIG5_FONT_H\n#ifdef __SDCC_mcs51\n#define BIG5_FONT_CODE __code\n#else\n"
+              "#ifndef BIG5_FONT_H\n#define BIG5_FONT_H\n#if defined(__SDCC_mcs51)\n#define BIG5_FONT_CODE __code\n"
+              "#elif defined(__C51__)\n#define BIG5_FONT_CODE code\n#else\n"
               "#define BIG5_FONT_CODE\n#endif\n#define BIG5_FONT_ASCII_WIDTH 8\n#define BIG5_FONT_ASCII_HEIGHT 16\n"
               "#define BIG5_FONT_ASCII_BYTES 16\n#define BIG5_FONT_ASCII_COUNT 1\n#define BIG5_FONT_HANZI_WIDTH 16\n"
               "#define BIG5_FONT_HANZI_HEIGHT 16\n#define BIG5_FONT_HANZI_BYTES 32\n#define BIG5_FONT_HANZI_COUNT 1\n"
