@@ -564,8 +564,14 @@ struct ImportRequest {
     std::string key = "gb2312";
 };
 
-// The largest input an import reads: far more than the records of every glyph of any font.
-constexpr std::size_t kLargestImportInput = std::size_t{1} << 30;
+// The largest input an import reads into fonts of `fontBytes` bytes in all: room for the records
+// of every glyph, each of its bytes written out with the preview of its dots beside it (at most
+// 32 characters a byte), each glyph's comment and name (256), and a megabyte more. An input larger
+// than that is none of the exporter's for these fonts: it is refused, and read no further than
+// the limit, so an import holds at most a small multiple of its fonts in memory.
+std::uint64_t largestImportInput(std::uint64_t fontBytes, std::uint64_t glyphs) {
+    return fontBytes * 32 + glyphs * 256 + (std::uint64_t{1} << 20);
+}
 
 // A font an import changes: where it is, what it names its format by, and whether --new makes it.
 struct ImportFontName {
@@ -703,14 +709,26 @@ FontsRun runImport(const ImportRequest& request) {
     std::string leftAsTheyWere;
     for (const ImportTarget& target : targets) leftAsTheyWere += withProgram(target.name.path + " was left as it was");
 
+    std::uint64_t fontBytes = 0, glyphs = 0;
+    for (const ImportTarget& target : targets) {
+        fontBytes += target.bytes.size();
+        glyphs += target.bytes.size() / glyphBytes(target.format);
+    }
+    const std::uint64_t largest = largestImportInput(fontBytes, glyphs);
+
     std::string messages;
     for (const std::string& input : request.inputs) {
         const auto refused = [&](const std::string& why) {
             return FontsRun{kExitBadUsage, {}, withProgram(input + ": " + why) + leftAsTheyWere};
         };
         std::string error;
-        const auto bytes = readFontFile(input, kLargestImportInput, error);
+        std::uintmax_t inputSize = 0;
+        const auto bytes = readFontFile(input, static_cast<std::size_t>(largest), error, &inputSize);
         if (!bytes) return failed(withProgram(error) + leftAsTheyWere);
+        if (inputSize > largest)
+            return refused("it has " + std::to_string(inputSize) + " bytes, more than the records of every glyph of " +
+                           (targets.size() > 1 ? "the fonts" : "the font") + " could take (" + std::to_string(largest) +
+                           " bytes): it is no output of karunel-export for " + (targets.size() > 1 ? "them" : "it"));
         const ImportedRecords records = readRecords(request.from, *bytes);
         if (!records.error.empty()) return refused(records.error);
         std::size_t placed = 0, skipped = 0;

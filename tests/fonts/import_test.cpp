@@ -110,6 +110,20 @@ TEST(IntoAFont, LeavesOutTheOtherCharacterSet) {
     EXPECT_EQ(fonts_test::glyphAt(font, 1, 24), Bytes(24, 0xF0));
 }
 
+// A flash image whose table has another cell than the font's is refused, though its glyphs have
+// the font's number of bytes.
+TEST(IntoAFont, RefusesAnImageOfAnotherCell) {
+    const Bytes original = dotFont(kHzk12, 4, 5);
+    Bytes font = original;
+    ImportedRecords records;
+    records.glyphs.push_back({TableCode{true, 0xA1A2}, Bytes(24, 0xF0), 1});
+    records.cells[1] = {16, 12};
+    const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
+    EXPECT_EQ(result.error.substr(0, 63), "its GB2312 table's glyphs are 16x12, and the font's are 12x12 (")
+        << result.error;
+    EXPECT_EQ(font, original);
+}
+
 // ---------------------------------------------------------------- through the programs
 
 // The layouts the round trip goes through: every scan order, both bit orders, both inks, and
@@ -251,6 +265,28 @@ TEST(ImportCommand, ChrAsmOfBothFonts) {
     Bytes expectedAscii = blankAscii;
     std::copy_n(asc16.begin() + 'A' * 16, 16, expectedAscii.begin() + 'A' * 16);
     EXPECT_EQ(readFile("ASCII"), expectedAscii);
+}
+
+// An input larger than the records of every glyph of the font could take is refused by its size,
+// and a font of a size no preset is known by gets the presets it holds whole glyphs of.
+TEST(ImportCommand, RefusesWhatNoExportWrote) {
+    TempWorkingDir dir;
+    const Bytes font = dotFont(kHzk12, 4, 21);
+    writeFile("FONT", font);
+    writeFile("big.gas", Bytes(std::size_t{2} << 20, ' '));
+    const auto big = fonts_test::runFonts("import big.gas --from gas --font FONT --font-format hzk12");
+    EXPECT_EQ(big.status, 2);
+    EXPECT_NE(big.err.find("big.gas: it has 2097152 bytes, more than the records of every glyph of the font could "
+                           "take (1052672 bytes)"),
+              std::string::npos)
+        << big.err;
+    EXPECT_EQ(readFile("FONT"), font);
+
+    const auto unknown = fonts_test::runFonts("import big.gas --from gas --font FONT");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("FONT has 96 bytes, a size no preset is known by (it holds whole glyphs of "),
+              std::string::npos)
+        << unknown.err;
 }
 
 // --new makes the font the format names, blank but for the glyphs imported; it will not make a
