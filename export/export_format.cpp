@@ -51,11 +51,18 @@ void putBlockComment(const std::string& text, const std::vector<std::string>& pi
     put(out, " */\n");
 }
 
-void putBlockComment(const GlyphPick& pick, const GlyphBuffer& rows, const RecordStyle& style,
+// The comment of a classic font's glyph, `after` at the end of its first line.
+void putBlockComment(const GlyphPick& pick, const GlyphBuffer& rows, const RecordStyle& style, std::string_view after,
                      std::vector<std::uint8_t>& out) {
-    putBlockComment(shownCharacter(characterBytes(pick)) + fontName(pick.kind) + " " + std::to_string(pick.index),
+    putBlockComment(shownCharacter(characterBytes(pick)) + fontName(pick.kind) + " " + std::to_string(pick.index) +
+                        std::string(after),
                     style.preview ? previewRows(pick.kind, rows, style.layout.invert) : std::vector<std::string>{},
                     out);
+}
+
+// " 16x16": the glyph's width and height, which a C array's comment ends its first line with.
+std::string cellText(const FontFormat& format) {
+    return " " + std::to_string(format.width) + "x" + std::to_string(format.height);
 }
 
 // The DB lines of a record after its comment line, with the picture (if any) between them.
@@ -101,7 +108,7 @@ void putAsm(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& b
 void putC(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
           std::uint32_t occurrence, std::vector<std::uint8_t>& out) {
     put(out, "\n");
-    putBlockComment(pick, rows, style, out);
+    putBlockComment(pick, rows, style, cellText(classicFormat(pick.kind)), out);
     putCArray(glyphArrayName(fontName(pick.kind), pick.index, occurrence),
               std::span(bytes.data(), glyphSize(pick.kind)), out);
 }
@@ -109,20 +116,56 @@ void putC(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& byt
 void putGas(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
             std::vector<std::uint8_t>& out) {
     put(out, "\n");
-    putBlockComment(pick, rows, style, out);
+    putBlockComment(pick, rows, style, "", out);
     putByteLines(std::span(bytes.data(), glyphSize(pick.kind)), out);
 }
 
 // ---------------------------------------------------------------- reading back
 
+// The layout a C or GNU as line names when it is a layout line; nothing for any other line.
+std::optional<GlyphLayout> blockCommentLayout(std::string_view line) {
+    constexpr std::string_view kOpen = "/* ", kClose = " */";
+    if (line.size() < kOpen.size() + kClose.size() || !line.starts_with(kOpen) || !line.ends_with(kClose))
+        return std::nullopt;
+    return layoutFromStatement(line.substr(kOpen.size(), line.size() - kOpen.size() - kClose.size()));
+}
+
+// The layout of an asm line when it is a layout line; nothing for any other line.
+std::optional<GlyphLayout> asmCommentLayout(std::string_view line) {
+    constexpr std::string_view kOpen = "; ";
+    if (!line.starts_with(kOpen)) return std::nullopt;
+    return layoutFromStatement(line.substr(kOpen.size()));
+}
+
+// Takes the layout line at `line` into `records`: the first says the file's layout and must come
+// before every record (those before it are in the stored layout); a later one must say the same.
+// The message when it cannot, else empty.
+std::string takeLayoutLine(const GlyphLayout& layout, std::size_t line, bool recordsBefore, bool& said,
+                           ImportedRecords& records) {
+    const std::string where = "line " + std::to_string(line) + ": ";
+    if (!said && recordsBefore && !isStoredLayout(layout))
+        return where + "the records before this line are in the stored layout and those after it in the " +
+               layoutStatement(layout) + ": import them apart";
+    if (said && layout != records.layout)
+        return where + "the " + layoutStatement(layout) + " after records in the " + layoutStatement(records.layout) +
+               ": import them apart";
+    said = true;
+    records.layout = layout;
+    return {};
+}
+
 std::string_view asText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-ImportedRecords failure(std::size_t line, const std::string& why) {
+ImportedRecords failure(std::string error) {
     ImportedRecords records;
-    records.error = "line " + std::to_string(line) + ": " + why;
+    records.error = std::move(error);
     return records;
+}
+
+ImportedRecords failure(std::size_t line, const std::string& why) {
+    return failure("line " + std::to_string(line) + ": " + why);
 }
 
 // A line as a message quotes it: printable ASCII kept, any other byte as \xHH, long lines cut.
@@ -431,6 +474,20 @@ std::optional<OutputFormat> formatFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string layoutLine(OutputFormat format, const GlyphLayout& layout) {
+    if (isStoredLayout(layout)) return "";
+    switch (format) {
+        case OutputFormat::Asm:
+            return "\r\n; " + layoutStatement(layout);
+        case OutputFormat::C:
+        case OutputFormat::Gas:
+            return "\n/* " + layoutStatement(layout) + " */";
+        case OutputFormat::Bin:
+            break;
+    }
+    return "";
+}
+
 std::size_t separatorLength(OutputFormat format) {
     switch (format) {
         case OutputFormat::Asm:
@@ -490,7 +547,7 @@ void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<
         }
         case OutputFormat::C: {
             put(out, "\n");
-            putBlockComment(shownCharacter(pick.character) + label, picture, out);
+            putBlockComment(shownCharacter(pick.character) + label + cellText(format), picture, out);
             putCArray(glyphArrayName(roleName(pick.role), pick.index, occurrence), bytes, out);
             break;
         }
@@ -511,6 +568,7 @@ ImportedRecords readAsmRecords(std::span<const std::uint8_t> bytes) {
     const bool crlf = text.find("\r\n") != std::string_view::npos;
     const std::vector<Line> lines = splitLines(text, crlf ? "\r\n" : "\n");
     ImportedRecords records;
+    bool said = false;
     std::size_t i = 0;
     while (i < lines.size()) {
         if (lines[i].text.empty()) {
@@ -518,6 +576,12 @@ ImportedRecords readAsmRecords(std::span<const std::uint8_t> bytes) {
             continue;
         }
         const Line& comment = lines[i];
+        if (const auto layout = asmCommentLayout(comment.text)) {
+            const std::string problem = takeLayoutLine(*layout, comment.number, !records.glyphs.empty(), said, records);
+            if (!problem.empty()) return failure(problem);
+            ++i;
+            continue;
+        }
         if (comment.text.front() != ';')
             return failure(comment.number, quoted(comment.text) + " is neither a record's comment nor an empty line");
         ImportedGlyph glyph{CommentCharacter{commentCharacter(comment.text.substr(1))}, {}, comment.number};
@@ -551,6 +615,15 @@ ImportedRecords readCArrays(std::span<const std::uint8_t> bytes) {
     if (!reader.read()) return failure(reader.errorLine, reader.error);
 
     ImportedRecords records;
+    // The lexer passes comments over: the layout lines are found in the text's lines.
+    bool said = false;
+    for (const Line& line : splitLines(asText(bytes), "\n")) {
+        const auto layout = blockCommentLayout(trimmed(line.text));
+        if (!layout) continue;
+        const bool arraysBefore = !reader.arrays().empty() && reader.arrays().front().line < line.number;
+        const std::string problem = takeLayoutLine(*layout, line.number, arraysBefore, said, records);
+        if (!problem.empty()) return failure(problem);
+    }
     LookupFontArrays ascii, hanzi;
     for (const CArray& array : reader.arrays()) {
         const std::string_view name = array.name;
@@ -589,10 +662,18 @@ ImportedRecords readCArrays(std::span<const std::uint8_t> bytes) {
 ImportedRecords readByteLines(std::span<const std::uint8_t> bytes) {
     const std::vector<Line> lines = splitLines(asText(bytes), "\n");
     ImportedRecords records;
+    bool said = false;
     std::size_t i = 0;
     while (i < lines.size()) {
         const std::string_view first = trimmed(lines[i].text);
         if (first.empty()) {
+            ++i;
+            continue;
+        }
+        if (const auto layout = blockCommentLayout(first)) {
+            const std::string problem =
+                takeLayoutLine(*layout, lines[i].number, !records.glyphs.empty(), said, records);
+            if (!problem.empty()) return failure(problem);
             ++i;
             continue;
         }

@@ -25,6 +25,12 @@ struct RecordStyle {
 // "asm", "c", "gas" or "bin"; nothing for any other name.
 std::optional<OutputFormat> formatFromName(std::string_view name);
 
+// The line an output in `layout` starts with to say so: "; layout page, bit-order lsb, ink 1" for
+// asm, the same words in a block comment for c and gas, opened as a record is (separatorLength)
+// and ended by the record after it. Empty in the stored layout (the records are then the
+// dialog's) and for bin, which has no comments.
+std::string layoutLine(OutputFormat format, const GlyphLayout& layout);
+
 // How many bytes open every record to part it from the one before (CR LF for asm, LF for c and
 // gas, none for bin). The first record of an empty output goes without them.
 std::size_t separatorLength(OutputFormat format);
@@ -59,7 +65,9 @@ void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<
 std::string glyphArrayName(std::string_view font, std::uint32_t index, std::uint32_t occurrence);
 
 // Reading the records back, from the bytes in memory. Each reader gives every glyph in the order
-// of the input, or the first line that is none of the exporter's.
+// of the input, or the first line that is none of the exporter's. A layout line (layoutLine) says
+// the layout of the records after it; records before it, or in a file without one, are in the
+// stored layout, and one file's records must all be in one.
 
 // CHR.ASM records: an optional empty line, ";" and the comment, the preview's ";" lines, then
 // "DB" lines. Lines end in CR LF as the exporter writes them, or all in LF.

@@ -43,11 +43,17 @@ bool keepsStoredBytes(const FontFormat& format, const GlyphLayout& layout) {
     return storageOf(format, layout.order) == format.storage && !layout.reverseBits && !layout.invert;
 }
 
+// "msb or lsb (顺向 or 逆向)": the two choices of an option, for its messages.
+std::string choicesText(const LayoutChoiceName& one, const LayoutChoiceName& other) {
+    return std::string(one.name) + " or " + other.name + " (" + one.chinese + " or " + other.chinese + ")";
+}
+
 }  // namespace
 
 std::optional<ByteOrder> byteOrderFromName(std::string_view name) {
     for (const ByteOrderName& names : kByteOrderNames)
-        if (name == names.name || (names.oldName && name == names.oldName)) return names.order;
+        if (name == names.name || (*names.chinese && name == names.chinese) || (names.oldName && name == names.oldName))
+            return names.order;
     return std::nullopt;
 }
 
@@ -62,32 +68,77 @@ bool reversesFor(ByteOrder order, bool msbFirst) { return firstDotInBit7(order) 
 LayoutReading readLayout(const LayoutWords& words) {
     const auto order = byteOrderFromName(words.order);
     if (!order) {
-        std::string scanOrders;
+        std::string scanOrders, chinese;
         for (const ByteOrderName& names : kByteOrderNames) {
             if (names.order == ByteOrder::Stored) continue;
             scanOrders += names.name;
             if (names.oldName) scanOrders += std::string(" (or ") + names.oldName + ")";
             scanOrders += ", ";
+            chinese += std::string(chinese.empty() ? "" : ", ") + names.chinese;
         }
         return {std::nullopt, "--layout takes " + scanOrders + "or " + byteOrderName(ByteOrder::Stored) +
-                                  " (the default), not \"" + words.order + "\""};
+                                  " (the default), or the scan orders' Chinese names " + chinese + ", not \"" +
+                                  words.order + "\""};
     }
     GlyphLayout layout{*order, false, words.invert};
-    const std::string msb = kMsbFirstName.name, lsb = kLsbFirstName.name;
-    if (!words.bitOrder.empty() && words.bitOrder != msb && words.bitOrder != lsb)
-        return {std::nullopt, "--bit-order takes " + msb + " or " + lsb + ", not \"" + words.bitOrder + "\""};
-    if (words.lsbFirst && words.bitOrder == msb)
-        return {std::nullopt, "--lsb-first is --bit-order " + lsb + ", not " + msb};
-    const std::string bitOrder = words.lsbFirst ? lsb : words.bitOrder;
-    if (!bitOrder.empty()) layout.reverseBits = reversesFor(*order, bitOrder == msb);
+    const LayoutChoiceName* bitOrder = layoutChoiceNamed(words.bitOrder, kMsbFirstName, kLsbFirstName);
+    if (!words.bitOrder.empty() && !bitOrder)
+        return {std::nullopt,
+                "--bit-order takes " + choicesText(kMsbFirstName, kLsbFirstName) + ", not \"" + words.bitOrder + "\""};
+    if (words.lsbFirst && bitOrder == &kMsbFirstName)
+        return {std::nullopt,
+                "--lsb-first is --bit-order " + std::string(kLsbFirstName.name) + ", not " + kMsbFirstName.name};
+    if (words.lsbFirst) bitOrder = &kLsbFirstName;
+    if (bitOrder) layout.reverseBits = reversesFor(*order, bitOrder == &kMsbFirstName);
     if (!words.ink.empty()) {
-        const std::string one = kInkOneName.name, zero = kInkZeroName.name;
-        if (words.ink != one && words.ink != zero)
-            return {std::nullopt, "--ink takes " + one + " or " + zero + ", not \"" + words.ink + "\""};
-        if (words.invert && words.ink == one) return {std::nullopt, "--invert is --ink " + zero + ", not --ink " + one};
-        layout.invert = words.ink == zero;
+        const LayoutChoiceName* ink = layoutChoiceNamed(words.ink, kInkOneName, kInkZeroName);
+        if (!ink)
+            return {std::nullopt,
+                    "--ink takes " + choicesText(kInkOneName, kInkZeroName) + ", not \"" + words.ink + "\""};
+        if (words.invert && ink == &kInkOneName)
+            return {std::nullopt,
+                    "--invert is --ink " + std::string(kInkZeroName.name) + ", not --ink " + kInkOneName.name};
+        layout.invert = ink == &kInkZeroName;
     }
     return {layout, {}};
+}
+
+bool isStoredLayout(const GlyphLayout& layout) {
+    return layout.order == ByteOrder::Stored && !layout.reverseBits && !layout.invert;
+}
+
+bool sameLayoutFor(const FontFormat& format, const GlyphLayout& a, const GlyphLayout& b) {
+    // Stored, rows and columns all put the first dot in bit 7, so their reversals compare.
+    return storageOf(format, a.order) == storageOf(format, b.order) &&
+           (storageOf(format, a.order) || a.order == b.order) && a.reverseBits == b.reverseBits && a.invert == b.invert;
+}
+
+std::string layoutStatement(const GlyphLayout& layout) {
+    const bool msbFirst = firstDotInBit7(layout.order) != layout.reverseBits;
+    return std::string(kLayoutStatementWord) + " " + byteOrderName(layout.order) + ", " + kBitOrderStatementWord + " " +
+           (msbFirst ? kMsbFirstName.name : kLsbFirstName.name) + ", " + kInkStatementWord + " " +
+           (layout.invert ? kInkZeroName.name : kInkOneName.name);
+}
+
+std::optional<GlyphLayout> layoutFromStatement(std::string_view text) {
+    // "WORD VALUE" three times, parted by ", ".
+    const auto take = [&text](std::string_view word) -> std::optional<std::string> {
+        if (text.substr(0, word.size()) != word || text.substr(word.size(), 1) != " ") return std::nullopt;
+        text.remove_prefix(word.size() + 1);
+        const std::size_t comma = text.find(", ");
+        std::string value(text.substr(0, comma));
+        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 2);
+        return value;
+    };
+    LayoutWords words;
+    const auto order = take(kLayoutStatementWord);
+    const auto bitOrder = order ? take(kBitOrderStatementWord) : std::nullopt;
+    const auto ink = bitOrder ? take(kInkStatementWord) : std::nullopt;
+    if (!ink || !text.empty()) return std::nullopt;
+    words.order = *order;
+    words.bitOrder = *bitOrder;
+    words.ink = *ink;
+    return readLayout(words).layout;
 }
 
 std::uint32_t layoutBytes(const FontFormat& format, ByteOrder order) {

@@ -25,6 +25,7 @@ struct GlyphLayout {
     ByteOrder order = ByteOrder::Rows;
     bool reverseBits = false;  // every byte's bits the other way round from the order's own
     bool invert = false;       // ink is 0 and paper 1 (padding bits stay 0)
+    bool operator==(const GlyphLayout&) const = default;
 };
 
 // The names the command lines take: "row", "column", "row-column", "page" (also "col", its old
@@ -59,6 +60,19 @@ struct LayoutReading {
     std::string error;
 };
 LayoutReading readLayout(const LayoutWords& words);
+
+// Whether `layout` is the exporter's default: the font's own storage, its own bit order, ink 1.
+bool isStoredLayout(const GlyphLayout& layout);
+
+// Whether glyphs of `format` take the same bytes in `a` and in `b` (stored is the font's own order).
+bool sameLayoutFor(const FontFormat& format, const GlyphLayout& a, const GlyphLayout& b);
+
+// The words an output names its layout by, as the command lines give it:
+// "layout column, bit-order msb, ink 1".
+std::string layoutStatement(const GlyphLayout& layout);
+
+// The layout such words name; nothing for any other text.
+std::optional<GlyphLayout> layoutFromStatement(std::string_view text);
 
 // How many bytes a glyph of `format` takes in `order`.
 std::uint32_t layoutBytes(const FontFormat& format, ByteOrder order);

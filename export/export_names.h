@@ -5,6 +5,7 @@
 // them from here.
 
 #include <string>
+#include <string_view>
 
 #include "export/export_format.h"
 
@@ -49,6 +50,16 @@ inline constexpr LayoutChoiceName kLsbFirstName{"lsb", "逆向"};
 // --ink: ink dots are 1 (the default), or 0.
 inline constexpr LayoutChoiceName kInkOneName{"1", "阴码"};
 inline constexpr LayoutChoiceName kInkZeroName{"0", "阳码"};
+
+// The words an output's layout line names the three choices by (layoutStatement), as the
+// command lines' options are named.
+inline constexpr const char* kLayoutStatementWord = "layout";
+inline constexpr const char* kBitOrderStatementWord = "bit-order";
+inline constexpr const char* kInkStatementWord = "ink";
+
+// The choice `word` names by its name or its Chinese name; null for any other word.
+const LayoutChoiceName* layoutChoiceNamed(std::string_view word, const LayoutChoiceName& one,
+                                          const LayoutChoiceName& other);
 
 // "msb (顺向)": a choice as the help and the dialog show it.
 std::string withChineseName(const LayoutChoiceName& choice);

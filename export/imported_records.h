@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "export/export_layout.h"
+
 // A CHR.ASM record's comment: the character's bytes as the exporter wrote them (GB2312's two,
 // a single byte, or none), the space after a backslash taken off again.
 struct CommentCharacter {
@@ -42,6 +44,16 @@ struct ImportedRecords {
     // A flash image says its key: true for Unicode code points. The text formats do not.
     bool unicodeKey = false;
     bool entries = false;  // the glyphs' numbers count table entries, not lines
+    // The layout the input says its glyphs are in: its layout line, or a flash image's header.
+    // A text input without the line, and an image of version 1, are in the stored layout.
+    GlyphLayout layout{ByteOrder::Stored, false, false};
+    // The cell a flash image says each table's glyphs have (ascii, then hanzi); 0 x 0 where the
+    // input does not say.
+    struct Cell {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+    Cell cells[2];
 };
 
 // "line N", or "entry N" for a flash image's glyph.

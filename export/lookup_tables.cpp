@@ -91,8 +91,17 @@ void putLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32
 // The image's layout (export/karunel_font_image.h): its header, which ends with the two fonts'
 // entries, then for each font its code table and its glyphs. The writer and the reader both go by these.
 constexpr std::size_t kImageFontCount = 2;
-constexpr std::size_t kImageHeaderBytes = KARUNEL_IMAGE_FONTS + kImageFontCount * KARUNEL_IMAGE_ENTRY_SIZE;
-static_assert(kImageHeaderBytes == 48);  // as the header says
+constexpr std::size_t kImageHeaderBytes = KARUNEL_IMAGE_HEADER_SIZE;
+// Version 1's header ended with the fonts' entries; version 2 added the layout after them.
+constexpr std::size_t kFirstImageHeaderBytes = KARUNEL_IMAGE_FONTS + kImageFontCount * KARUNEL_IMAGE_ENTRY_SIZE;
+static_assert(kFirstImageHeaderBytes == KARUNEL_IMAGE_LAYOUT_AT && KARUNEL_IMAGE_INK_AT + 2 <= kImageHeaderBytes);
+
+// The image's number of each scan order.
+constexpr std::pair<ByteOrder, std::uint32_t> kImageLayouts[] = {
+    {ByteOrder::Stored, KARUNEL_IMAGE_LAYOUT_STORED},  {ByteOrder::Rows, KARUNEL_IMAGE_LAYOUT_ROW},
+    {ByteOrder::Columns, KARUNEL_IMAGE_LAYOUT_COLUMN}, {ByteOrder::RowColumns, KARUNEL_IMAGE_LAYOUT_ROW_COLUMN},
+    {ByteOrder::Pages, KARUNEL_IMAGE_LAYOUT_PAGE},
+};
 static_assert(static_cast<int>(LookupKey::Gb2312) == KARUNEL_IMAGE_KEY_GB2312 &&
               static_cast<int>(LookupKey::Unicode) == KARUNEL_IMAGE_KEY_UNICODE);
 
@@ -200,7 +209,9 @@ std::string lookupHeader(const LookupTables& tables, std::string_view nameText) 
     const std::string name(nameText);
     const std::string macro = asciiUpper(name);
     std::string out = "#ifndef " + macro + "_H\n#define " + macro + "_H\n";
-    out += "#ifdef __SDCC_mcs51\n#define " + macro + "_CODE __code\n#else\n#define " + macro + "_CODE\n#endif\n";
+    // Code memory on the 8051: SDCC's keyword, and Keil C51's.
+    out += "#if defined(__SDCC_mcs51)\n#define " + macro + "_CODE __code\n#elif defined(__C51__)\n#define " + macro +
+           "_CODE code\n#else\n#define " + macro + "_CODE\n#endif\n";
     for (const LookupFontId id : {LookupFontId::Ascii, LookupFontId::Hanzi}) {
         const LookupFont& font = id == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
         const std::string size = macro + "_" + asciiUpper(fontWord(id));
@@ -217,7 +228,10 @@ std::string lookupHeader(const LookupTables& tables, std::string_view nameText) 
 std::string lookupSource(const LookupTables& tables, std::string_view nameText, std::string_view headerName) {
     const std::string name(nameText);
     const std::string macro = asciiUpper(name);
-    std::string out = "#include \"" + std::string(headerName) + "\"\n";
+    std::string out;
+    if (!isStoredLayout(tables.layout))
+        out = layoutLine(OutputFormat::C, tables.layout).substr(separatorLength(OutputFormat::C)) + "\n";
+    out += "#include \"" + std::string(headerName) + "\"\n";
     // The two files cannot take their places in one step: a header left from another run is
     // caught here, at the build, rather than in the glyphs on the display.
     std::string sourceName(headerName);
@@ -252,6 +266,12 @@ std::vector<std::uint8_t> flashImage(const LookupTables& tables) {
     putLittleEndian(image, KARUNEL_IMAGE_KEY_AT, static_cast<std::uint32_t>(tables.key), 2);
     putLittleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, kImageFontCount, 2);
     putLittleEndian(image, KARUNEL_IMAGE_HEADER_SIZE_AT, kImageHeaderBytes, 2);
+    const GlyphLayout& layout = tables.layout;
+    for (const auto& [order, number] : kImageLayouts)
+        if (order == layout.order) putLittleEndian(image, KARUNEL_IMAGE_LAYOUT_AT, number, 2);
+    const bool msbFirst = firstDotInBit7(layout.order) != layout.reverseBits;
+    putLittleEndian(image, KARUNEL_IMAGE_BIT_ORDER_AT, msbFirst ? KARUNEL_IMAGE_MSB_FIRST : KARUNEL_IMAGE_LSB_FIRST, 2);
+    putLittleEndian(image, KARUNEL_IMAGE_INK_AT, layout.invert ? KARUNEL_IMAGE_INK_ZERO : KARUNEL_IMAGE_INK_ONE, 2);
     std::size_t entry = KARUNEL_IMAGE_FONTS;
     for (const LookupFont* font : {&tables.ascii, &tables.hanzi}) {
         putLittleEndian(image, entry + KARUNEL_IMAGE_ENTRY_WIDTH, font->width, 2);
@@ -274,30 +294,64 @@ std::vector<std::uint8_t> flashImage(const LookupTables& tables) {
     return image;
 }
 
+namespace {
+
+// The layout a version 2 header says; nothing when a field holds no value of its own.
+std::optional<GlyphLayout> imageLayout(std::span<const std::uint8_t> image) {
+    const std::uint32_t number = littleEndian(image, KARUNEL_IMAGE_LAYOUT_AT, 2);
+    const std::uint32_t bitOrder = littleEndian(image, KARUNEL_IMAGE_BIT_ORDER_AT, 2);
+    const std::uint32_t ink = littleEndian(image, KARUNEL_IMAGE_INK_AT, 2);
+    const auto* named = std::find_if(std::begin(kImageLayouts), std::end(kImageLayouts),
+                                     [number](const auto& layout) { return layout.second == number; });
+    if (named == std::end(kImageLayouts) || bitOrder > KARUNEL_IMAGE_LSB_FIRST || ink > KARUNEL_IMAGE_INK_ONE)
+        return std::nullopt;
+    return GlyphLayout{named->first, reversesFor(named->first, bitOrder == KARUNEL_IMAGE_MSB_FIRST),
+                       ink == KARUNEL_IMAGE_INK_ZERO};
+}
+
+// A stretch of the image, for telling two tables that share bytes.
+struct ImageSpan {
+    std::uint64_t start;
+    std::uint64_t end;
+    std::string name;
+};
+
+}  // namespace
+
 ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
     constexpr std::string_view kMagic(KARUNEL_IMAGE_MAGIC, KARUNEL_IMAGE_MAGIC_SIZE);
-    const std::string header = std::to_string(kImageHeaderBytes);
     ImportedRecords records;
     const auto refuse = [&records](const std::string& why) {
         records.glyphs.clear();
         records.error = why;
         return records;
     };
-    if (image.size() < kImageHeaderBytes ||
+    if (image.size() < KARUNEL_IMAGE_VERSION_AT + 2 ||
         std::string_view(reinterpret_cast<const char*>(image.data()), kMagic.size()) != kMagic)
-        return refuse("no flash image: it does not start with " + std::string(kMagic) + " and its " + header +
-                      "-byte header");
+        return refuse("no flash image: it does not start with " + std::string(kMagic));
     const std::uint32_t version = littleEndian(image, KARUNEL_IMAGE_VERSION_AT, 2);
-    if (version != KARUNEL_IMAGE_VERSION)
-        return refuse("version " + std::to_string(version) + ", not " + std::to_string(KARUNEL_IMAGE_VERSION));
+    if (version != 1 && version != KARUNEL_IMAGE_VERSION)
+        return refuse("version " + std::to_string(version) + ", which this program does not know (it reads 1 to " +
+                      std::to_string(KARUNEL_IMAGE_VERSION) + ")");
+    const std::size_t headerBytes = version == 1 ? kFirstImageHeaderBytes : kImageHeaderBytes;
+    const std::string header = std::to_string(headerBytes);
+    if (image.size() < headerBytes)
+        return refuse("no flash image: shorter than the " + header + "-byte header of version " +
+                      std::to_string(version));
     const std::uint32_t key = littleEndian(image, KARUNEL_IMAGE_KEY_AT, 2);
     if (key != KARUNEL_IMAGE_KEY_GB2312 && key != KARUNEL_IMAGE_KEY_UNICODE)
         return refuse("key " + std::to_string(key) + ", neither 0 (GB2312) nor 1 (Unicode)");
     records.unicodeKey = key == KARUNEL_IMAGE_KEY_UNICODE;
     records.entries = true;
     if (littleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, 2) != kImageFontCount ||
-        littleEndian(image, KARUNEL_IMAGE_HEADER_SIZE_AT, 2) != kImageHeaderBytes)
+        littleEndian(image, KARUNEL_IMAGE_HEADER_SIZE_AT, 2) != headerBytes)
         return refuse("the header does not say two fonts and " + header + " bytes");
+    if (version != 1) {
+        const auto layout = imageLayout(image);
+        if (!layout) return refuse("the header's layout, bit order or ink is none this program knows");
+        records.layout = *layout;
+    }
+    std::vector<ImageSpan> taken{{0, headerBytes, "the header"}};
     for (std::size_t font = 0; font < kImageFontCount; ++font) {
         const std::size_t entry = KARUNEL_IMAGE_FONTS + font * KARUNEL_IMAGE_ENTRY_SIZE;
         const std::uint64_t width = littleEndian(image, entry + KARUNEL_IMAGE_ENTRY_WIDTH, 2);
@@ -311,6 +365,17 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
         if (width == 0 || height == 0 || size == 0 || codesAt + count * 2 > image.size() ||
             glyphsAt + count * size > image.size())
             return refuse(name + "'s entry reaches past the image's " + std::to_string(image.size()) + " bytes");
+        records.cells[font] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+        // Tables that share bytes with the header or with each other would give those bytes as
+        // glyphs or codes twice over: no exporter writes such an image.
+        for (const ImageSpan& span : {ImageSpan{codesAt, codesAt + count * 2, name + "'s codes"},
+                                      ImageSpan{glyphsAt, glyphsAt + count * size, name + "'s glyphs"}}) {
+            for (const ImageSpan& other : taken)
+                if (span.start < other.end && other.start < span.end)
+                    return refuse(span.name + " (bytes " + std::to_string(span.start) + " to " +
+                                  std::to_string(span.end) + ") overlap " + other.name);
+            taken.push_back(span);
+        }
         std::uint32_t previous = 0;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint32_t code = littleEndian(image, codesAt + i * 2, 2);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/font_format.h"
+#include "export/export_layout.h"
 #include "export/glyph_picks.h"
 #include "export/imported_records.h"
 
@@ -59,6 +60,8 @@ struct LookupFont {
 
 struct LookupTables {
     LookupKey key = LookupKey::Gb2312;
+    // How the glyphs' bytes are laid out, for the image's header and the source's layout line.
+    GlyphLayout layout{ByteOrder::Stored, false, false};
     LookupFont ascii;
     LookupFont hanzi;
 };
@@ -81,15 +84,17 @@ std::uint32_t lookupStamp(const LookupTables& tables);
 // declaration. Identifiers start with `name`, macros with it in capitals.
 std::string lookupHeader(const LookupTables& tables, std::string_view name);
 
-// The source of the tables, which includes `headerName` and stops the compiler with an #error
+// The source of the tables, which opens with the layout line (layoutLine) unless the glyphs are
+// in the stored layout, includes `headerName` and stops the compiler with an #error
 // when that header's NAME_STAMP is not its own (a header of another run): each font's code table
-// and glyphs, in code memory on SDCC's 8051 and const elsewhere, and NAME_glyph, which finds a
-// code's glyph by binary search and returns a null pointer for a code it does not hold.
+// and glyphs, in code memory on the 8051 (SDCC's __code, Keil C51's code) and const elsewhere, and NAME_glyph, which
+// finds a code's glyph by binary search and returns a null pointer for a code it does not hold.
 std::string lookupSource(const LookupTables& tables, std::string_view name, std::string_view headerName);
 
 // The flash image of the tables (docs/flash-image.md): little-endian, every table 4-byte aligned.
 std::vector<std::uint8_t> flashImage(const LookupTables& tables);
 
 // The flash image read back: each font's glyphs in code order, as TableCode places numbered by
-// entry; or why the bytes are no image of this version.
+// entry, with the layout and cells its header says (version 1, which said no layout: stored); or
+// why the bytes are no image of a version this program knows, or tables share bytes.
 ImportedRecords readFontImage(std::span<const std::uint8_t> image);

@@ -18,7 +18,10 @@ FilePick pickOf(const FontFormat& format, std::uint32_t index) {
 
 std::vector<std::uint8_t> selectionRecords(const FontDocument& document, const std::vector<std::uint32_t>& indexes,
                                            const RecordStyle& style) {
-    std::vector<std::uint8_t> records;
+    // The layout line first, as karunel-export writes it, so karunel-fonts import reads the
+    // records in their layout.
+    const std::string line = layoutLine(style.format, style.layout);
+    std::vector<std::uint8_t> records(line.begin(), line.end());
     for (const std::uint32_t index : indexes) {
         // A position past the font's end is blank, as the grid shows it.
         const std::vector<std::uint8_t> glyph = glyphCopyInFont(document.format, document.bytes, index);

@@ -16,8 +16,9 @@ struct ExportChoice {
     RecordStyle style;  // karunel-export's --format, --layout, --lsb-first, --invert, --preview
 };
 
-// The records of `indexes`' glyphs of `document`, in order, each opened by its format's separator
-// (the first one's left off by the caller when the file is empty).
+// The records of `indexes`' glyphs of `document`, in order, after the line that names their layout
+// (none for the stored one), each opened by its format's separator (the first one's left off by
+// the caller when the file is empty).
 std::vector<std::uint8_t> selectionRecords(const FontDocument& document, const std::vector<std::uint32_t>& indexes,
                                            const RecordStyle& style);
 

@@ -489,6 +489,7 @@ LookupFont emptyLookupFont(const FontFormat& format, ByteOrder order) {
 std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, FormatFonts& fonts,
                                          const ExportRequest& request, LookupTables& tables, std::string& messages) {
     tables.key = request.lookup.key;
+    tables.layout = request.style.layout;
     std::uint64_t left = 0;
     const std::vector<KeyedGlyph> set = lookupSet(keyedGlyphs(parts, fonts, tables.key, left));
     if (left != 0) {

@@ -235,6 +235,10 @@ RecordPieces::RecordPieces(const RecordStyle& style, PendingOutput& output)
       skip_(output.startsEmpty ? separatorLength(style.format) : 0),
       countRepeats_(style.format == OutputFormat::C) {
     piece_.reserve(kPieceBytes + 4096);
+    // A layout line goes before the records, opened as a record is; the first record's
+    // separator ends it.
+    const std::string line = layoutLine(style.format, style.layout);
+    piece_.insert(piece_.end(), line.begin(), line.end());
 }
 
 std::uint32_t RecordPieces::occurrence(int font, std::uint32_t index) {

@@ -27,7 +27,7 @@ std::optional<std::uint32_t> indexOfCode(const FontFormat& format, std::uint32_t
 struct Place {
     std::optional<std::uint32_t> index;
     std::string error;
-    bool skip = false;  // a lookup's glyph of the other table
+    bool skip = false;  // a glyph of the other character set's font
 };
 
 Place refused(std::string why) { return {std::nullopt, std::move(why)}; }
@@ -50,10 +50,8 @@ Place placeOf(const CommentCharacter& comment, const FontFormat& format) {
         for (std::size_t i = 0; i < bytes.size(); ++i) shown += (i ? " " : "") + hexCode(byte(i), 2);
         return refused("the comment's bytes " + shown + " are no character of a font");
     }
-    if (characters != format.characters)
-        return refused("the comment names a " + std::string(characterSetName(characters)) + " character (" +
-                       hexCode(code, characters == CharacterSet::Gb2312 ? 4 : 2) + "), and the font is " +
-                       characterSetName(format.characters));
+    // CHR.ASM holds the records of both fonts, as the exporter appends them.
+    if (characters != format.characters) return {std::nullopt, {}, true};
     const auto index = indexOfCode(format, code);
     if (!index)
         return refused("the character " + hexCode(code, characters == CharacterSet::Gb2312 ? 4 : 2) +
@@ -69,9 +67,7 @@ Place placeOf(const FontIndex& named, const FontFormat& format) {
     if (!gb2312 && font != fontName(FontKind::Asc16) && font != roleName(FontRole::Ascii))
         return refused("\"" + named.font + "\" is none of the exporter's fonts (asc16, chs16, hanzi, ascii, symbols)");
     const CharacterSet characters = gb2312 ? CharacterSet::Gb2312 : CharacterSet::SingleByte;
-    if (characters != format.characters)
-        return refused("the glyph is of " + named.font + ", a " + characterSetName(characters) +
-                       " font, and the font is " + characterSetName(format.characters));
+    if (characters != format.characters) return {std::nullopt, {}, true};
     return {named.index, {}};
 }
 
@@ -93,6 +89,13 @@ Place placeOf(const TableCode& entry, const ImportStyle& style, bool unicodeKey,
 
 }  // namespace
 
+ImportLayout importLayout(const ImportedRecords& records, const std::optional<GlyphLayout>& asked,
+                          const FontFormat& format) {
+    if (!asked || sameLayoutFor(format, *asked, records.layout)) return {records.layout, {}};
+    return {records.layout, "its glyphs are in the " + layoutStatement(records.layout) + ", and the options say " +
+                                layoutStatement(*asked) + ": leave --layout, --bit-order and --ink out"};
+}
+
 ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& style, const Gb2312OfCodePoint& gb2312Of,
                           std::vector<std::uint8_t>& font) {
     ImportResult result;
@@ -106,6 +109,15 @@ ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& sty
         result.error = placeName(records, line) + ": " + why;
         return result;
     };
+
+    const ImportedRecords::Cell& cell = records.cells[format.characters == CharacterSet::Gb2312 ? 1 : 0];
+    if (cell.width != 0 && (cell.width != format.width || cell.height != format.height)) {
+        result.error = "its " + std::string(characterSetName(format.characters)) + " table's glyphs are " +
+                       std::to_string(cell.width) + "x" + std::to_string(cell.height) + ", and the font's are " +
+                       std::to_string(format.width) + "x" + std::to_string(format.height) + " (" +
+                       describeFontFormat(format) + ")";
+        return result;
+    }
 
     // Every glyph is checked and turned round before the first byte of the font changes.
     std::map<std::uint32_t, std::pair<std::vector<std::uint8_t>, std::size_t>> placed;
@@ -137,10 +149,8 @@ ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& sty
             return fail(glyph.line, "glyph " + std::to_string(*place.index) + " again, with other dots than at " +
                                         placeName(records, at->second.second));
     }
-    if (placed.empty()) {
-        result.error = records.glyphs.empty() ? "no glyph in it"
-                                              : "no glyph of the font's character set (" +
-                                                    std::string(characterSetName(format.characters)) + ") in it";
+    if (records.glyphs.empty()) {
+        result.error = "no glyph in it";
         return result;
     }
     for (const auto& [index, glyph] : placed)

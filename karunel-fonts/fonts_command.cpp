@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "core/text_conversion.h"
 #include "export/export_format.h"
 #include "export/export_layout.h"
+#include "export/export_names.h"
 #include "export/lookup_tables.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
@@ -85,18 +87,19 @@ constexpr char kImportExamples[] =
     R"(Each INPUT is an output of karunel-export, read back whole: CHR.ASM records (--from asm; the
 comment's character names the glyph's place), C arrays (--from c; the array's name
 glyph_FONT_INDEX, or a lookup's code tables), GNU as .byte lines (--from gas; the comment's FONT
-INDEX) or a lookup's flash image (--from bin). The outputs do not say their layout: give the
---layout, --bit-order and --ink the export had. Every glyph must be a whole glyph of FONT, in
+INDEX) or a lookup's flash image (--from bin). Each output says its layout (a text format's
+first line, unless it is the stored one; the image's header), and the import takes it from
+there: --layout, --bit-order and --ink, when given, must agree with it. Every glyph must be a whole glyph of FONT, in
 its place, with the layout's number of bytes; otherwise nothing is written and the line is named.
 FONT is replaced whole or left as it was; --new makes a blank one (it must not exist yet).
 
 Examples:
   karunel-export --hanzi HZK24S -f c --layout page -o menu.c 设置
-  karunel-fonts import menu.c --from c --layout page --font HZK24S
+  karunel-fonts import menu.c --from c --font HZK24S
       the glyph of 设 and 置, edited in menu.c, back into HZK24S
   karunel-fonts import CHR.ASM --from asm --font chs16
       every record of CHR.ASM into chs16, in the font's own bytes
-  karunel-fonts import font.bin --from bin --layout column --new --font-format hzk16 --font HZK16
+  karunel-fonts import font.bin --from bin --new --font-format hzk16 --font HZK16
       a lookup's flash image into a new, otherwise blank HZK16
 
 Exit status: 0 done, 1 a file could not be read or FONT not written, 2 bad options or input.)";
@@ -591,54 +594,56 @@ struct ImportRequest {
     std::string font;
     std::string fontFormat;  // a preset or descriptor; from FONT's size when not given
     bool makeNew = false;
+    std::string asciiFont;    // --ascii: the single-byte font beside a GB2312 FONT
+    std::string asciiFormat;  // its preset or descriptor; from its size when not given
     std::string from;
-    LayoutWords layout;
+    LayoutWords layout{"", "", "", false, false};  // --layout left out: the one the input says
     std::string key = "gb2312";
 };
 
-// The largest input an import reads: far more than the records of every glyph of any font.
-constexpr std::size_t kLargestImportInput = std::size_t{1} << 30;
-
-// The format of the font to import into: --font-format's, or the one FONT's size names.
-std::variant<FontFormat, FontsRun> importFormat(const ImportRequest& request, std::uintmax_t size) {
-    if (!request.fontFormat.empty()) {
-        const FormatReading reading = readFontFormat(request.fontFormat);
-        if (!reading.format) return badUsage("--font-format: " + reading.error);
-        return *reading.format;
-    }
-    if (request.makeNew) return badUsage("--new needs --font-format: a preset or a descriptor");
-    std::optional<FontFormat> found;
-    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
-        const FormatDetection detected = detectFontFormat(size, characters);
-        if (!detected.format) continue;
-        if (found)
-            return badUsage(shownName(request.font) +
-                            "'s size fits more than one format: say which with --font-format");
-        found = detected.format;
-    }
-    if (!found)
-        return badUsage(shownName(request.font) + " has " + std::to_string(size) +
-                        " bytes, a size no preset is known by: say its format with --font-format");
-    return *found;
+// The largest input an import reads into fonts of `fontBytes` bytes in all: room for the records
+// of every glyph, each of its bytes written out with the preview of its dots beside it (at most
+// 32 characters a byte), each glyph's comment and name (256), and a megabyte more. An input larger
+// than that is none of the exporter's for these fonts: it is refused, and read no further than
+// the limit, so an import holds at most a small multiple of its fonts in memory.
+std::uint64_t largestImportInput(std::uint64_t fontBytes, std::uint64_t glyphs) {
+    return fontBytes * 32 + glyphs * 256 + (std::uint64_t{1} << 20);
 }
 
-// The bytes of the font an import changes: FONT's own, or for --new a blank font of the format.
-std::variant<std::vector<std::uint8_t>, FontsRun> fontToImportInto(const ImportRequest& request,
-                                                                   const FontFormat* format, std::uintmax_t& size) {
-    if (request.makeNew) {
-        std::error_code ec;
-        if (fs::exists(request.font, ec))
-            return badUsage(shownName(request.font) +
-                            " exists: --new makes a font only where there is none (leave it out to "
-                            "import into " +
-                            shownName(request.font) + ")");
-        return std::vector<std::uint8_t>(std::size_t{positionCount(*format)} * glyphBytes(*format), 0);
+// A font an import changes: where it is, what it names its format by, and whether --new makes it.
+struct ImportFontName {
+    std::string path;
+    std::string format;  // a preset or a descriptor; from the size when empty
+    bool makeNew = false;
+    const char* formatOption;  // the option `format` came from, for messages
+};
+
+// The format of the font to import into: the one its option names, or the one its size names
+// among the formats of `characters` (both sets when not given).
+std::variant<FontFormat, FontsRun> importFormat(const ImportFontName& font, std::uintmax_t size,
+                                                std::optional<CharacterSet> characters) {
+    const std::string option = font.formatOption;
+    if (!font.format.empty()) {
+        const FormatReading reading = readFontFormat(font.format);
+        if (!reading.format) return badUsage(option + ": " + reading.error);
+        return *reading.format;
     }
-    std::string error;
-    auto bytes = readFontFile(request.font, kLargestSheetFile, error, &size);
-    if (!bytes) return failed(withProgram(error));
-    if (size > kLargestSheetFile) return failed(withProgram(shownName(request.font) + ": too big for a font"));
-    return std::move(*bytes);
+    if (font.makeNew) return badUsage("--new needs " + option + ": a preset or a descriptor");
+    std::optional<FontFormat> found;
+    for (const CharacterSet set : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        if (characters && set != *characters) continue;
+        const FormatDetection detected = detectFontFormat(size, set);
+        if (!detected.format) continue;
+        if (found)
+            return badUsage(shownName(font.path) + "'s size fits more than one format: say which with " + option);
+        found = detected.format;
+    }
+    if (found) return *found;
+    const std::string could =
+        candidateNames(characters ? detectFontFormat(size, *characters) : detectAnyFontFormat(size));
+    return badUsage(shownName(font.path) + " has " + std::to_string(size) + " bytes, a size no preset is known by" +
+                    (could.empty() ? std::string() : " (it holds whole glyphs of " + could + ")") +
+                    ": say its format with " + option);
 }
 
 // The GB2312 code of a code point, by the conversion the exporter keys its tables with.
@@ -666,68 +671,144 @@ struct HeldOutput {
     ~HeldOutput() { abandonOutput(output); }
 };
 
-FontsRun runImport(const ImportRequest& request) {
-    const LayoutReading layout = readLayout(request.layout);
-    if (!layout.layout) return badUsage(layout.error);
-    for (const std::string& input : request.inputs)
-        if (sameFile(input, request.font))
-            return badUsage(shownName(input) + " is the font itself: name the export's output");
-
-    // The font is read, patched and replaced under its lock: two imports at once take turns, rather
-    // than the later one putting back the font without the earlier one's glyphs.
-    HeldOutput held{beginOutput(request.font.c_str(), OutputMode::Replace, kLockWaitMilliseconds)};
-    if (held.output.problem != OutputProblem::None)
-        return failed(wholeFilesMessages(writeBegunFile(held.output, request.font, {}), kProgram));
-
-    std::uintmax_t size = 0;
-    std::optional<FontFormat> format;
-    if (request.makeNew) {
-        auto chosen = importFormat(request, 0);
-        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
-        format = std::get<FontFormat>(chosen);
-    }
-    auto opened = fontToImportInto(request, format ? &*format : nullptr, size);
-    if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
-    std::vector<std::uint8_t> font = std::get<std::vector<std::uint8_t>>(std::move(opened));
-    if (!format) {
-        auto chosen = importFormat(request, size);
-        if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
-        format = std::get<FontFormat>(chosen);
-    }
-    if (font.size() < glyphBytes(*format))
-        return badUsage(shownName(request.font) + " holds not one whole glyph of " + describeFontFormat(*format));
-
-    const ImportStyle style{*format, *layout.layout, request.key == "unicode"};
-    std::string messages;
-    if (const std::string longer = longerThanFormatText(size, *format); !longer.empty())
-        messages += withProgram("warning: " + shownName(request.font) + " " + longer);
+// A font an import changes, held under its lock from its reading to its replacing: two imports
+// at once take turns, rather than the later one putting back the font without the earlier one's
+// glyphs.
+struct ImportTarget {
+    ImportFontName name;
+    std::unique_ptr<HeldOutput> held;
+    FontFormat format;
+    std::vector<std::uint8_t> bytes;  // FONT's own, or for --new a blank font of the format
     std::size_t imported = 0;
-    for (const std::string& input : request.inputs) {
+    std::string longer;  // why FONT is longer than its format, for a warning; empty when it is not
+};
+
+// Locks and reads the font `name` names (of `characters` when given), or says why it cannot.
+std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name,
+                                                      std::optional<CharacterSet> characters) {
+    ImportTarget target{
+        name,
+        std::make_unique<HeldOutput>(beginOutput(name.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds)),
+        {},
+        {},
+        0,
+        {}};
+    if (target.held->output.problem != OutputProblem::None)
+        return failed(wholeFilesMessages(writeBegunFile(target.held->output, name.path, {}), kProgram));
+    std::uintmax_t size = 0;
+    if (name.makeNew) {
+        std::error_code ec;
+        if (fs::exists(name.path, ec))
+            return badUsage(shownName(name.path) +
+                            " exists: --new makes a font only where there is none (leave it out to " + "import into " +
+                            shownName(name.path) + ")");
+    } else {
         std::string error;
-        const auto bytes = readFontFile(input, kLargestImportInput, error);
-        if (!bytes) return failed(withProgram(error) + withProgram(shownName(request.font) + " was left as it was"));
-        const ImportedRecords records = readRecords(request.from, *bytes);
-        if (!records.error.empty())
-            return {kExitBadUsage,
-                    {},
-                    withProgram(shownName(input) + ": " + records.error) +
-                        withProgram(shownName(request.font) + " was left as it was")};
-        const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, font);
-        if (!result.error.empty())
-            return {kExitBadUsage,
-                    {},
-                    withProgram(shownName(input) + ": " + result.error) +
-                        withProgram(shownName(request.font) + " was left as it was")};
-        imported += result.glyphs;
-        if (result.skipped > 0)
-            messages += withProgram(shownName(input) + ": " + std::to_string(result.skipped) +
-                                    " glyphs of the other character set's table left out");
+        auto bytes = readFontFile(name.path, kLargestSheetFile, error, &size);
+        if (!bytes) return failed(withProgram(error));
+        if (size > kLargestSheetFile) return failed(withProgram(shownName(name.path) + ": too big for a font"));
+        target.bytes = std::move(*bytes);
     }
-    const WholeFilesWritten written = writeBegunFile(held.output, request.font, font);
-    messages += wholeFilesMessages(written, kProgram);
-    if (!written.done) return failed(messages);
-    messages += "imported " + std::to_string(imported) + " glyphs into " + shownName(request.font) +
-                (request.makeNew ? " (new, " : " (") + describeFontFormat(*format) + ")\n";
+    auto chosen = importFormat(name, size, characters);
+    if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
+    target.format = std::get<FontFormat>(chosen);
+    if (!name.makeNew) target.longer = longerThanFormatText(size, target.format);
+    if (characters && target.format.characters != *characters)
+        return badUsage(shownName(name.path) + " (" + describeFontFormat(target.format) +
+                        ") is not a single-byte font");
+    if (name.makeNew) target.bytes.assign(std::size_t{positionCount(target.format)} * glyphBytes(target.format), 0);
+    if (target.bytes.size() < glyphBytes(target.format))
+        return badUsage(shownName(name.path) + " holds not one whole glyph of " + describeFontFormat(target.format));
+    return target;
+}
+
+FontsRun runImport(const ImportRequest& request) {
+    const LayoutWords& given = request.layout;
+    LayoutWords words = given;
+    if (words.order.empty()) words.order = byteOrderName(ByteOrder::Stored);
+    const LayoutReading layout = readLayout(words);
+    if (!layout.layout) return badUsage(layout.error);
+    const bool layoutGiven =
+        !given.order.empty() || !given.bitOrder.empty() || !given.ink.empty() || given.lsbFirst || given.invert;
+    const std::optional<GlyphLayout> asked = layoutGiven ? layout.layout : std::optional<GlyphLayout>();
+    for (const std::string& input : request.inputs)
+        for (const std::string& font : {request.font, request.asciiFont})
+            if (!font.empty() && sameFile(input, font))
+                return badUsage(shownName(input) + " is the font itself: name the export's output");
+
+    std::vector<ImportTarget> targets;
+    auto opened = openImportTarget({request.font, request.fontFormat, request.makeNew, "--font-format"}, std::nullopt);
+    if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
+    targets.push_back(std::get<ImportTarget>(std::move(opened)));
+    if (!request.asciiFont.empty()) {
+        if (targets[0].format.characters != CharacterSet::Gb2312)
+            return badUsage("--ascii names the single-byte font beside a GB2312 FONT, and " + shownName(request.font) +
+                            " is " + describeFontFormat(targets[0].format));
+        if (sameFile(request.asciiFont, request.font)) return badUsage("--ascii names FONT itself");
+        auto ascii = openImportTarget({request.asciiFont, request.asciiFormat, false, "--ascii-format"},
+                                      CharacterSet::SingleByte);
+        if (auto* refusal = std::get_if<FontsRun>(&ascii)) return std::move(*refusal);
+        targets.push_back(std::get<ImportTarget>(std::move(ascii)));
+    }
+    std::string leftAsTheyWere;
+    for (const ImportTarget& target : targets)
+        leftAsTheyWere += withProgram(shownName(target.name.path) + " was left as it was");
+
+    std::uint64_t fontBytes = 0, glyphs = 0;
+    for (const ImportTarget& target : targets) {
+        fontBytes += target.bytes.size();
+        glyphs += target.bytes.size() / glyphBytes(target.format);
+    }
+    const std::uint64_t largest = largestImportInput(fontBytes, glyphs);
+
+    std::string messages;
+    for (const ImportTarget& target : targets)
+        if (!target.longer.empty())
+            messages += withProgram("warning: " + shownName(target.name.path) + " " + target.longer);
+    for (const std::string& input : request.inputs) {
+        const auto refused = [&](const std::string& why) {
+            return FontsRun{kExitBadUsage, {}, withProgram(shownName(input) + ": " + why) + leftAsTheyWere};
+        };
+        std::string error;
+        std::uintmax_t inputSize = 0;
+        const auto bytes = readFontFile(input, static_cast<std::size_t>(largest), error, &inputSize);
+        if (!bytes) return failed(withProgram(error) + leftAsTheyWere);
+        if (inputSize > largest)
+            return refused("it has " + std::to_string(inputSize) + " bytes, more than the records of every glyph of " +
+                           (targets.size() > 1 ? "the fonts" : "the font") + " could take (" + std::to_string(largest) +
+                           " bytes): it is no output of karunel-export for " + (targets.size() > 1 ? "them" : "it"));
+        const ImportedRecords records = readRecords(request.from, *bytes);
+        if (!records.error.empty()) return refused(records.error);
+        std::size_t placed = 0, skipped = 0;
+        for (ImportTarget& target : targets) {
+            const ImportLayout said = importLayout(records, asked, target.format);
+            if (!said.error.empty()) return refused(said.error);
+            const ImportStyle style{target.format, said.layout, request.key == "unicode"};
+            const ImportResult result = importGlyphs(records, style, gb2312OfCodePoint, target.bytes);
+            if (!result.error.empty()) return refused(result.error);
+            target.imported += result.glyphs;
+            placed += result.glyphs;
+            skipped = result.skipped;
+        }
+        if (placed == 0)
+            return refused("no glyph of " + std::string(targets.size() > 1 ? "the fonts'" : "the font's") +
+                           " character set in it");
+        // With --ascii every glyph has a font; without it those of the other set are counted.
+        if (targets.size() == 1 && skipped > 0)
+            messages += withProgram(shownName(input) + ": " + std::to_string(skipped) +
+                                    " glyphs of the other character set's font left out (" +
+                                    (targets[0].format.characters == CharacterSet::Gb2312
+                                         ? "name the single-byte font with --ascii FILE to import them"
+                                         : "import them into a GB2312 font") +
+                                    ")");
+    }
+    for (ImportTarget& target : targets) {
+        const WholeFilesWritten written = writeBegunFile(target.held->output, target.name.path, target.bytes);
+        messages += wholeFilesMessages(written, kProgram);
+        if (!written.done) return failed(messages);
+        messages += "imported " + std::to_string(target.imported) + " glyphs into " + shownName(target.name.path) +
+                    (target.name.makeNew ? " (new, " : " (") + describeFontFormat(target.format) + ")\n";
+    }
     return {kExitDone, {}, messages};
 }
 
@@ -792,15 +873,29 @@ CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
     command->add_option("--font-format", request.fontFormat, "Its preset or descriptor (default: told by its size)")
         ->type_name("F");
     command->add_flag("--new", request.makeNew, "Make FONT, blank but for the imported glyphs");
+    command->add_option("--ascii", request.asciiFont, "The single-byte font for the inputs' ASCII glyphs")
+        ->type_name("FILE");
+    command->add_option("--ascii-format", request.asciiFormat, "Its preset or descriptor (default: told by its size)")
+        ->type_name("F");
     command->add_option("--from", request.from, "What the inputs are: asm, c, gas, or bin (a lookup's image)")
         ->required()
         ->type_name("asm|c|gas|bin")
         ->check(CLI::IsMember({"asm", "c", "gas", "bin"}).description(""));
-    command->add_option("--layout", request.layout.order, "The export's scan order (default stored)")
-        ->type_name("stored|row|column|row-column|page");
-    command->add_option("--bit-order", request.layout.bitOrder, "The export's bit order")->type_name("msb|lsb");
+    std::string orders;
+    for (const ByteOrderName& names : kByteOrderNames)
+        orders += std::string(orders.empty() ? "" : "|") + names.name + (*names.chinese ? "|" : "") + names.chinese;
+    command->add_option("--layout", request.layout.order, "The export's scan order (default: the one the input says)")
+        ->type_name(orders);
+    command
+        ->add_option(
+            "--bit-order", request.layout.bitOrder,
+            "The export's bit order: " + withChineseName(kMsbFirstName) + " or " + withChineseName(kLsbFirstName))
+        ->type_name(std::string(kMsbFirstName.name) + "|" + kLsbFirstName.name);
     command->add_flag("--lsb-first", request.layout.lsbFirst, "The export had --lsb-first");
-    command->add_option("--ink", request.layout.ink, "The export's ink (default 1)")->type_name("1|0");
+    command
+        ->add_option("--ink", request.layout.ink,
+                     "The export's ink: " + withChineseName(kInkOneName) + " or " + withChineseName(kInkZeroName))
+        ->type_name(std::string(kInkOneName.name) + "|" + kInkZeroName.name);
     command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
     command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
         ->type_name("gb2312|unicode")

@@ -57,17 +57,18 @@ const std::string kCArray =
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, RecordText,
-    testing::Values(
-        FormatCase{"Asm", {OutputFormat::Asm, {}, false}, "\r\n;A" + kAsmData},
-        FormatCase{"AsmPreview", {OutputFormat::Asm, {}, true}, "\r\n;A" + picture("\r\n;", "") + kAsmData},
-        FormatCase{"C", {OutputFormat::C, {}, false}, "\n/* 'A' asc16 65 */\n" + kCArray},
-        FormatCase{
-            "CPreview", {OutputFormat::C, {}, true}, "\n/* 'A' asc16 65\n" + picture(" * ", "\n") + " */\n" + kCArray},
-        FormatCase{"Gas", {OutputFormat::Gas, {}, false}, "\n/* 'A' asc16 65 */\n" + kGasData},
-        FormatCase{"Bin", {OutputFormat::Bin, {}, false}, std::string(kLetterA.begin(), kLetterA.begin() + 16)},
-        FormatCase{"BinInverted",
-                   {OutputFormat::Bin, {ByteOrder::Rows, false, true}, false},
-                   "\xFF\xFF\xEF\xC7\x93\x39\x39\x01\x39\x39\x39\x39\xFF\xFF\xFF\xFF"}),
+    testing::Values(FormatCase{"Asm", {OutputFormat::Asm, {}, false}, "\r\n;A" + kAsmData},
+                    FormatCase{"AsmPreview", {OutputFormat::Asm, {}, true}, "\r\n;A" + picture("\r\n;", "") + kAsmData},
+                    FormatCase{"C", {OutputFormat::C, {}, false}, "\n/* 'A' asc16 65 8x16 */\n" + kCArray},
+                    FormatCase{"CPreview",
+                               {OutputFormat::C, {}, true},
+                               "\n/* 'A' asc16 65 8x16\n" + picture(" * ", "\n") + " */\n" + kCArray},
+                    FormatCase{"Gas", {OutputFormat::Gas, {}, false}, "\n/* 'A' asc16 65 */\n" + kGasData},
+                    FormatCase{
+                        "Bin", {OutputFormat::Bin, {}, false}, std::string(kLetterA.begin(), kLetterA.begin() + 16)},
+                    FormatCase{"BinInverted",
+                               {OutputFormat::Bin, {ByteOrder::Rows, false, true}, false},
+                               "\xFF\xFF\xEF\xC7\x93\x39\x39\x01\x39\x39\x39\x39\xFF\xFF\xFF\xFF"}),
     CaseName());
 
 // With the default style the record is the dialog's own, even for a glyph whose bytes reach the
@@ -119,5 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
         CommentCase{"Asc16IndexZero", {FontKind::Asc16, 0, {0, ' ', 0}}, "/* asc16 0 */"},
         CommentCase{"PastTheCodeSpace", {FontKind::Chs16, 9000, {0, 0, 0}}, "/* chs16 9000 */"}),
     CaseName());
+
+// A C array's comment says the glyph's width and height after its font and index, in every
+// format's cell; GNU as's comment does not.
+TEST(CArrayComment, SaysTheCell) {
+    struct Case {
+        const char* preset;
+        const char* c;
+        const char* gas;
+    };
+    for (const Case& c : {Case{"hzk12", "/* '　' hanzi 0 12x12 */", "/* '　' hanzi 0 */"},
+                          Case{"hzk24s", "/* '啊' hanzi 0 24x24 */", "/* '啊' hanzi 0 */"},
+                          Case{"asc16", "/* ascii 0 8x16 */", "/* ascii 0 */"}}) {
+        const FontFormat format = findPreset(c.preset)->format;
+        const std::vector<std::uint8_t> glyph(glyphBytes(format), 0);
+        const FontRole role = format.characters == CharacterSet::Gb2312 ? FontRole::Hanzi : FontRole::Ascii;
+        for (const auto& [output, firstLine] : {std::pair{OutputFormat::C, c.c}, std::pair{OutputFormat::Gas, c.gas}}) {
+            std::vector<std::uint8_t> out;
+            appendFileRecord({role, 0, commentCharacterOf(format, 0)}, format, glyph, {output, {}, false}, out);
+            const std::string text(out.begin(), out.end());
+            EXPECT_EQ(text.substr(1, text.find('\n', 1) - 1), firstLine) << c.preset;
+        }
+    }
+}
 
 }  // namespace

@@ -179,16 +179,21 @@ TEST_P(LayoutFromWords, GivesTheLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutFromWords,
-    testing::Values(WordsCase{"Default", {}, ByteOrder::Stored, false, false},
-                    WordsCase{"RowLsbFirst", {"row", "", "", true, false}, ByteOrder::Rows, true, false},
-                    WordsCase{"RowBitOrderLsb", {"row", "lsb", "", false, false}, ByteOrder::Rows, true, false},
-                    WordsCase{"PageLsbFirst", {"page", "", "", true, false}, ByteOrder::Pages, false, false},
-                    WordsCase{"LsbFirstAndBitOrderLsb", {"row", "lsb", "", true, false}, ByteOrder::Rows, true, false},
-                    WordsCase{"PageBitOrderMsb", {"page", "msb", "", false, false}, ByteOrder::Pages, true, false},
-                    WordsCase{"PageBitOrderLsb", {"page", "lsb", "", false, false}, ByteOrder::Pages, false, false},
-                    WordsCase{"ColumnInkZero", {"column", "", "0", false, false}, ByteOrder::Columns, false, true},
-                    WordsCase{
-                        "InvertAndInkZero", {"row-column", "", "0", false, true}, ByteOrder::RowColumns, false, true}),
+    testing::Values(
+        WordsCase{"Default", {}, ByteOrder::Stored, false, false},
+        WordsCase{"RowLsbFirst", {"row", "", "", true, false}, ByteOrder::Rows, true, false},
+        WordsCase{"RowBitOrderLsb", {"row", "lsb", "", false, false}, ByteOrder::Rows, true, false},
+        WordsCase{"PageLsbFirst", {"page", "", "", true, false}, ByteOrder::Pages, false, false},
+        WordsCase{"LsbFirstAndBitOrderLsb", {"row", "lsb", "", true, false}, ByteOrder::Rows, true, false},
+        WordsCase{"PageBitOrderMsb", {"page", "msb", "", false, false}, ByteOrder::Pages, true, false},
+        WordsCase{"PageBitOrderLsb", {"page", "lsb", "", false, false}, ByteOrder::Pages, false, false},
+        WordsCase{"ColumnInkZero", {"column", "", "0", false, false}, ByteOrder::Columns, false, true},
+        WordsCase{"InvertAndInkZero", {"row-column", "", "0", false, true}, ByteOrder::RowColumns, false, true},
+        // The Chinese names firmware developers know the choices by.
+        WordsCase{"RowsInChinese", {"逐行", "逆向", "阳码", false, false}, ByteOrder::Rows, true, true},
+        WordsCase{"ColumnsInChinese", {"逐列", "顺向", "阴码", false, false}, ByteOrder::Columns, false, false},
+        WordsCase{"RowColumnsInChinese", {"行列", "", "", false, false}, ByteOrder::RowColumns, false, false},
+        WordsCase{"PagesInChinese", {"列行", "顺向", "", false, false}, ByteOrder::Pages, true, false}),
     CaseName());
 
 // Words that say two different things, or nothing the layouts know, are refused by name.

@@ -70,12 +70,16 @@ TEST_F(LookupFonts, ImageHoldsEachGlyphOnceInCodeOrder) {
         const ExporterRun run = runExporter("--lookup -f bin -o font.bin 一阿B啊 A啊一" + key);
         ASSERT_EQ(run.status, 0) << run.err;
         const Bytes image = readFile("font.bin");
-        ASSERT_GE(image.size(), 48u);
+        ASSERT_GE(image.size(), 64u);
         EXPECT_EQ(std::string(image.begin(), image.begin() + 8), "KRNLFONT");
-        EXPECT_EQ(u16(image, 8), 1u);
+        EXPECT_EQ(u16(image, 8), 2u);
         EXPECT_EQ(u16(image, 10), unicode ? 1u : 0u);
         EXPECT_EQ(u16(image, 12), 2u);
-        EXPECT_EQ(u16(image, 14), 48u);
+        EXPECT_EQ(u16(image, 14), 64u);
+        // The stored layout, a byte's first dot in bit 7, ink 1.
+        EXPECT_EQ(u16(image, 48), 0u);
+        EXPECT_EQ(u16(image, 50), 0u);
+        EXPECT_EQ(u16(image, 52), 1u);
         const ImageFont latin = imageFont(image, 0);
         EXPECT_EQ(latin.width, 8u);
         EXPECT_EQ(latin.height, 16u);
@@ -146,7 +150,8 @@ TEST_F(LookupFonts, CSourceAndHeaderInFull) {
     EXPECT_EQ(stamp.find_first_not_of("0123456789ABCDEF", 2), 10u) << stamp;
     EXPECT_EQ(stamp.substr(0, 2) + stamp.substr(10), "0xUL");
     EXPECT_EQ(header,
-              "#ifndef BIG5_FONT_H\n#define BIG5_FONT_H\n#ifdef __SDCC_mcs51\n#define BIG5_FONT_CODE __code\n#else\n"
+              "#ifndef BIG5_FONT_H\n#define BIG5_FONT_H\n#if defined(__SDCC_mcs51)\n#define BIG5_FONT_CODE __code\n"
+              "#elif defined(__C51__)\n#define BIG5_FONT_CODE code\n#else\n"
               "#define BIG5_FONT_CODE\n#endif\n#define BIG5_FONT_ASCII_WIDTH 8\n#define BIG5_FONT_ASCII_HEIGHT 16\n"
               "#define BIG5_FONT_ASCII_BYTES 16\n#define BIG5_FONT_ASCII_COUNT 1\n#define BIG5_FONT_HANZI_WIDTH 16\n"
               "#define BIG5_FONT_HANZI_HEIGHT 16\n#define BIG5_FONT_HANZI_BYTES 32\n#define BIG5_FONT_HANZI_COUNT 1\n"
@@ -253,10 +258,10 @@ TEST_F(LookupFonts, BudgetStopsTheRunBeforeAnyWrite) {
     EXPECT_EQ(folderSnapshot(), snapshot);
     EXPECT_EQ(runExporter("--lookup -f c -o font.c --budget 52 啊A").status, 0);
 
-    // 48 bytes of header, 2 of codes and 2 of padding, 16 of glyph; 2 and 2 again, then 32.
+    // 64 bytes of header, 2 of codes and 2 of padding, 16 of glyph; 2 and 2 again, then 32.
     const ExporterRun image = runExporter("--lookup -f bin -o font.bin --budget 52 啊A");
     EXPECT_EQ(image.status, 1);
-    EXPECT_NE(image.err.find("the flash image takes 104 bytes, 52 more than --budget 52"), std::string::npos)
+    EXPECT_NE(image.err.find("the flash image takes 120 bytes, 68 more than --budget 52"), std::string::npos)
         << image.err;
     EXPECT_FALSE(std::filesystem::exists("font.bin"));
 }

@@ -94,6 +94,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordsReadBack,
                                          RecordRoundTrip{"GasPreview", OutputFormat::Gas, readByteLines, true}),
                          CaseName());
 
+struct LayoutLineCase {
+    const char* name;
+    OutputFormat format;
+    ImportedRecords (*read)(std::span<const std::uint8_t>);
+};
+
+class LayoutLines : public testing::TestWithParam<LayoutLineCase> {};
+
+// Records in a layout other than the stored one follow a line that names it, which their reader
+// gives back; records in the stored layout have no line. Appended records of the same layout may
+// repeat the line; a line after records of another layout is refused.
+TEST_P(LayoutLines, SayTheRecordsLayout) {
+    const LayoutLineCase& c = GetParam();
+    const FontFormat hanzi = findPreset("hzk12")->format;
+    const auto records = [&](const GlyphLayout& layout) {
+        Bytes out;
+        const std::string line = layoutLine(c.format, layout);
+        out.insert(out.end(), line.begin(), line.end());
+        for (const std::uint32_t index : {0u, 1u})
+            appendFileRecord({FontRole::Hanzi, index, commentCharacterOf(hanzi, index)}, hanzi,
+                             glyphBytesOf(index, glyphBytes(hanzi)), {c.format, layout, false}, out, 1);
+        return out;
+    };
+    const GlyphLayout stored{ByteOrder::Stored, false, false};
+    const GlyphLayout pages{ByteOrder::Pages, true, true};
+    EXPECT_EQ(layoutLine(c.format, stored), "");
+
+    const Bytes inPages = records(pages);
+    const ImportedRecords read = c.read(inPages);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.glyphs.size(), 2u);
+    EXPECT_EQ(read.layout, pages);
+    EXPECT_EQ(c.read(records(stored)).layout, stored);
+
+    Bytes twice = inPages;
+    const Bytes again = records(pages);
+    twice.insert(twice.end(), again.begin(), again.end());
+    EXPECT_EQ(c.read(twice).error, "");
+    EXPECT_EQ(c.read(twice).glyphs.size(), 4u);
+
+    Bytes mixed = records(stored);
+    mixed.insert(mixed.end(), inPages.begin(), inPages.end());
+    EXPECT_NE(c.read(mixed).error.find("import them apart"), std::string::npos) << c.read(mixed).error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutLines,
+                         testing::Values(LayoutLineCase{"Asm", OutputFormat::Asm, readAsmRecords},
+                                         LayoutLineCase{"C", OutputFormat::C, readCArrays},
+                                         LayoutLineCase{"Gas", OutputFormat::Gas, readByteLines}),
+                         CaseName());
+
 // The 16-dot run's C arrays name the classic fonts, asc16 and chs16.
 TEST(RecordsReadBack, ClassicFontNames) {
     GlyphBuffer rows{};
@@ -147,7 +198,7 @@ TEST(LookupReadBack, CSource) {
     expectTables(readCArrays(bytesOf(source)), tables);
 }
 
-// The flash image gives its tables back, and says its key.
+// The flash image gives its tables back, and says its key and its cells.
 TEST(LookupReadBack, FlashImage) {
     for (const LookupKey key : {LookupKey::Gb2312, LookupKey::Unicode}) {
         const LookupTables tables = smallTables(key);
@@ -155,7 +206,25 @@ TEST(LookupReadBack, FlashImage) {
         expectTables(records, tables);
         EXPECT_EQ(records.unicodeKey, key == LookupKey::Unicode);
         EXPECT_TRUE(records.entries);
+        EXPECT_EQ(records.cells[1].width, 12u);
+        EXPECT_EQ(records.cells[0].height, 16u);
     }
+}
+
+// The image's header and the C source's first line say the layout the glyphs are in, every scan
+// order with either bit order and ink; the C source in the stored layout has no such line.
+TEST(LookupReadBack, SayTheLayout) {
+    LookupTables tables = smallTables(LookupKey::Gb2312);
+    EXPECT_EQ(lookupSource(tables, "menu_font", "menu_font.h").substr(0, 9), "#include ");
+    for (const ByteOrder order :
+         {ByteOrder::Stored, ByteOrder::Rows, ByteOrder::Columns, ByteOrder::RowColumns, ByteOrder::Pages})
+        for (const bool reverse : {false, true})
+            for (const bool invert : {false, true}) {
+                tables.layout = {order, reverse, invert};
+                SCOPED_TRACE(layoutStatement(tables.layout));
+                EXPECT_EQ(readFontImage(flashImage(tables)).layout, tables.layout);
+                EXPECT_EQ(readCArrays(bytesOf(lookupSource(tables, "menu_font", "menu_font.h"))).layout, tables.layout);
+            }
 }
 
 // ---------------------------------------------------------------- hand-made inputs
@@ -334,5 +403,44 @@ TEST(FontImage, ReadsBothTables) {
     raw[0] = 'X';
     EXPECT_NE(readFontImage(raw).error.find("KRNLFONT"), std::string::npos);
 }
+
+// An image of version 1, which said no layout, is in the stored layout; a version this reader
+// does not know is refused.
+TEST(FontImage, ReadsTheFirstVersionAndRefusesAnUnknownOne) {
+    EXPECT_EQ(readFontImage(smallImage()).layout, (GlyphLayout{ByteOrder::Stored, false, false}));
+    Bytes later = flashImage(smallTables(LookupKey::Gb2312));
+    putLe(later, 8, 3, 2);
+    EXPECT_EQ(readFontImage(later).error, "version 3, which this program does not know (it reads 1 to 2)");
+}
+
+struct SharedBytes {
+    const char* name;
+    std::size_t field;  // the entry field moved
+    std::uint32_t offset;
+    const char* error;
+};
+
+class ImageTables : public testing::TestWithParam<SharedBytes> {};
+
+// Tables that share bytes with the header or with each other are refused: a glyph at offset 0
+// would give the header's bytes as dots.
+TEST_P(ImageTables, ThatShareBytesAreRefused) {
+    Bytes image = smallImage();
+    putLe(image, GetParam().field, GetParam().offset, 4);
+    const ImportedRecords records = readFontImage(image);
+    EXPECT_EQ(records.error, GetParam().error);
+    EXPECT_TRUE(records.glyphs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageTables,
+    testing::Values(
+        SharedBytes{"GlyphsOnTheHeader", 16 + 12, 0, "the ASCII font's glyphs (bytes 0 to 4) overlap the header"},
+        SharedBytes{"CodesInTheHeader", 16 + 8, 46, "the ASCII font's codes (bytes 46 to 50) overlap the header"},
+        SharedBytes{"HanziGlyphsOnAsciiCodes", 32 + 12, 50,
+                    "the hanzi font's glyphs (bytes 50 to 53) overlap the ASCII font's codes"},
+        SharedBytes{"HanziCodesOnItsGlyphs", 32 + 8, 59,
+                    "the hanzi font's glyphs (bytes 60 to 63) overlap the hanzi font's codes"}),
+    CaseName());
 
 }  // namespace

@@ -73,8 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlacementRefusal{"PastTheFontsEnd", CommentCharacter{"\xA1\xA5"}, 24, "line 9: glyph 4 is past the font's end"},
         PlacementRefusal{"RowBeforeTheFont", TableCode{true, 0xA0A1}, 24, "line 9: the code 0xA0A1 has no place"},
-        PlacementRefusal{"OtherCharacterSet", CommentCharacter{"A"}, 24, "line 9: the comment names a single-byte"},
-        PlacementRefusal{"OtherFontsName", FontIndex{"asc16", 1}, 24, "line 9: the glyph is of asc16"},
         PlacementRefusal{"UnknownFontsName", FontIndex{"big5", 1}, 24, "line 9: \"big5\" is none"},
         PlacementRefusal{"TooFewBytes", FontIndex{"hanzi", 1}, 23, "line 9: 23 bytes, and a glyph of 12x12"},
         PlacementRefusal{"OtherDotsForTheSamePlace", FontIndex{"chs16", 0}, 24, "line 9: glyph 0 again"}),
@@ -96,22 +94,40 @@ TEST(IntoAFont, ChangesOnlyTheNamedGlyphs) {
     EXPECT_EQ(font, expected);
 }
 
-// A lookup's table of the other character set is left out and counted, not refused.
-TEST(IntoAFont, LeavesOutTheOtherTable) {
+// Glyphs of the other character set's font (a lookup's other table, a CHR.ASM record or an array
+// of an ASCII character) are left out and counted, not refused.
+TEST(IntoAFont, LeavesOutTheOtherCharacterSet) {
     Bytes font(4 * 24, 0);
     ImportedRecords records;
     records.glyphs.push_back({TableCode{false, 'A'}, Bytes(16, 0x11), 1});
     records.glyphs.push_back({TableCode{true, 0xA1A2}, Bytes(24, 0xF0), 1});
+    records.glyphs.push_back({CommentCharacter{"A"}, Bytes(16, 0x22), 3});
+    records.glyphs.push_back({FontIndex{"asc16", 65}, Bytes(16, 0x33), 5});
     const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.glyphs, 1u);
-    EXPECT_EQ(result.skipped, 1u);
+    EXPECT_EQ(result.skipped, 3u);
     EXPECT_EQ(fonts_test::glyphAt(font, 1, 24), Bytes(24, 0xF0));
+}
+
+// A flash image whose table has another cell than the font's is refused, though its glyphs have
+// the font's number of bytes.
+TEST(IntoAFont, RefusesAnImageOfAnotherCell) {
+    const Bytes original = dotFont(kHzk12, 4, 5);
+    Bytes font = original;
+    ImportedRecords records;
+    records.glyphs.push_back({TableCode{true, 0xA1A2}, Bytes(24, 0xF0), 1});
+    records.cells[1] = {16, 12};
+    const ImportResult result = importGlyphs(records, {kHzk12, {}}, noUnicode, font);
+    EXPECT_EQ(result.error.substr(0, 63), "its GB2312 table's glyphs are 16x12, and the font's are 12x12 (")
+        << result.error;
+    EXPECT_EQ(font, original);
 }
 
 // ---------------------------------------------------------------- through the programs
 
-// The layouts the round trip goes through: every scan order, both bit orders, both inks.
+// The layouts the round trip goes through: every scan order, both bit orders, both inks, and
+// the old and the Chinese names.
 std::vector<std::string> everyLayout() {
     std::vector<std::string> layouts;
     for (const char* order : {"stored", "row", "column", "row-column", "page"})
@@ -119,6 +135,7 @@ std::vector<std::string> everyLayout() {
             for (const char* ink : {"1", "0"})
                 layouts.push_back(std::string("--layout ") + order + " --bit-order " + bits + " --ink " + ink);
     layouts.push_back("--layout col --lsb-first --invert");
+    layouts.push_back("--layout 列行 --bit-order 顺向 --ink 阳码");
     return layouts;
 }
 
@@ -154,11 +171,14 @@ TEST_P(RoundTrip, GivesTheFontBack) {
         const auto exported = runProgram(KARUNEL_EXPORT_EXE, source + " --all " + c.role + " -f " + c.format + " " +
                                                                  lookup + " " + layout + " -o " + output);
         ASSERT_EQ(exported.status, 0) << exported.err;
-        writeFile("BLANK", Bytes(font.size(), 0));
-        const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + key + " " +
-                                                   layout + " --font BLANK --font-format " + c.preset);
-        ASSERT_EQ(imported.status, 0) << imported.err;
-        EXPECT_EQ(readFile("BLANK"), font);
+        // The output says its layout: the options that agree with it may be given or left out.
+        for (const std::string& options : {layout, std::string()}) {
+            writeFile("BLANK", Bytes(font.size(), 0));
+            const auto imported = fonts_test::runFonts("import " + output + " --from " + c.format + " " + key + " " +
+                                                       options + " --font BLANK --font-format " + c.preset);
+            ASSERT_EQ(imported.status, 0) << options << ": " << imported.err;
+            EXPECT_EQ(readFile("BLANK"), font) << options;
+        }
     }
 }
 
@@ -179,6 +199,95 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Hzk24sLookupBinUnicode", "hzk24s", "hanzi", 3, "bin", "--lookup --key unicode"},
         RoundTripCase{"Asc16LookupBin", "asc16", "ascii", 128, "bin", "--lookup"}),
     CaseName());
+
+struct ContradictionCase {
+    const char* name;
+    const char* exported;  // the export's format and layout options
+    const char* imported;  // the import's --from and layout options
+};
+
+class LayoutOptions : public testing::TestWithParam<ContradictionCase> {};
+
+// Layout options that contradict the layout the output says are refused, and the font is left
+// as it was; an output in the stored layout says so by having no layout line.
+TEST_P(LayoutOptions, ThatContradictTheOutputAreRefused) {
+    const ContradictionCase& c = GetParam();
+    TempWorkingDir dir;
+    const Bytes font = dotFont(kHzk12, 4, 17);
+    writeFile("FONT", font);
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE,
+                         std::string("--hanzi FONT --hanzi-format hzk12 --all hanzi -o out ") + c.exported)
+                  .status,
+              0);
+    const auto run = fonts_test::runFonts(std::string("import out --font FONT --font-format hzk12 ") + c.imported);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("and the options say"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("FONT was left as it was"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile("FONT"), font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutOptions,
+                         testing::Values(ContradictionCase{"AsmColumnAsRow", "-f asm --layout column",
+                                                           "--from asm --layout row"},
+                                         ContradictionCase{"CStoredAsPage", "-f c", "--from c --layout page"},
+                                         ContradictionCase{"GasInkZeroAsOne", "-f gas --ink 0", "--from gas --ink 1"},
+                                         ContradictionCase{"ImageColumnAsStored", "-f bin --lookup --layout column",
+                                                           "--from bin --layout stored"},
+                                         ContradictionCase{"ImageLsbAsMsb", "-f bin --lookup --bit-order lsb",
+                                                           "--from bin --bit-order msb"}),
+                         CaseName());
+
+// CHR.ASM as the exporter writes it for 啊A holds a record of each font: importing it into the
+// GB2312 font leaves the ASCII one out and says so, and --ascii FILE takes it into that font.
+TEST(ImportCommand, ChrAsmOfBothFonts) {
+    TempWorkingDir dir;
+    const Bytes chs16 = dotFont(kChs16Format, 94 * 16 + 1, 3);
+    const Bytes asc16 = dotFont(kAsc16Format, 256, 4);
+    writeFile("CHS16", chs16);
+    writeFile("ASC16", asc16);
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE, "--asc16 ASC16 --chs16 CHS16 啊A").status, 0);
+    const Bytes blankHanzi(chs16.size(), 0), blankAscii(asc16.size(), 0);
+
+    writeFile("HANZI", blankHanzi);
+    const auto one = fonts_test::runFonts("import CHR.ASM --from asm --font HANZI --font-format chs16");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.err.find("CHR.ASM: 1 glyphs of the other character set's font left out"), std::string::npos)
+        << one.err;
+    const std::size_t ah = 94 * 15;  // 啊, B0A1, after the rows A1 to AF
+    EXPECT_EQ(fonts_test::glyphAt(readFile("HANZI"), ah, 32), fonts_test::glyphAt(chs16, ah, 32));
+
+    writeFile("HANZI", blankHanzi);
+    writeFile("ASCII", blankAscii);
+    const auto both = fonts_test::runFonts("import CHR.ASM --from asm --font HANZI --font-format chs16 --ascii ASCII");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.err.find("left out"), std::string::npos) << both.err;
+    EXPECT_EQ(fonts_test::glyphAt(readFile("HANZI"), ah, 32), fonts_test::glyphAt(chs16, ah, 32));
+    Bytes expectedAscii = blankAscii;
+    std::copy_n(asc16.begin() + 'A' * 16, 16, expectedAscii.begin() + 'A' * 16);
+    EXPECT_EQ(readFile("ASCII"), expectedAscii);
+}
+
+// An input larger than the records of every glyph of the font could take is refused by its size,
+// and a font of a size no preset is known by gets the presets it holds whole glyphs of.
+TEST(ImportCommand, RefusesWhatNoExportWrote) {
+    TempWorkingDir dir;
+    const Bytes font = dotFont(kHzk12, 4, 21);
+    writeFile("FONT", font);
+    writeFile("big.gas", Bytes(std::size_t{2} << 20, ' '));
+    const auto big = fonts_test::runFonts("import big.gas --from gas --font FONT --font-format hzk12");
+    EXPECT_EQ(big.status, 2);
+    EXPECT_NE(big.err.find("big.gas: it has 2097152 bytes, more than the records of every glyph of the font could "
+                           "take (1052672 bytes)"),
+              std::string::npos)
+        << big.err;
+    EXPECT_EQ(readFile("FONT"), font);
+
+    const auto unknown = fonts_test::runFonts("import big.gas --from gas --font FONT");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("FONT has 96 bytes, a size no preset is known by (it holds whole glyphs of "),
+              std::string::npos)
+        << unknown.err;
+}
 
 // --new makes the font the format names, blank but for the glyphs imported; it will not make a
 // font over one that is there.

@@ -84,9 +84,9 @@ def expected_glyph(code, fonts):
     return chs16[index * 32:index * 32 + 32]
 
 
-def export(args, work, key, output, fmt, selection=None):
+def export(args, work, key, output, fmt, selection=None, options=()):
     command = [args.exporter, "--asc16", "Asc16", "--chs16", "chs16", "--lookup", "-f", fmt, "-o", output,
-               "--key", key] + (selection or SELECTION)
+               "--key", key, *options] + (selection or SELECTION)
     done = subprocess.run(command, cwd=work, capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     if done.returncode != 0:
         fail(" ".join(command) + ": " + done.stderr.decode(errors="replace"))
@@ -235,6 +235,16 @@ def case_image(args, work, fonts):
         export(args, work, key, "font.bin", "bin")
         check_dump(["./image_reader", "font.bin", "1" if key == "unicode" else "0"], work, fonts, key,
                    "the image reader")
+    # The header says the layout; an image of the first version, which did not, is refused.
+    export(args, work, "gb2312", "font.bin", "bin", options=["--layout", "page", "--bit-order", "msb", "--ink", "0"])
+    said = run(["./image_reader", "font.bin", "0"], work).stdout.decode()
+    if said != "layout 4 bit-order 0 ink 0\n":
+        fail("the image reader read the layout of --layout page --bit-order msb --ink 0 as " + said)
+    image = bytearray((work / "font.bin").read_bytes())
+    image[8:10] = (1).to_bytes(2, "little")
+    (work / "old.bin").write_bytes(bytes(image))
+    if subprocess.run(["./image_reader", "old.bin", "0"], cwd=work, capture_output=True).returncode != 1:
+        fail("the image reader took an image of version 1")
 
 
 def gb2312_forms():

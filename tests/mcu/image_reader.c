@@ -1,10 +1,11 @@
 /* A reader of karunel-export's flash image, as firmware would look a glyph up in it, written
  * from export/karunel_font_image.h alone.
  *
- *   image_reader IMAGE KEY CODE...   (KEY 0 GB2312, 1 Unicode; codes in hex)
+ *   image_reader IMAGE KEY [CODE...]   (KEY 0 GB2312, 1 Unicode; codes in hex)
  *
- * Checks the header, then prints "CODE BYTES" for each code, or "CODE -" when the image has no
- * glyph for it. */
+ * Checks the header (a version it does not know is refused), then prints "CODE BYTES" for each
+ * code, or "CODE -" when the image has no glyph for it; with no codes, the header's layout:
+ * "layout N bit-order N ink N". */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -46,13 +47,18 @@ int main(int argc, char **argv)
     }
     size = fread(image, 1, sizeof image, file);
     fclose(file);
-    if (size < 48 || memcmp(image, KARUNEL_IMAGE_MAGIC, KARUNEL_IMAGE_MAGIC_SIZE) != 0 ||
+    /* A version this reader does not know is refused, as firmware would refuse it. */
+    if (size < KARUNEL_IMAGE_HEADER_SIZE || memcmp(image, KARUNEL_IMAGE_MAGIC, KARUNEL_IMAGE_MAGIC_SIZE) != 0 ||
         KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_VERSION_AT) != KARUNEL_IMAGE_VERSION ||
         KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_KEY_AT) != strtoul(argv[2], NULL, 10) ||
         KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_FONT_COUNT_AT) != 2 ||
-        KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_HEADER_SIZE_AT) != 48) {
+        KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_HEADER_SIZE_AT) != KARUNEL_IMAGE_HEADER_SIZE) {
         fprintf(stderr, "image_reader: %s is not an image of this layout and key\n", argv[1]);
         return 1;
+    }
+    if (argc == 3) {
+        printf("layout %u bit-order %u ink %u\n", KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_LAYOUT_AT),
+               KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_BIT_ORDER_AT), KARUNEL_IMAGE_U16(image + KARUNEL_IMAGE_INK_AT));
     }
     for (i = 3; i < argc; ++i) {
         unsigned int code = (unsigned int)strtoul(argv[i], NULL, 16);
