@@ -136,52 +136,12 @@ inline bool lexQuoted(SourceLexer& reader, char32_t c) {
     return true;
 }
 
-// Reads character `c` (a code point, or any value above ASCII for a character of another charset)
-// of a file in `dialect`. Returns whether it is a character of a literal; a character an escape
-// or a raw string's false end stands for goes to `emit` as a code point. A template, so the
-// source scan's `emit` is inlined into it.
+// A character after a backslash in a C literal (the Escape states). Returns whether it is a
+// character of the literal itself; the character an escape stands for goes to `emit`.
 template <typename Emit>
-bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&& emit) {
+bool lexEscapeCharacter(SourceLexer& reader, char32_t c, Emit&& emit) {
     bool take = false;
     switch (reader.state) {
-        case LexState::Code:
-            if (dialect == SourceDialect::Asm) {
-                if (c == ';') reader.state = LexState::AsmComment;
-                if (c == '"' || c == '\'') {
-                    reader.state = LexState::AsmLiteral;
-                    reader.quote = static_cast<char>(c);
-                }
-            } else {
-                lexCode(reader, c);
-            }
-            break;
-        case LexState::Slash:
-            if (c == '/') {
-                reader.state = LexState::LineComment;
-            } else if (c == '*') {
-                reader.state = LexState::BlockComment;
-            } else {
-                reader.state = LexState::Code;
-                lexCode(reader, c);
-            }
-            break;
-        case LexState::LineComment:
-            // A backslash at the line's end carries the comment on to the next line.
-            if (c == '\n' && reader.previous != '\\' && !(reader.previous == '\r' && reader.beforePrevious == '\\'))
-                reader.state = LexState::Code;
-            break;
-        case LexState::BlockComment:
-            if (c == '*') reader.state = LexState::BlockStar;
-            break;
-        case LexState::BlockStar:
-            if (c == '/')
-                reader.state = LexState::Code;
-            else if (c != '*')
-                reader.state = LexState::BlockComment;
-            break;
-        case LexState::Literal:
-            take = lexQuoted(reader, c);
-            break;
         case LexState::Escape:
             reader.state = LexState::Literal;
             reader.escapeValue = 0;
@@ -239,6 +199,18 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             reader.state = LexState::Literal;  // too few digits: not an escape the compiler takes either
             take = lexQuoted(reader, c);
             break;
+        default:
+            break;
+    }
+    return take;
+}
+
+// A character of a C++ raw string (RawOpen, RawBody). Returns whether it is a character of the
+// literal; the characters of a false end go to `emit`.
+template <typename Emit>
+bool lexRawCharacter(SourceLexer& reader, char32_t c, Emit&& emit) {
+    bool take = false;
+    switch (reader.state) {
         case LexState::RawOpen:
             if (c == '(') {
                 reader.rawClose += '"';
@@ -264,18 +236,90 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             reader.rawMatched = c == ')' ? 1 : 0;
             take = reader.rawMatched == 0;
             break;
-        case LexState::AsmComment:
-            if (c == '\n') reader.state = LexState::Code;
-            break;
-        case LexState::AsmLiteral:
-            if (c == static_cast<char32_t>(reader.quote) || c == '\n')
-                reader.state = LexState::Code;
-            else
-                take = true;
-            break;
         default:
             break;
     }
+    return take;
+}
+
+// A character of assembler source (Code, AsmComment, AsmLiteral). Returns whether it is a
+// character of a literal.
+inline bool lexAsmCharacter(SourceLexer& reader, char32_t c) {
+    switch (reader.state) {
+        case LexState::Code:
+            if (c == ';') reader.state = LexState::AsmComment;
+            if (c == '"' || c == '\'') {
+                reader.state = LexState::AsmLiteral;
+                reader.quote = static_cast<char>(c);
+            }
+            return false;
+        case LexState::AsmComment:
+            if (c == '\n') reader.state = LexState::Code;
+            return false;
+        case LexState::AsmLiteral:
+            if (c == static_cast<char32_t>(reader.quote) || c == '\n') {
+                reader.state = LexState::Code;
+                return false;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A character of C source. Returns whether it is a character of a literal.
+template <typename Emit>
+bool lexCCharacter(SourceLexer& reader, char32_t c, Emit&& emit) {
+    switch (reader.state) {
+        case LexState::Code:
+            lexCode(reader, c);
+            return false;
+        case LexState::Slash:
+            if (c == '/') {
+                reader.state = LexState::LineComment;
+            } else if (c == '*') {
+                reader.state = LexState::BlockComment;
+            } else {
+                reader.state = LexState::Code;
+                lexCode(reader, c);
+            }
+            return false;
+        case LexState::LineComment:
+            // A backslash at the line's end carries the comment on to the next line.
+            if (c == '\n' && reader.previous != '\\' && !(reader.previous == '\r' && reader.beforePrevious == '\\'))
+                reader.state = LexState::Code;
+            return false;
+        case LexState::BlockComment:
+            if (c == '*') reader.state = LexState::BlockStar;
+            return false;
+        case LexState::BlockStar:
+            if (c == '/')
+                reader.state = LexState::Code;
+            else if (c != '*')
+                reader.state = LexState::BlockComment;
+            return false;
+        case LexState::Literal:
+            return lexQuoted(reader, c);
+        case LexState::Escape:
+        case LexState::HexEscape:
+        case LexState::OctalEscape:
+        case LexState::UnicodeEscape:
+            return lexEscapeCharacter(reader, c, emit);
+        case LexState::RawOpen:
+        case LexState::RawBody:
+            return lexRawCharacter(reader, c, emit);
+        default:
+            return false;
+    }
+}
+
+// Reads character `c` (a code point, or any value above ASCII for a character of another charset)
+// of a file in `dialect`. Returns whether it is a character of a literal; a character an escape
+// or a raw string's false end stands for goes to `emit` as a code point. A template, so the
+// source scan's `emit` is inlined into it.
+template <typename Emit>
+bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&& emit) {
+    const bool take = dialect == SourceDialect::Asm ? lexAsmCharacter(reader, c) : lexCCharacter(reader, c, emit);
     reader.beforePrevious = reader.previous;
     reader.previous = c;
     return take;

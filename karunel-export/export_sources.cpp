@@ -11,7 +11,8 @@
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
-#include "karunel-export/source_chars.h"
+#include "karunel-export/source_reader.h"
+#include "karunel-export/source_walk.h"
 
 namespace {
 
