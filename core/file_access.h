@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // An open file, or none. The value is the platform's own handle (a descriptor, a HANDLE).
 struct FileHandle {
@@ -82,6 +83,10 @@ void seekToEnd(FileHandle file);
 
 // Reads up to `count` bytes at the file position into `destination`. Returns how many were read.
 std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count);
+
+// The same, where a short count must mean the file's end: nothing when the platform reports a
+// failed read (a device that refuses, a file that cannot be read as a file).
+std::optional<std::size_t> readBytesOrFailure(FileHandle file, std::uint8_t* destination, std::size_t count);
 
 // Writes `count` bytes at the file position. Returns how many were written.
 std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count);

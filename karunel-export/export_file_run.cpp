@@ -473,7 +473,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 
 LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request) {
     if (request.style.format == OutputFormat::Bin) return {{request.output}, {flashImage(tables)}};
-    const std::string header = request.output.substr(0, request.output.size() - 2) + ".h";
+    const std::string header = lookupHeaderPath(request);
     const std::size_t slash = header.find_last_of(kPathSeparators);
     const std::string headerName = slash == std::string::npos ? header : header.substr(slash + 1);
     return {{request.output, header},
@@ -535,6 +535,10 @@ std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::
 }
 
 }  // namespace
+
+std::string lookupHeaderPath(const ExportRequest& request) {
+    return request.output.substr(0, request.output.size() - 2) + ".h";
+}
 
 ExportResult runFileExport(const ExportRequest& request) {
     ExportResult result;

@@ -65,6 +65,9 @@ struct ExportRequest {
     LookupRequest lookup;
 };
 
+// The header --lookup -f c writes beside its source: the output with ".h" for its ".c".
+std::string lookupHeaderPath(const ExportRequest& request);
+
 // Whether the selection takes the characters of sources (--chars-from).
 bool hasSources(const ExportRequest& request);
 

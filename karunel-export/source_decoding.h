@@ -11,7 +11,7 @@
 // What decoding the bytes at a place gave: a character of `length` bytes, or the reason there is
 // none yet.
 constexpr int kDecodeNeedsMore = 0;  // the bytes end inside a character that may still be well-formed
-constexpr int kDecodeInvalid = -1;  // not the charset
+constexpr int kDecodeInvalid = -1;   // not the charset
 
 struct DecodedCharacter {
     int length;

@@ -40,7 +40,7 @@ bool isDefaultSourceName(std::string_view fileName) {
     if (dot == std::string_view::npos) return false;
     const std::string_view ending = fileName.substr(dot + 1);
     return std::any_of(kSourceEndings.begin(), kSourceEndings.end(),
-                       [&](const SourceEnding& known) { return known.byDefault && ending == known.ending; });
+                       [&](const SourceEnding& known) { return known.byDefault && equalNoCase(ending, known.ending); });
 }
 
 bool nameMatches(std::string_view pattern, std::string_view name) {

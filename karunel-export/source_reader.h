@@ -18,7 +18,8 @@ struct SourceScanOptions {
     std::vector<std::string> includes;  // file name patterns; empty: isDefaultSourceName
     bool literalsOnly = false;
     SourceCharset charset = SourceCharset::Detect;
-    bool strict = false;  // a character outside the fonts stops the run
+    bool strict = false;       // a character outside the fonts stops the run
+    bool followLinks = false;  // a folder's links to folders are walked into (--follow)
 };
 
 // Where a file first has a character.

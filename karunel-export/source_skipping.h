@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "core/gb2312_grid.h"
-#include "core/text_conversion.h"
 #include "core/source_lexer.h"
+#include "core/text_conversion.h"
 
 // The first byte from `p` on that is `a`, `b` or `c`, or above ASCII; `end` when there is none.
 // Eight bytes a step while none is (a byte equal to `a` makes x ^ a's byte zero, which the
 // subtraction then shows in that byte's top bit).
-inline const std::uint8_t* findByteOrWide(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t a, std::uint8_t b,
-                                   std::uint8_t c) {
+inline const std::uint8_t* findByteOrWide(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t a,
+                                          std::uint8_t b, std::uint8_t c) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kTops = 0x8080808080808080u;
     const auto has = [](std::uint64_t eight, std::uint8_t byte) {
@@ -38,7 +38,7 @@ inline const std::uint8_t* findByteOrWide(const std::uint8_t* p, const std::uint
 // Returns where a byte needs lexCharacter. Most bytes of a file go this way, with the
 // reader's fields in registers.
 inline const std::uint8_t* skipQuietAscii(SourceLexer& reader, SourceDialect dialect, std::uint8_t* pairs,
-                                   const std::uint8_t* p, const std::uint8_t* end) {
+                                          const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* start = p;
     const auto quote = static_cast<std::uint8_t>(reader.quote);
     switch (reader.state) {
@@ -123,7 +123,7 @@ inline std::size_t wellFormedLength(bool utf8, const std::uint8_t* p, const std:
 // Goes over the characters above ASCII from `p` on that leave the lexer's state as it is:
 // any in a comment, those found before in a literal. Returns where one needs the long way.
 inline const std::uint8_t* skipQuietWide(SourceLexer& reader, bool utf8, const std::uint16_t* fromBmp,
-                                  const std::uint8_t* found, const std::uint8_t* p, const std::uint8_t* end) {
+                                         const std::uint8_t* found, const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* start = p;
     const bool comment = reader.state == LexState::LineComment || reader.state == LexState::BlockComment ||
                          reader.state == LexState::AsmComment;
