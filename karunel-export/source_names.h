@@ -29,7 +29,7 @@ inline constexpr std::array<SourceEnding, 19> kSourceEndings = {{
     {"hpp", SourceDialect::C, true},    {"cc", SourceDialect::C, true},     {"hh", SourceDialect::C, true},
     {"cxx", SourceDialect::C, true},    {"hxx", SourceDialect::C, true},    {"ino", SourceDialect::C, true},
     {"c++", SourceDialect::C, false},   {"h++", SourceDialect::C, false},   {"asm", SourceDialect::Asm, true},
-    {"s", SourceDialect::Asm, true},    {"inc", SourceDialect::Asm, true},  {"a51", SourceDialect::Asm, true},
+    {"s", SourceDialect::GnuAs, true},  {"inc", SourceDialect::Asm, true},  {"a51", SourceDialect::Asm, true},
     {"a", SourceDialect::Asm, false},   {"src", SourceDialect::Asm, false}, {"txt", SourceDialect::Plain, true},
     {"md", SourceDialect::Plain, true},
 }};

@@ -56,7 +56,7 @@ inline const std::uint8_t* skipQuietAscii(SourceLexer& reader, SourceDialect dia
             while (p < end && *p < 0x80 && *p != quote && *p != '\n') pairs[*p++] = 1;
             break;
         case LexState::Code:
-            if (dialect == SourceDialect::Asm) {
+            if (isAssemblerDialect(dialect)) {
                 p = findByteOrWide(p, end, ';', '"', '\'');
                 break;
             }
