@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 // An open file, or none. The value is the platform's own handle (a descriptor, a HANDLE).
 struct FileHandle {
@@ -82,11 +81,9 @@ void seekTo(FileHandle file, std::uint64_t offset);
 void seekToEnd(FileHandle file);
 
 // Reads up to `count` bytes at the file position into `destination`. Returns how many were read.
-std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count);
-
-// The same, where a short count must mean the file's end: nothing when the platform reports a
-// failed read (a device that refuses, a file that cannot be read as a file).
-std::optional<std::size_t> readBytesOrFailure(FileHandle file, std::uint8_t* destination, std::size_t count);
+// A short count is the file's end, or a failed read (a device that refuses, a file that cannot be
+// read as a file): where that matters, `failed` says which.
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count, bool* failed = nullptr);
 
 // Writes `count` bytes at the file position. Returns how many were written.
 std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count);

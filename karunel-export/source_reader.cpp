@@ -73,14 +73,14 @@ SourceFile SourceReader::scan(const std::string& path, SourceFinds& finds) {
     bool ended = false;
     for (;;) {
         if (scanned == chunkSize && !ended) {
-            const std::optional<std::size_t> read = readBytesOrFailure(opened.handle, chunk_.data(), chunk_.size());
-            if (!read) {
+            bool failed = false;
+            const std::size_t got = readBytes(opened.handle, chunk_.data(), chunk_.size(), &failed);
+            if (failed) {
                 // Taken as the file's end, a failed read would pass for a short file.
                 file.unreadable = fontProblemText(FontProblem::Unreadable);
                 closeFile(opened.handle);
                 return file;
             }
-            const std::size_t got = *read;
             ended = got == 0;
             if (!ended) {
                 chunkStart += chunkSize;

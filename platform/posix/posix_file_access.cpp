@@ -125,34 +125,17 @@ void seekTo(FileHandle file, std::uint64_t offset) { lseek(descriptorOf(file), s
 
 void seekToEnd(FileHandle file) { lseek(descriptorOf(file), 0, SEEK_END); }
 
-namespace {
-
-// Reads as readBytes does; `failed` says whether it stopped at an error rather than the end.
-std::size_t readUntilEndOrFailure(FileHandle file, std::uint8_t* destination, std::size_t count, bool& failed) {
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count, bool* failed) {
     std::size_t total = 0;
-    failed = false;
+    if (failed != nullptr) *failed = false;
     while (total < count) {
         const ssize_t got = read(descriptorOf(file), destination + total, std::min(count - total, kLargestTransfer));
         if (got < 0 && errno == EINTR) continue;
-        failed = got < 0;
+        if (got < 0 && failed != nullptr) *failed = true;
         if (got <= 0) break;
         total += static_cast<std::size_t>(got);
     }
     return total;
-}
-
-}  // namespace
-
-std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count) {
-    bool failed = false;
-    return readUntilEndOrFailure(file, destination, count, failed);
-}
-
-std::optional<std::size_t> readBytesOrFailure(FileHandle file, std::uint8_t* destination, std::size_t count) {
-    bool failed = false;
-    const std::size_t got = readUntilEndOrFailure(file, destination, count, failed);
-    if (failed) return std::nullopt;
-    return got;
 }
 
 std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count) {

@@ -111,37 +111,20 @@ void seekTo(FileHandle file, std::uint64_t offset) { moveTo(file, offset, FILE_B
 
 void seekToEnd(FileHandle file) { moveTo(file, 0, FILE_END); }
 
-namespace {
-
-// Reads as readBytes does; `failed` says whether it stopped at an error rather than the end.
-std::size_t readUntilEndOrFailure(FileHandle file, std::uint8_t* destination, std::size_t count, bool& failed) {
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count, bool* failed) {
     std::size_t total = 0;
-    failed = false;
+    if (failed != nullptr) *failed = false;
     while (total < count) {
         DWORD got = 0;
         const auto chunk = static_cast<DWORD>(std::min(count - total, kLargestTransfer));
         if (!ReadFile(handleOf(file), destination + total, chunk, &got, nullptr)) {
-            failed = true;
+            if (failed != nullptr) *failed = true;
             break;
         }
         if (got == 0) break;
         total += got;
     }
     return total;
-}
-
-}  // namespace
-
-std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count) {
-    bool failed = false;
-    return readUntilEndOrFailure(file, destination, count, failed);
-}
-
-std::optional<std::size_t> readBytesOrFailure(FileHandle file, std::uint8_t* destination, std::size_t count) {
-    bool failed = false;
-    const std::size_t got = readUntilEndOrFailure(file, destination, count, failed);
-    if (failed) return std::nullopt;
-    return got;
 }
 
 std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count) {
