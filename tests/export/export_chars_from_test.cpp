@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // -v names every file read, in the order of their names folder by folder, with its charset; the
-// link back up the tree is not followed round again.
+// link back up the tree is left out.
 TEST_F(CharsFrom, VerboseNamesTheFilesInOrder) {
     const ExporterRun run = runExporter("--chars-from src -v -f bin -o got.bin");
     ASSERT_EQ(run.status, 0) << run.err;
