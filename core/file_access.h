@@ -81,7 +81,9 @@ void seekTo(FileHandle file, std::uint64_t offset);
 void seekToEnd(FileHandle file);
 
 // Reads up to `count` bytes at the file position into `destination`. Returns how many were read.
-std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count);
+// A short count is the file's end, or a failed read (a device that refuses, a file that cannot be
+// read as a file): where that matters, `failed` says which.
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count, bool* failed = nullptr);
 
 // Writes `count` bytes at the file position. Returns how many were written.
 std::size_t writeBytes(FileHandle file, const std::uint8_t* source, std::size_t count);

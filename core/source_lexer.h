@@ -10,8 +10,8 @@
 //   Slash         code, after a '/' that may open a comment
 //   LineComment   to the line's end (a backslash there carries it on); BlockComment, BlockStar
 //                 to "*/", BlockStar just after a '*'
-//   Literal       inside `quote`; Escape after a backslash, then HexEscape, OctalEscape or
-//                 UnicodeEscape with `escapeValue` and `escapeDigits`
+//   Literal       inside `quote`; Escape after a backslash, then HexEscape, OctalEscape,
+//                 UnicodeEscape or NamedEscape with `escapeValue` and `escapeDigits`
 //   RawOpen       R" and the delimiter so far (in `rawClose` after its ')'); RawBody to
 //                 `rawClose`, `rawMatched` of it seen
 //   AsmComment, AsmLiteral   an assembler's ';' comment and quoted literal
@@ -28,7 +28,13 @@ enum class SourceDialect : std::uint8_t {
     Plain,  // text: every character counts, also with --literals-only
     C,      // C and C++: "..." and '...' (with prefixes, escapes, raw strings), // and /* */ comments
     Asm,    // assemblers: '...' and "..." as they stand, comments from ; to the end of the line
+    GnuAs,  // GNU as: the same, but "..." takes C's backslash escapes (\" among them)
 };
+
+// Whether `dialect` is an assembler's.
+constexpr bool isAssemblerDialect(SourceDialect dialect) {
+    return dialect == SourceDialect::Asm || dialect == SourceDialect::GnuAs;
+}
 
 // Where the lexer is (the states above).
 enum class LexState : std::uint8_t {
@@ -42,6 +48,7 @@ enum class LexState : std::uint8_t {
     HexEscape,      // \x and its digits
     OctalEscape,    // \0 to \777
     UnicodeEscape,  // \u and \U, reader.escapeDigits counting down
+    NamedEscape,    // \N, then {name}: reader.escapeDigits 1 inside the braces
     RawOpen,        // R" and the delimiter, up to its '('
     RawBody,
     AsmComment,
@@ -60,6 +67,7 @@ struct SourceLexer {
     std::uint32_t escapeValue = 0;
     std::uint8_t escapeDigits = 0;
     char quote = 0;
+    bool wide = false;           // the literal's escapes give code points (L, u and U literals), not bytes
     std::string rawClose;        // ")delimiter\"" of the raw string being read
     std::size_t rawMatched = 0;  // how much of rawClose the last characters were
 };
@@ -89,6 +97,21 @@ inline int hexDigitValue(char32_t c) {
     return -1;
 }
 
+// Whether the name before a quote is L, u or U, whose literals' escapes give code points.
+inline bool isWidePrefix(const SourceLexer& reader) {
+    return reader.token == LexToken::Name && reader.tokenLength == 1 &&
+           (reader.previous == 'L' || reader.previous == 'u' || reader.previous == 'U');
+}
+
+// Gives what a hexadecimal or octal escape ended with stands for: in a wide literal a code point,
+// in a narrow one a byte, of which one above ASCII is part of some charset's sequence, spelt out
+// byte by byte: no character of its own.
+template <typename Emit>
+void emitNumericEscape(const SourceLexer& reader, Emit&& emit) {
+    const std::uint32_t value = reader.escapeValue;
+    if (reader.wide ? value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF) : value < 0x80) emit(value);
+}
+
 // A character of C code outside literals and comments.
 inline void lexCode(SourceLexer& reader, char32_t c) {
     if (c == '/') {
@@ -102,10 +125,12 @@ inline void lexCode(SourceLexer& reader, char32_t c) {
                           (reader.tokenLength == 3 && reader.beforePrevious == '8'));
         reader.state = raw ? LexState::RawOpen : LexState::Literal;
         reader.quote = '"';
+        reader.wide = isWidePrefix(reader);
         reader.rawClose.assign(1, ')');
     } else if (c == '\'' && reader.token != LexToken::Number) {
         reader.state = LexState::Literal;
         reader.quote = '\'';
+        reader.wide = isWidePrefix(reader);
     } else if (c == '\'') {
         return;  // a digit separator: 1'000'000
     } else if (isCNameCharacter(c)) {
@@ -136,52 +161,12 @@ inline bool lexQuoted(SourceLexer& reader, char32_t c) {
     return true;
 }
 
-// Reads character `c` (a code point, or any value above ASCII for a character of another charset)
-// of a file in `dialect`. Returns whether it is a character of a literal; a character an escape
-// or a raw string's false end stands for goes to `emit` as a code point. A template, so the
-// source scan's `emit` is inlined into it.
+// A character after a backslash in a C literal (the Escape states). Returns whether it is a
+// character of the literal itself; the character an escape stands for goes to `emit`.
 template <typename Emit>
-bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&& emit) {
+bool lexEscapeCharacter(SourceLexer& reader, char32_t c, Emit&& emit) {
     bool take = false;
     switch (reader.state) {
-        case LexState::Code:
-            if (dialect == SourceDialect::Asm) {
-                if (c == ';') reader.state = LexState::AsmComment;
-                if (c == '"' || c == '\'') {
-                    reader.state = LexState::AsmLiteral;
-                    reader.quote = static_cast<char>(c);
-                }
-            } else {
-                lexCode(reader, c);
-            }
-            break;
-        case LexState::Slash:
-            if (c == '/') {
-                reader.state = LexState::LineComment;
-            } else if (c == '*') {
-                reader.state = LexState::BlockComment;
-            } else {
-                reader.state = LexState::Code;
-                lexCode(reader, c);
-            }
-            break;
-        case LexState::LineComment:
-            // A backslash at the line's end carries the comment on to the next line.
-            if (c == '\n' && reader.previous != '\\' && !(reader.previous == '\r' && reader.beforePrevious == '\\'))
-                reader.state = LexState::Code;
-            break;
-        case LexState::BlockComment:
-            if (c == '*') reader.state = LexState::BlockStar;
-            break;
-        case LexState::BlockStar:
-            if (c == '/')
-                reader.state = LexState::Code;
-            else if (c != '*')
-                reader.state = LexState::BlockComment;
-            break;
-        case LexState::Literal:
-            take = lexQuoted(reader, c);
-            break;
         case LexState::Escape:
             reader.state = LexState::Literal;
             reader.escapeValue = 0;
@@ -195,6 +180,8 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             } else if (c == 'u' || c == 'U') {
                 reader.state = LexState::UnicodeEscape;
                 reader.escapeDigits = c == 'u' ? 4 : 8;
+            } else if (c == 'N') {
+                reader.state = LexState::NamedEscape;
             } else if (c == '\r') {
                 reader.state = LexState::Escape;  // the CR of a line continuation's CR LF
             } else if (c != '\n' && c != 'n' && c != 't' && c != 'r' && c != 'a' && c != 'b' && c != 'f' && c != 'v' &&
@@ -203,14 +190,16 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             }
             break;
         case LexState::HexEscape:
-            if (hexDigitValue(c) >= 0 && reader.escapeDigits < 8) {
-                reader.escapeValue = reader.escapeValue * 16 + static_cast<std::uint32_t>(hexDigitValue(c));
-                ++reader.escapeDigits;
+            if (hexDigitValue(c) >= 0) {
+                // Any number of digits, leading zeros too, as compilers take them; a value past
+                // Unicode's stays past it.
+                const std::uint32_t digit = static_cast<std::uint32_t>(hexDigitValue(c));
+                reader.escapeValue =
+                    reader.escapeValue > 0x10FFFF ? reader.escapeValue : reader.escapeValue * 16 + digit;
+                reader.escapeDigits = 1;
                 break;
             }
-            // A byte above ASCII is part of some charset's sequence, which the escapes spell out
-            // byte by byte: no character of its own.
-            if (reader.escapeDigits > 0 && reader.escapeValue < 0x80) emit(reader.escapeValue);
+            if (reader.escapeDigits > 0) emitNumericEscape(reader, emit);
             reader.state = LexState::Literal;
             take = lexQuoted(reader, c);
             break;
@@ -218,11 +207,11 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             if (c >= '0' && c <= '7' && reader.escapeDigits < 3) {
                 reader.escapeValue = reader.escapeValue * 8 + (c - '0');
                 if (++reader.escapeDigits < 3) break;
-                if (reader.escapeValue < 0x80) emit(reader.escapeValue);
+                emitNumericEscape(reader, emit);
                 reader.state = LexState::Literal;
                 break;
             }
-            if (reader.escapeValue < 0x80) emit(reader.escapeValue);
+            emitNumericEscape(reader, emit);
             reader.state = LexState::Literal;
             take = lexQuoted(reader, c);
             break;
@@ -239,6 +228,31 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             reader.state = LexState::Literal;  // too few digits: not an escape the compiler takes either
             take = lexQuoted(reader, c);
             break;
+        case LexState::NamedEscape:
+            // \N{LATIN CAPITAL LETTER A}: naming the character takes Unicode's table of names,
+            // which this reader has not, so the name is passed over rather than read as text.
+            if (reader.escapeDigits == 0 && c == '{') {
+                reader.escapeDigits = 1;
+                break;
+            }
+            if (reader.escapeDigits == 1 && c != '}' && c != static_cast<char32_t>(reader.quote) && c != '\n') break;
+            reader.state = LexState::Literal;
+            if (reader.escapeDigits == 1 && c == '}') break;
+            if (reader.escapeDigits == 0) emit('N');  // \N alone: an unknown escape, N as compilers read it
+            take = lexQuoted(reader, c);
+            break;
+        default:
+            break;
+    }
+    return take;
+}
+
+// A character of a C++ raw string (RawOpen, RawBody). Returns whether it is a character of the
+// literal; the characters of a false end go to `emit`.
+template <typename Emit>
+bool lexRawCharacter(SourceLexer& reader, char32_t c, Emit&& emit) {
+    bool take = false;
+    switch (reader.state) {
         case LexState::RawOpen:
             if (c == '(') {
                 reader.rawClose += '"';
@@ -264,18 +278,97 @@ bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&&
             reader.rawMatched = c == ')' ? 1 : 0;
             take = reader.rawMatched == 0;
             break;
-        case LexState::AsmComment:
-            if (c == '\n') reader.state = LexState::Code;
-            break;
-        case LexState::AsmLiteral:
-            if (c == static_cast<char32_t>(reader.quote) || c == '\n')
-                reader.state = LexState::Code;
-            else
-                take = true;
-            break;
         default:
             break;
     }
+    return take;
+}
+
+// A character of assembler source (Code, AsmComment, AsmLiteral; GNU as's strings are C's
+// Literal states). Returns whether it is a character of a literal.
+inline bool lexAsmCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c) {
+    switch (reader.state) {
+        case LexState::Code:
+            if (c == ';') reader.state = LexState::AsmComment;
+            if (c == '"' || c == '\'') {
+                // GNU as reads "..." as C does; the rest of its syntax stays the assembler's.
+                const bool escapes = c == '"' && dialect == SourceDialect::GnuAs;
+                reader.state = escapes ? LexState::Literal : LexState::AsmLiteral;
+                reader.quote = static_cast<char>(c);
+                reader.wide = false;
+            }
+            return false;
+        case LexState::AsmComment:
+            if (c == '\n') reader.state = LexState::Code;
+            return false;
+        case LexState::AsmLiteral:
+            if (c == static_cast<char32_t>(reader.quote) || c == '\n') {
+                reader.state = LexState::Code;
+                return false;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A character of C source. Returns whether it is a character of a literal.
+template <typename Emit>
+bool lexCCharacter(SourceLexer& reader, char32_t c, Emit&& emit) {
+    switch (reader.state) {
+        case LexState::Code:
+            lexCode(reader, c);
+            return false;
+        case LexState::Slash:
+            if (c == '/') {
+                reader.state = LexState::LineComment;
+            } else if (c == '*') {
+                reader.state = LexState::BlockComment;
+            } else {
+                reader.state = LexState::Code;
+                lexCode(reader, c);
+            }
+            return false;
+        case LexState::LineComment:
+            // A backslash at the line's end carries the comment on to the next line.
+            if (c == '\n' && reader.previous != '\\' && !(reader.previous == '\r' && reader.beforePrevious == '\\'))
+                reader.state = LexState::Code;
+            return false;
+        case LexState::BlockComment:
+            if (c == '*') reader.state = LexState::BlockStar;
+            return false;
+        case LexState::BlockStar:
+            if (c == '/')
+                reader.state = LexState::Code;
+            else if (c != '*')
+                reader.state = LexState::BlockComment;
+            return false;
+        case LexState::Literal:
+            return lexQuoted(reader, c);
+        case LexState::Escape:
+        case LexState::HexEscape:
+        case LexState::OctalEscape:
+        case LexState::UnicodeEscape:
+        case LexState::NamedEscape:
+            return lexEscapeCharacter(reader, c, emit);
+        case LexState::RawOpen:
+        case LexState::RawBody:
+            return lexRawCharacter(reader, c, emit);
+        default:
+            return false;
+    }
+}
+
+// Reads character `c` (a code point, or any value above ASCII for a character of another charset)
+// of a file in `dialect`. Returns whether it is a character of a literal; a character an escape
+// or a raw string's false end stands for goes to `emit` as a code point. A template, so the
+// source scan's `emit` is inlined into it.
+template <typename Emit>
+bool lexCharacter(SourceLexer& reader, SourceDialect dialect, char32_t c, Emit&& emit) {
+    const bool cState =
+        reader.state != LexState::Code && reader.state != LexState::AsmComment && reader.state != LexState::AsmLiteral;
+    const bool take =
+        isAssemblerDialect(dialect) && !cState ? lexAsmCharacter(reader, dialect, c) : lexCCharacter(reader, c, emit);
     reader.beforePrevious = reader.previous;
     reader.previous = c;
     return take;

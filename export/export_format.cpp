@@ -183,6 +183,13 @@ std::string quoted(std::string_view line) {
     return shown + (line.size() > kMost ? "...\"" : "\"");
 }
 
+// A name of the source as a message names it: a name past 60 characters (a file can hold one of
+// any length) cut there, with "…".
+std::string shownName(std::string_view name) {
+    constexpr std::size_t kMost = 60;
+    return name.size() <= kMost ? std::string(name) : std::string(name.substr(0, kMost)) + "\u2026";
+}
+
 struct Line {
     std::string_view text;
     std::size_t number;
@@ -366,30 +373,30 @@ private:
         }
         if (name.empty()) return fail(first.line, quoted(first.text) + " begins no array of the exporter's");
         if (takeMark("(")) return function(first, name);
-        if (!takeMark("[")) return fail(lastLine(), "expected [ after " + std::string(name));
+        if (!takeMark("[")) return fail(lastLine(), "expected [ after " + shownName(name));
         CArray array{name, {}, {}, {}, first.line};
         do {
             const CToken* size = peek();
             const auto value = size && size->kind == LexToken::Number ? cNumber(size->text) : std::nullopt;
-            if (!value) return fail(lastLine(), "the size of " + std::string(name) + " is no number");
+            if (!value) return fail(lastLine(), "the size of " + shownName(name) + " is no number");
             array.size.push_back(*value);
             ++at_;
         } while (takeMark("*"));
         if (!takeMark("]") || !takeMark("=") || !takeMark("{"))
-            return fail(lastLine(), std::string(name) + " is not defined as NAME[SIZE] = {...}");
+            return fail(lastLine(), shownName(name) + " is not defined as NAME[SIZE] = {...}");
         while (!takeMark("}")) {
             const CToken* value = peek();
             const auto number = value && value->kind == LexToken::Number ? cNumber(value->text) : std::nullopt;
             if (!number)
                 return fail(lastLine(), (value ? quoted(value->text) : std::string("the end")) + " in " +
-                                            std::string(name) + " is no number");
+                                            shownName(name) + " is no number");
             array.values.push_back(*number);
             array.lines.push_back(value->line);
             ++at_;
             if (!takeMark(",") && !(peek() && peek()->text == "}"))
-                return fail(lastLine(), "expected , or } in " + std::string(name));
+                return fail(lastLine(), "expected , or } in " + shownName(name));
         }
-        if (!takeMark(";")) return fail(lastLine(), "expected ; after " + std::string(name));
+        if (!takeMark(";")) return fail(lastLine(), "expected ; after " + shownName(name));
         arrays_.push_back(std::move(array));
         return true;
     }
@@ -401,11 +408,11 @@ private:
             const std::string_view prefix = lookupPrefix(array.name);
             return !prefix.empty() && name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix;
         });
-        if (!lookupsOwn) return fail(first.line, "the function " + std::string(name) + " is none of the exporter's");
+        if (!lookupsOwn) return fail(first.line, "the function " + shownName(name) + " is none of the exporter's");
         --at_;
         if (!skipBalanced("(", ")")) return false;
         if (takeMark(";")) return true;
-        if (!(peek() && peek()->text == "{")) return fail(lastLine(), "expected { or ; after " + std::string(name));
+        if (!(peek() && peek()->text == "{")) return fail(lastLine(), "expected { or ; after " + shownName(name));
         return skipBalanced("{", "}");
     }
 
@@ -437,12 +444,12 @@ std::optional<std::string> addLookupGlyphs(const LookupFontArrays& tables, bool 
     line = glyphs.line;
     const std::size_t count = codes.values.size();
     if (codes.size.size() != 1 || codes.size[0] != count)
-        return std::string(codes.name) + " holds not as many codes as its size says";
+        return shownName(codes.name) + " holds not as many codes as its size says";
     std::uint64_t declared = 1;
     for (const std::uint32_t factor : glyphs.size) declared *= factor;
-    if (declared != glyphs.values.size()) return std::string(glyphs.name) + " holds not as many bytes as its size says";
+    if (declared != glyphs.values.size()) return shownName(glyphs.name) + " holds not as many bytes as its size says";
     if (count == 0 || glyphs.values.size() % count != 0)
-        return std::string(glyphs.name) + " holds " + std::to_string(glyphs.values.size()) + " bytes, not a whole " +
+        return shownName(glyphs.name) + " holds " + std::to_string(glyphs.values.size()) + " bytes, not a whole " +
                "glyph for each of the " + std::to_string(count) + " codes";
     const std::size_t size = glyphs.values.size() / count;
     for (std::size_t i = 0; i < count; ++i) {
@@ -451,7 +458,7 @@ std::optional<std::string> addLookupGlyphs(const LookupFontArrays& tables, bool 
             const std::uint32_t value = glyphs.values[i * size + b];
             if (value > 0xFF) {
                 line = glyphs.lines[i * size + b];
-                return std::to_string(value) + " in " + std::string(glyphs.name) + " is no byte";
+                return std::to_string(value) + " in " + shownName(glyphs.name) + " is no byte";
             }
             glyph.bytes.push_back(static_cast<std::uint8_t>(value));
         }
@@ -629,20 +636,20 @@ ImportedRecords readCArrays(std::span<const std::uint8_t> bytes) {
         const std::string_view name = array.name;
         if (const auto place = glyphName(name)) {
             if (array.size.size() != 1 || array.size[0] != array.values.size())
-                return failure(array.line, std::string(name) + " holds " + std::to_string(array.values.size()) +
+                return failure(array.line, shownName(name) + " holds " + std::to_string(array.values.size()) +
                                                " bytes, not as many as its size says");
             ImportedGlyph glyph{*place, {}, array.line};
             for (std::size_t b = 0; b < array.values.size(); ++b) {
                 if (array.values[b] > 0xFF)
                     return failure(array.lines[b],
-                                   std::to_string(array.values[b]) + " in " + std::string(name) + " is no byte");
+                                   std::to_string(array.values[b]) + " in " + shownName(name) + " is no byte");
                 glyph.bytes.push_back(static_cast<std::uint8_t>(array.values[b]));
             }
             records.glyphs.push_back(std::move(glyph));
         } else if (const CArray** slot = lookupSlot(name, ascii, hanzi)) {
             *slot = &array;
         } else {
-            return failure(array.line, "the array " + std::string(name) +
+            return failure(array.line, "the array " + shownName(name) +
                                            " is none of the exporter's (glyph_FONT_INDEX, or a lookup's table)");
         }
     }

@@ -167,6 +167,8 @@ void declareSourceOptions(CLI::App& app, OptionValues& values) {
         ->expected(1)
         ->allow_extra_args(false)
         ->take_all();
+    app.add_flag("--follow", sources.followLinks,
+                 "Walk into the folders links lead to (default: a folder's links to folders are left out)");
     app.add_flag("--literals-only", sources.literalsOnly,
                  "Only the string and character literals of C and assembler sources");
     app.add_option("--source-charset", values.sourceCharset,

@@ -557,7 +557,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 
 LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request) {
     if (request.style.format == OutputFormat::Bin) return {{request.output}, {flashImage(tables)}};
-    const std::string header = request.output.substr(0, request.output.size() - 2) + ".h";
+    const std::string header = lookupHeaderPath(request);
     return {{request.output, header},
             {bytesOf(lookupSource(tables, request.lookup.name, lookupHeaderName(request.output))),
              bytesOf(lookupHeader(tables, request.lookup.name))}};
@@ -617,6 +617,10 @@ std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::
 }
 
 }  // namespace
+
+std::string lookupHeaderPath(const ExportRequest& request) {
+    return request.output.substr(0, request.output.size() - 2) + ".h";
+}
 
 std::string lookupHeaderName(const std::string& source) {
     const std::string header = source.substr(0, source.size() - 2) + ".h";

@@ -3,7 +3,10 @@
 // bytes as they are (any name a folder holds comes back unchanged), on Windows UTF-8. Apart from
 // export_platform.h so that only the folder walker takes in <filesystem>.
 
+#include <compare>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // A path given on the command line as std::filesystem takes it.
@@ -11,3 +14,14 @@ std::filesystem::path pathFromArgument(const std::string& path);
 
 // A path std::filesystem made, as the file functions and messages take it.
 std::string argumentFromPath(const std::filesystem::path& path);
+
+// What tells a folder from every other however it is reached: its device and inode on POSIX, its
+// volume's serial number and its file index on Windows.
+struct FolderIdentity {
+    std::uint64_t device;
+    std::uint64_t node;
+    auto operator<=>(const FolderIdentity&) const = default;
+};
+
+// The identity of the folder at `folder` (links followed); nothing when it cannot be looked at.
+std::optional<FolderIdentity> folderIdentity(const std::filesystem::path& folder);

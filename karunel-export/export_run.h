@@ -16,7 +16,7 @@
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
 #include "karunel-export/export_selection.h"
-#include "karunel-export/source_chars.h"
+#include "karunel-export/source_reader.h"
 
 // The characters of the sources at `path` (a file, or a folder read recursively). The run reads
 // them before anything else and puts their glyphs into `picks`: ascii, then GB2312, each in code
@@ -68,6 +68,9 @@ struct ExportRequest {
     RecordStyle style;
     LookupRequest lookup;
 };
+
+// The header --lookup -f c writes beside its source: the output with ".h" for its ".c".
+std::string lookupHeaderPath(const ExportRequest& request);
 
 // Whether the selection takes the characters of sources (--chars-from).
 bool hasSources(const ExportRequest& request);

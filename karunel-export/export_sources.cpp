@@ -12,7 +12,8 @@
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
-#include "karunel-export/source_chars.h"
+#include "karunel-export/source_reader.h"
+#include "karunel-export/source_walk.h"
 
 namespace {
 
@@ -187,11 +188,16 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     // Built once, so no character of the sources costs a conversion.
     const Gb2312Map map = makeGb2312Map();
     Gathering gathering{request.sources, SourceReader(map, request.sources), request.verbose, 0, 0};
+    SourceWalkRules rules{request.sources.includes, request.sources.followLinks, {}};
+    // What this run writes is no source, even where a folder it reads holds it.
+    if (request.output != kStandardOutput) rules.outputs.push_back(request.output);
+    if (request.lookup.enabled && request.style.format == OutputFormat::C)
+        rules.outputs.push_back(lookupHeaderPath(request));
     for (SelectionPart& part : request.selection) {
         auto* sources = std::get_if<SourcePart>(&part);
         if (sources == nullptr) continue;
         SourceFinds finds;
-        const SourceWalk walk = walkSources(sources->path, request.sources.includes,
+        const SourceWalk walk = walkSources(sources->path, rules,
                                             [&](const std::string& file) { return readFile(gathering, file, finds); });
         gathering.skipped += walk.skipped;
         if (!walk.problem.empty() && gathering.stop.empty()) {

@@ -687,12 +687,9 @@ struct ImportTarget {
 std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name,
                                                       std::optional<CharacterSet> characters) {
     ImportTarget target{
-        name,
-        std::make_unique<HeldOutput>(beginOutput(name.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds)),
-        {},
-        {},
-        0,
-        {}};
+        name, std::make_unique<HeldOutput>(beginOutput(name.path.c_str(), OutputMode::Replace, kLockWaitMilliseconds)),
+        {},   {},
+        0,    {}};
     if (target.held->output.problem != OutputProblem::None)
         return failed(wholeFilesMessages(writeBegunFile(target.held->output, name.path, {}), kProgram));
     std::uintmax_t size = 0;

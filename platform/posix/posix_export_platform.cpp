@@ -5,6 +5,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 
@@ -51,6 +52,12 @@ std::optional<std::string> utf8FromGb18030(std::string_view gb18030) {
 std::filesystem::path pathFromArgument(const std::string& path) { return std::filesystem::path(path); }
 
 std::string argumentFromPath(const std::filesystem::path& path) { return path.native(); }
+
+std::optional<FolderIdentity> folderIdentity(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) return std::nullopt;
+    return FolderIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);

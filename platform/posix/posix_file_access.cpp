@@ -125,11 +125,13 @@ void seekTo(FileHandle file, std::uint64_t offset) { lseek(descriptorOf(file), s
 
 void seekToEnd(FileHandle file) { lseek(descriptorOf(file), 0, SEEK_END); }
 
-std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count) {
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count, bool* failed) {
     std::size_t total = 0;
+    if (failed != nullptr) *failed = false;
     while (total < count) {
         const ssize_t got = read(descriptorOf(file), destination + total, std::min(count - total, kLargestTransfer));
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && failed != nullptr) *failed = true;
         if (got <= 0) break;
         total += static_cast<std::size_t>(got);
     }

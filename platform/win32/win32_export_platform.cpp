@@ -41,6 +41,19 @@ std::string argumentFromPath(const std::filesystem::path& path) {
     return std::string(utf8.begin(), utf8.end());
 }
 
+std::optional<FolderIdentity> folderIdentity(const std::filesystem::path& folder) {
+    // A folder opens only for its attributes, and only with backup semantics.
+    const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return FolderIdentity{information.dwVolumeSerialNumber,
+                          std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
     // argv is in the ANSI code page and has already lost what it cannot hold; the wide command
     // line has every character the user typed.

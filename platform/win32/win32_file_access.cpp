@@ -111,12 +111,17 @@ void seekTo(FileHandle file, std::uint64_t offset) { moveTo(file, offset, FILE_B
 
 void seekToEnd(FileHandle file) { moveTo(file, 0, FILE_END); }
 
-std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count) {
+std::size_t readBytes(FileHandle file, std::uint8_t* destination, std::size_t count, bool* failed) {
     std::size_t total = 0;
+    if (failed != nullptr) *failed = false;
     while (total < count) {
         DWORD got = 0;
         const auto chunk = static_cast<DWORD>(std::min(count - total, kLargestTransfer));
-        if (!ReadFile(handleOf(file), destination + total, chunk, &got, nullptr) || got == 0) break;
+        if (!ReadFile(handleOf(file), destination + total, chunk, &got, nullptr)) {
+            if (failed != nullptr) *failed = true;
+            break;
+        }
+        if (got == 0) break;
         total += got;
     }
     return total;

@@ -3,6 +3,8 @@
 // a link back up the tree; beside it, text in a file whose name the patterns leave out. The glyphs
 // must be those the same characters typed as TEXT give.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // -v names every file read, in the order of their names folder by folder, with its charset; the
-// link back up the tree is not followed round again.
+// link back up the tree is left out.
 TEST_F(CharsFrom, VerboseNamesTheFilesInOrder) {
     const ExporterRun run = runExporter("--chars-from src -v -f bin -o got.bin");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -207,6 +209,113 @@ TEST_F(CharsFrom, CharactersTheFontsLackAreLeftOut) {
     EXPECT_EQ(strict.status, 2);
     EXPECT_NE(strict.err.find("(--strict); nothing was written"), std::string::npos) << strict.err;
     EXPECT_FALSE(std::filesystem::exists("strict.bin"));
+}
+
+// The files a walk reads, as -v names them and the report counts them.
+std::string readCount(const ExporterRun& run) {
+    const std::size_t at = run.err.find("--chars-from read ");
+    if (at == std::string::npos) return run.err;
+    return run.err.substr(at, run.err.find(':', at) - at);
+}
+
+// Links to folders are walked into only with --follow; either way every folder is read once, so a
+// chain of folders each with two links to the next is read in one pass and not 2^n.
+TEST_F(CharsFrom, LinksToFoldersOnlyWithFollowAndEachFolderOnce) {
+    constexpr int kFolders = 24;
+    for (int i = 0; i < kFolders; ++i) {
+        const std::string folder = "chain/" + std::to_string(i);
+        std::filesystem::create_directories(folder);
+        writeFile(folder + "/a.c", bytesOf("A"));
+        if (i + 1 < kFolders) {
+            std::filesystem::create_directory_symlink("../" + std::to_string(i + 1), folder + "/l1");
+            std::filesystem::create_directory_symlink("../" + std::to_string(i + 1), folder + "/l2");
+        }
+    }
+    const ExporterRun plain = runExporter("--chars-from chain/0 -f bin -o got.bin");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(readCount(plain), "--chars-from read 1 file");
+    const ExporterRun followed = runExporter("--chars-from chain/0 --follow -f bin -o got.bin");
+    ASSERT_EQ(followed.status, 0) << followed.err;
+    EXPECT_EQ(readCount(followed), "--chars-from read 24 files");
+}
+
+struct WalkCase {
+    const char* name;
+    std::string from;
+    std::string count;
+};
+
+class WalkedFiles : public CharsFrom, public testing::WithParamInterface<WalkCase> {};
+
+// Hidden folders and build trees are no sources unless named on the command line; the default
+// endings match in any case.
+TEST_P(WalkedFiles, AreThoseTheSourcesMeant) {
+    std::filesystem::create_directories("tree/.git/objects");
+    std::filesystem::create_directories("tree/build/gen");
+    writeFile("tree/MAIN.C", bytesOf("A"));
+    writeFile("tree/.git/objects/hook.c", bytesOf("B"));
+    writeFile("tree/build/CMakeCache.txt", bytesOf("C"));
+    writeFile("tree/build/gen/table.c", bytesOf("D"));
+    const ExporterRun run = runExporter("--chars-from " + GetParam().from + " -f bin -o got.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readCount(run), GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, WalkedFiles,
+                         testing::Values(WalkCase{"HiddenAndBuildTreesLeftOut", "tree", "--chars-from read 1 file"},
+                                         WalkCase{"HiddenFolderNamed", "tree/.git", "--chars-from read 1 file"},
+                                         WalkCase{"BuildTreeNamed", "tree/build", "--chars-from read 2 files"}),
+                         CaseName());
+
+// What a run writes into the folder it reads is not read as a source by the next run: the report
+// of the second run is the first's.
+TEST_F(CharsFrom, TheRunsOwnOutputsAreNoSources) {
+    for (const std::string output : {"-f c -o src/font.c", "--lookup -f c -o src/table.c"}) {
+        const ExporterRun first = runExporter("--chars-from src " + output);
+        ASSERT_EQ(first.status, 0) << first.err;
+        const ExporterRun second = runExporter("--chars-from src " + output);
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(readCount(second), readCount(first)) << output;
+        EXPECT_EQ(second.err, first.err) << output;
+    }
+}
+
+// A file that fails to read stops the run with its name, rather than passing for an empty file.
+TEST_F(CharsFrom, AFileThatFailsToReadStopsTheRun) {
+    std::filesystem::create_symlink("/proc/self/mem", "src/mem.c");
+    const ExporterRun run = runExporter("--chars-from src -f bin -o got.bin");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("the source \"src/mem.c\" cannot be read"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists("got.bin"));
+}
+
+// A file below the system's longest path is not left out unread: the run stops at it and says so.
+TEST_F(CharsFrom, AnEntryPastTheLongestPathStopsTheRun) {
+    constexpr int kDepth = 2100;  // "deep" and 2,100 of "/d": past Linux's 4,096 bytes
+    // Made a folder at a time through handles, as no path this long can be given whole.
+    ASSERT_EQ(mkdir("deep", 0755), 0);
+    int folder = open("deep", O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(mkdirat(folder, "d", 0755), 0);
+        const int below = openat(folder, "d", O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = below;
+    }
+    const int file = openat(folder, "bottom.c", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(write(file, "B", 1), 1);
+    close(file);
+    const ExporterRun run = runExporter("--chars-from deep -f bin -o got.bin");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("/d/d\" cannot be read (File name too long)"), std::string::npos) << run.err;
+    // Taken down the same way.
+    unlinkat(folder, "bottom.c", 0);
+    for (int i = 0; i < kDepth; ++i) {
+        const int above = openat(folder, "..", O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = above;
+        unlinkat(folder, "d", AT_REMOVEDIR);
+    }
+    close(folder);
 }
 
 }  // namespace

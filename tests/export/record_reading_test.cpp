@@ -314,6 +314,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"GasNoLabel", readByteLines, "/* hello */\n.byte 0x41\n", "line 1:"}),
     CaseName());
 
+// A message names a name of any length cut short: a file can hold one of megabytes.
+TEST(UnknownText, NamesALongNameCutShort) {
+    const std::string name(1 << 20, 'a');
+    const std::string cut = " " + std::string(60, 'a') + "\u2026";
+    for (const std::string& text : {"int " + name + " = 1;\n", "const unsigned char " + name + "[1] = {1};\n"}) {
+        const std::string error = readCArrays(bytesOf(text)).error;
+        EXPECT_NE(error.find(cut), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u);
+    }
+}
+
 // C arrays, one a glyph, named glyph_FONT_INDEX (a repeat with _2 after it), the preview in the
 // comment; and a lookup's tables beside them, its function passed over.
 TEST(CArrays, ReadNamesAndLookupTables) {

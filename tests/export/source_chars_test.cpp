@@ -9,6 +9,8 @@
 #include "core/gb2312_grid.h"
 #include "core/text_conversion.h"
 #include "karunel-export/source_chars.h"
+#include "karunel-export/source_reader.h"
+#include "karunel-export/source_walk.h"
 #include "support/case_name.h"
 
 namespace {
@@ -162,6 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"Prefixes", SourceDialect::C, "L\"w\" u8\"\xE5\xA5\xBD\" U'u'", "uw", "好"},
         LiteralCase{"UnclosedEndsAtLineEnd", SourceDialect::C, "\"ab\nx = 1;", "ab", ""},
         LiteralCase{"Assembler", SourceDialect::Asm, "DB 'ab', \"c\" ; \xE4\xBD\xA0 comment\nMOV A,#1", "abc", ""},
+        // As gcc reads them: a hexadecimal escape takes every digit that follows; in an L, u or U
+        // literal it is a code point (啊 U+554A), in a narrow one a byte.
+        LiteralCase{"HexEscapeOfAnyLength", SourceDialect::C, "\"\\x0000000041\" \"\\x00000000000000000042\"", "AB",
+                    ""},
+        LiteralCase{"WideEscapes", SourceDialect::C, "L\"\\x0000554A\" u'\\x597D' U\"\\u4F60\" \"\\x554A\"", "",
+                    "啊好你"},
+        // A C++23 named character: the name is no text of the literal.
+        LiteralCase{"NamedCharacter", SourceDialect::C, "\"\\N{LATIN CAPITAL LETTER B}c\" \"\\Nd\"", "Ncd", ""},
+        // GNU as: \" inside a string, as as reads it; other assemblers have no escapes.
+        LiteralCase{"GnuAsEscapes", SourceDialect::GnuAs, ".ascii \"a\\\"b\\x43\" ; \"no\"\n.byte 'q", "\"Cabq", ""},
+        LiteralCase{"AsmBackslashAsItStands", SourceDialect::Asm, "DB \"a\\\" ; b", "\\a", ""},
         // The escape's 好 comes before the first byte above ASCII, where the fall back to GBK starts.
         LiteralCase{"EscapeBeforeTheFallBack", SourceDialect::C, "a = \"\\u597D\"; b = \"\xC4\xE3\";", "", "好你"},
         LiteralCase{"PlainTextWhole", SourceDialect::Plain, "a // b", " /ab", ""}),
@@ -179,7 +192,8 @@ TEST(Chunks, NeverChangeWhatIsFound) {
     for (int sample = 0; sample < 300; ++sample) {
         std::string text;
         for (int i = next() % 40; i > 0; --i) text += pieces[next() % pieces.size()];
-        for (SourceDialect dialect : {SourceDialect::Plain, SourceDialect::C, SourceDialect::Asm}) {
+        for (SourceDialect dialect :
+             {SourceDialect::Plain, SourceDialect::C, SourceDialect::Asm, SourceDialect::GnuAs}) {
             const Found whole = scan(text, SourceCharset::Detect, dialect);
             for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{9}})
                 ASSERT_EQ(scan(text, SourceCharset::Detect, dialect, chunk), whole)

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "karunel-export/source_chars.h"
+#include "karunel-export/source_names.h"
 #include "support/case_name.h"
 
 namespace {
@@ -26,8 +26,8 @@ struct EndingCase {
 
 class SourceEndings : public testing::TestWithParam<EndingCase> {};
 
-// A folder gives a file by its ending as the table writes it; the dialect takes the ending in any
-// case, also for the endings a folder does not give by default.
+// A folder gives a file by its ending in any case, and the dialect takes the ending in any case,
+// also for the endings a folder does not give by default.
 TEST_P(SourceEndings, ChooseTheFileAndItsDialect) {
     EXPECT_EQ(isDefaultSourceName(GetParam().fileName), GetParam().byDefault);
     EXPECT_EQ(dialectOfFileName(GetParam().fileName), GetParam().dialect);
@@ -35,12 +35,12 @@ TEST_P(SourceEndings, ChooseTheFileAndItsDialect) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SourceEndings,
                          testing::Values(EndingCase{"C", "menu.c", true, SourceDialect::C},
-                                         EndingCase{"UpperCaseC", "MENU.C", false, SourceDialect::C},
+                                         EndingCase{"UpperCaseC", "MENU.C", true, SourceDialect::C},
                                          EndingCase{"CPlusPlus", "menu.c++", false, SourceDialect::C},
                                          EndingCase{"Sketch", "blink.ino", true, SourceDialect::C},
-                                         EndingCase{"GnuAsWithCpp", "start.S", true, SourceDialect::Asm},
-                                         EndingCase{"GnuAs", "start.s", true, SourceDialect::Asm},
-                                         EndingCase{"UpperCaseAsm", "BOOT.ASM", false, SourceDialect::Asm},
+                                         EndingCase{"GnuAsWithCpp", "start.S", true, SourceDialect::GnuAs},
+                                         EndingCase{"GnuAs", "start.s", true, SourceDialect::GnuAs},
+                                         EndingCase{"UpperCaseAsm", "BOOT.ASM", true, SourceDialect::Asm},
                                          EndingCase{"Archive", "libui.a", false, SourceDialect::Asm},
                                          EndingCase{"Text", "notes.md", true, SourceDialect::Plain},
                                          EndingCase{"NoEnding", "Makefile", false, SourceDialect::Plain},
