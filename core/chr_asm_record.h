@@ -3,7 +3,6 @@
 // the glyph's bytes in hexadecimal, each record preceded by an empty line.
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +10,7 @@
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
+#include "core/hex_digits.h"
 
 inline constexpr char kChrAsmPath[] = "CHR.ASM";
 
@@ -25,11 +25,7 @@ struct ChrAsmRecord {
 // nothing for any other text. Inline, as hexDigits is: only the readers of records need it.
 inline std::optional<std::uint32_t> chrAsmNumber(std::string_view text) {
     if (text.size() < 2 || (text.back() != 'H' && text.back() != 'h')) return std::nullopt;
-    text.remove_suffix(1);
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return hexDigitsValue(text.substr(0, text.size() - 1));
 }
 
 // How many bytes of `character` a record's comment carries: one for Asc16, up to two for Chs16,

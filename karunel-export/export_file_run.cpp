@@ -616,14 +616,15 @@ std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request, const std::
     return tally;
 }
 
+// The header beside a C source: "out/font.c" gives "out/font.h".
+std::string headerBesideSource(const std::string& source) { return source.substr(0, source.size() - 2) + ".h"; }
+
 }  // namespace
 
-std::string lookupHeaderPath(const ExportRequest& request) {
-    return request.output.substr(0, request.output.size() - 2) + ".h";
-}
+std::string lookupHeaderPath(const ExportRequest& request) { return headerBesideSource(request.output); }
 
 std::string lookupHeaderName(const std::string& source) {
-    const std::string header = source.substr(0, source.size() - 2) + ".h";
+    const std::string header = headerBesideSource(source);
     const std::size_t slash = header.find_last_of(kPathSeparators);
     return slash == std::string::npos ? header : header.substr(slash + 1);
 }

@@ -460,7 +460,7 @@ std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std
     auto chosen = sheetFormat(request, size);
     if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
     const FontFormat format = std::get<FontFormat>(chosen);
-    const std::size_t wholeSize = std::size_t{positionCount(format)} * glyphBytes(format);
+    const auto wholeSize = static_cast<std::size_t>(wholeFontBytes(format));
     if (size != wholeSize)
         messages +=
             withProgram("warning: " + shownName(request.file) + " has " + std::to_string(size) + " bytes, not " +
@@ -713,7 +713,7 @@ std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name
     if (characters && target.format.characters != *characters)
         return badUsage(shownName(name.path) + " (" + describeFontFormat(target.format) +
                         ") is not a single-byte font");
-    if (name.makeNew) target.bytes.assign(std::size_t{positionCount(target.format)} * glyphBytes(target.format), 0);
+    if (name.makeNew) target.bytes.assign(static_cast<std::size_t>(wholeFontBytes(target.format)), 0);
     if (target.bytes.size() < glyphBytes(target.format))
         return badUsage(shownName(name.path) + " holds not one whole glyph of " + describeFontFormat(target.format));
     return target;
