@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/update_ratio.h"
-#include "karunel-edit/font_tab.h"
+#include "karunel-edit/qt/font_tab.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct FullGrid {
         for (std::uint8_t& byte : document.bytes) byte = static_cast<std::uint8_t>(random());
         tab = std::make_unique<FontTab>(std::move(document), nullptr);
         GlyphGrid& grid = tab->grid();
-        grid.setZoom(1);
+        setGridZoom(tab->core(), 1);
         // The viewport, not the grid, is the 1920 x 1080 the glyphs fill: with both scroll bars
         // always there, the grid is that and a fixed frame.
         grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

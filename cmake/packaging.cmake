@@ -68,7 +68,7 @@ else()
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   # Each Qt program's desktop entry and icons (drawn in its build folder).
-  foreach(program_and_folder karunel:karunel/qt karunel-edit:karunel-edit)
+  foreach(program_and_folder karunel:karunel/qt karunel-edit:karunel-edit/qt)
     string(REPLACE ":" ";" program_and_folder ${program_and_folder})
     list(GET program_and_folder 0 program)
     list(GET program_and_folder 1 folder)

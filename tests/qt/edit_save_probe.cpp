@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "core/glyph_edit.h"
-#include "karunel-edit/font_document.h"
+#include "editor/font_document.h"
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {

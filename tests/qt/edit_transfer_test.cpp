@@ -115,7 +115,7 @@ TEST_F(EditWindowTest, FillFromAFontFile) {
     writeFile("box.bdf", Bytes(bdf.begin(), bdf.end()));
     FontTab& tab = open("chs16");
     const Bytes before = tab.document().bytes;
-    tab.grid().goTo(kAh);
+    goToGlyph(tab.core(), kAh);
     clickCell(tab, kAh + 1, Qt::ShiftModifier);
     script.fillSource = QString("box.bdf");
     ASSERT_TRUE(window.fillSelected());

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "karunel-edit/edit_window.h"
+#include "karunel-edit/qt/edit_window.h"
 #include "support/temp_dir.h"
 
 // A chs16 of every row, so its size says its format.
@@ -100,7 +100,7 @@ protected:
     }
 
     static std::set<std::uint32_t> selectionOf(FontTab& tab) {
-        const std::vector<std::uint32_t> selected = tab.grid().selection();
+        const std::vector<std::uint32_t> selected = selectedGlyphs(tab.core());
         return {selected.begin(), selected.end()};
     }
 

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
-#include <QUndoGroup>
 #include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,7 @@
 
 #include "core/glyph_edit.h"
 #include "edit_window_fixture.h"
-#include "karunel-edit/edit_window.h"
+#include "karunel-edit/qt/edit_window.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 
@@ -62,9 +61,9 @@ TEST_F(EditWindowTest, GridLaysOutEachCharacterSet) {
 TEST_F(EditWindowTest, GridPaintsOnlyTheVisibleCells) {
     FontTab& tab = open("chs16");
     for (const int zoom : {1, 3}) {
-        tab.grid().setZoom(zoom);
+        setGridZoom(tab.core(), zoom);
         for (const std::uint32_t index : {0u, kAh, 8835u}) {
-            tab.grid().goTo(index);
+            goToGlyph(tab.core(), index);
             tab.grid().viewport()->repaint();
             const QSize view = tab.grid().viewport()->size();
             const int columns = view.width() / (16 * zoom + 1) + 2, rows = view.height() / (16 * zoom + 1) + 2;
@@ -75,9 +74,9 @@ TEST_F(EditWindowTest, GridPaintsOnlyTheVisibleCells) {
     // Glyph 1's bytes are all 8 (patternByte): dot 4 of each row is ink, dot 0 paper; glyph 2 is
     // selected alone, so glyph 1 is drawn black on white, the line left of it grey.
     for (const int zoom : {1, 2}) {
-        tab.grid().setZoom(zoom);
-        tab.grid().goTo(0);  // scrolled to the start
-        tab.grid().goTo(2);
+        setGridZoom(tab.core(), zoom);
+        goToGlyph(tab.core(), 0);  // scrolled to the start
+        goToGlyph(tab.core(), 2);
         const QImage shot = tab.grid().viewport()->grab().toImage();
         const QRect cell = tab.grid().cellRect(1);
         const double scale = shot.devicePixelRatio();
@@ -94,9 +93,9 @@ TEST_F(EditWindowTest, GridPaintsOnlyTheVisibleCells) {
 TEST_F(EditWindowTest, GridShadesEmptyPositionsAndMarksThoseGb2312LeavesEmpty) {
     writeFile("blank", Bytes(std::size_t{kChs16Glyphs} * 32, 0));
     FontTab& tab = open("blank");
-    tab.grid().setZoom(1);
-    tab.grid().goTo(0);    // scrolled to the start
-    tab.grid().goTo(190);  // row A3: neither cell below is selected
+    setGridZoom(tab.core(), 1);
+    goToGlyph(tab.core(), 0);    // scrolled to the start
+    goToGlyph(tab.core(), 190);  // row A3: neither cell below is selected
     const QImage shot = tab.grid().viewport()->grab().toImage();
     const double scale = shot.devicePixelRatio();
     const auto pixel = [&](std::uint32_t index, int x, int y) {
@@ -118,7 +117,7 @@ TEST_F(EditWindowTest, ScrollingThroughEveryPositionKeepsMemoryFlat) {
 #endif
     writeFile("full", patternFont(FontKind::Chs16, 8836));
     FontTab& tab = open("full", "chs16");
-    tab.grid().setZoom(1);
+    setGridZoom(tab.core(), 1);
     const auto residentKiB = [] {
         std::ifstream status("/proc/self/statm");
         long size = 0, resident = 0;
@@ -127,7 +126,7 @@ TEST_F(EditWindowTest, ScrollingThroughEveryPositionKeepsMemoryFlat) {
     };
     const auto scrollThrough = [&tab] {
         for (std::uint32_t i = 0; i < 8836; i += 94) {
-            tab.grid().goTo(i);
+            goToGlyph(tab.core(), i);
             tab.grid().viewport()->repaint();
         }
     };
@@ -149,7 +148,7 @@ class GoTo : public testing::TestWithParam<GoToCase> {};
 // Where each kind of go-to text leads, and what leads nowhere.
 TEST_P(GoTo, LeadsToThePosition) {
     const FontFormat format = std::string(GetParam().font) == "chs16" ? kChs16Format : kAsc16Format;
-    EXPECT_EQ(positionFromText(format, QString::fromUtf8(GetParam().text)), GetParam().index);
+    EXPECT_EQ(positionFromText(format, GetParam().text), GetParam().index);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditWindowTest, GoToThenSpaceEditsTheGlyph) {
     FontTab& tab = open("chs16");
     typeGoTo("啊");
-    EXPECT_EQ(tab.grid().current(), kAh);
+    EXPECT_EQ(tab.core().current, kAh);
     EXPECT_EQ(QApplication::focusWidget(), &tab.editor());
-    EXPECT_EQ(tab.editor().dotCursor(), QPoint(0, 0));
+    EXPECT_EQ(tab.core().dotCursor, (EditPoint{0, 0}));
     const Bytes before = tab.document().bytes;
     keys(QKeySequence(Qt::Key_Right));
     keys(QKeySequence(Qt::Key_Down));
     keys(QKeySequence(Qt::Key_Space));
-    EXPECT_EQ(tab.editor().dotCursor(), QPoint(1, 1));
+    EXPECT_EQ(tab.core().dotCursor, (EditPoint{1, 1}));
     Bytes expected = before;
     expected[kAh * 32 + 2] ^= 0x40;  // row 1, dot 1
     EXPECT_EQ(tab.document().bytes, expected);
@@ -191,13 +190,13 @@ TEST_F(EditWindowTest, GridKeysMoveTheCurrentGlyph) {
     tab.grid().setFocus();
     keys(QKeySequence(Qt::Key_Right));
     keys(QKeySequence(Qt::Key_Down));
-    EXPECT_EQ(tab.grid().current(), 95u);
+    EXPECT_EQ(tab.core().current, 95u);
     keys(QKeySequence(Qt::Key_End));
-    EXPECT_EQ(tab.grid().current(), 8835u);
+    EXPECT_EQ(tab.core().current, 8835u);
     keys(QKeySequence(Qt::Key_PageUp));
-    EXPECT_LT(tab.grid().current(), 8835u - 94);
+    EXPECT_LT(tab.core().current, 8835u - 94);
     keys(QKeySequence(Qt::Key_Home));
-    EXPECT_EQ(tab.grid().current(), 0u);
+    EXPECT_EQ(tab.core().current, 0u);
     keys(QKeySequence(Qt::SHIFT | Qt::Key_Right));
     keys(QKeySequence(Qt::SHIFT | Qt::Key_Right));
     EXPECT_EQ(selectionOf(tab), (std::set<std::uint32_t>{0, 1, 2}));
@@ -214,7 +213,7 @@ TEST_F(EditWindowTest, SelectingWithTheMouse) {
     clickCell(tab, 4, Qt::ControlModifier);
     clickCell(tab, 100, Qt::ControlModifier);
     EXPECT_EQ(selectionOf(tab), (std::set<std::uint32_t>{3, 5, 6, 100}));
-    EXPECT_EQ(tab.grid().current(), 100u);
+    EXPECT_EQ(tab.core().current, 100u);
 
     QWidget* view = tab.grid().viewport();
     QTest::mousePress(view, Qt::LeftButton, {}, tab.grid().cellRect(1).center());
@@ -229,13 +228,13 @@ TEST_F(EditWindowTest, SelectingWithTheMouse) {
 // Ctrl+=, Ctrl+- and Ctrl+0 zoom the grid, and so does Ctrl with the wheel; the wheel alone scrolls.
 TEST_F(EditWindowTest, ZoomByKeysAndWheel) {
     FontTab& tab = open("chs16");
-    const int start = tab.grid().zoom();
+    const int start = tab.core().grid.zoom;
     keys(QKeySequence(Qt::CTRL | Qt::Key_Equal));
-    EXPECT_EQ(tab.grid().zoom(), start + 1);
+    EXPECT_EQ(tab.core().grid.zoom, start + 1);
     keys(QKeySequence(Qt::CTRL | Qt::Key_0));
-    EXPECT_EQ(tab.grid().zoom(), 1);
+    EXPECT_EQ(tab.core().grid.zoom, 1);
     keys(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    EXPECT_EQ(tab.grid().zoom(), 1);  // 1:1 is the smallest
+    EXPECT_EQ(tab.core().grid.zoom, 1);  // 1:1 is the smallest
     const QPoint at = tab.grid().viewport()->rect().center();
     const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(at, tab.grid().viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, modifiers,
@@ -243,18 +242,18 @@ TEST_F(EditWindowTest, ZoomByKeysAndWheel) {
         QApplication::sendEvent(tab.grid().viewport(), &event);
     };
     wheel(Qt::ControlModifier);
-    EXPECT_EQ(tab.grid().zoom(), 2);
-    tab.grid().goTo(8835);
+    EXPECT_EQ(tab.core().grid.zoom, 2);
+    goToGlyph(tab.core(), 8835);
     const int scrolled = tab.grid().verticalScrollBar()->value();
     wheel(Qt::NoModifier);
-    EXPECT_EQ(tab.grid().zoom(), 2);
+    EXPECT_EQ(tab.core().grid.zoom, 2);
     EXPECT_LT(tab.grid().verticalScrollBar()->value(), scrolled);
 }
 
 // Hovering over a glyph tells its character, code and index, in the status bar and a tool tip.
 TEST_F(EditWindowTest, HoverTellsThePosition) {
     FontTab& tab = open("chs16");
-    tab.grid().goTo(kAh);
+    goToGlyph(tab.core(), kAh);
     const QPoint at = tab.grid().cellRect(kAh).center();
     QMouseEvent move(QEvent::MouseMove, at, tab.grid().viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -278,11 +277,11 @@ TEST_F(EditWindowTest, DrawingInTheEditor) {
     QTest::mouseRelease(&editor, Qt::LeftButton, {}, editor.dotRect(5, 3).center());
     const GlyphDots dots = dotsInFont(tab.document().format, tab.document().bytes, 0);
     for (std::uint32_t x = 0; x < 16; ++x) EXPECT_EQ(dots.ink[3 * 16 + x], x >= 2 && x <= 5) << x;
-    EXPECT_EQ(tab.history().count(), 1);
+    EXPECT_EQ(tab.core().history.steps.size(), 1u);
     QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.dotRect(4, 3).center());
     EXPECT_FALSE(dotAt(tab.document().format, tab.document().bytes, 4, 3));
-    tab.history().undo();
-    tab.history().undo();
+    undoEdit(tab.core());
+    undoEdit(tab.core());
     EXPECT_EQ(tab.document().bytes, Bytes(94 * 32, 0));
 }
 
@@ -309,7 +308,7 @@ TEST_F(EditWindowTest, GlyphMenuChangesTheSelection) {
     EXPECT_TRUE(inkAt(6, 0, 0));
     keys(QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(tab.document().bytes, Bytes(94 * 32, 0));
-    EXPECT_EQ(tab.history().count(), 6);
+    EXPECT_EQ(tab.core().history.steps.size(), 6u);
 }
 
 // Copy and paste carry dots: a glyph of a font stored by row lands right in one stored by column
@@ -355,7 +354,7 @@ TEST_F(EditWindowTest, UndoAcrossGlyphsSurvivesASave) {
     keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_TRUE(window.isWindowModified());
     keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(tab.grid().current(), kAh);  // the undo shows the glyph it changed
+    EXPECT_EQ(tab.core().current, kAh);  // the undo shows the glyph it changed
     EXPECT_EQ(tab.document().bytes, original);
     keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));

@@ -1,4 +1,4 @@
-#include "karunel-edit/glyph_fill.h"
+#include "editor/glyph_fill.h"
 
 #include "core/glyph_edit.h"
 #include "core/shown_name.h"

@@ -1,4 +1,4 @@
-#include "karunel-edit/font_document.h"
+#include "editor/font_document.h"
 
 #include <filesystem>
 #include <new>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "karunel-edit/font_document.h"
+#include "editor/font_document.h"
 
 // A glyph for each position asked for, in this font's storage; nothing where the source has none.
 struct FillGlyphs {

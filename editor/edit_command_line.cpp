@@ -1,4 +1,4 @@
-#include "karunel-edit/edit_command_line.h"
+#include "editor/edit_command_line.h"
 
 #include <string_view>
 

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "core/glyph_edit.h"
-#include "karunel-edit/font_tab.h"
-#include "karunel-edit/selection_export.h"
+#include "editor/selection_export.h"
+#include "karunel-edit/qt/font_tab.h"
 
 class QAction;
 class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
-class QUndoGroup;
 
 // The questions the window asks. The defaults are Qt's dialogs; tests put their own answers in.
 struct EditPrompts {
@@ -44,13 +43,6 @@ struct EditPrompts {
 
 // The prompts as Qt's file dialogs and message boxes.
 EditPrompts dialogPrompts();
-
-// Glyphs copied: their dots, and the cell they came from.
-struct CopiedGlyphs {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<GlyphDots> glyphs;
-};
 
 class EditWindow : public QMainWindow {
 public:
@@ -100,6 +92,8 @@ private:
     QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& keys,
                         const std::function<void()>& handler);
     void updateTitles();
+    // The Undo and Redo items named for the current font's next step each way.
+    void updateUndoActions();
     // Saves the tab's font to `path`; with `onlyIf`, only while the file still has that stamp
     // (otherwise the user is asked first).
     bool saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf);
@@ -114,6 +108,7 @@ private:
     EditPrompts prompts_;
     QTabWidget* tabs_;
     QLineEdit* goTo_;
-    QUndoGroup* undo_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     CopiedGlyphs copied_;
 };

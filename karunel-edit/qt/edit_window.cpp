@@ -1,4 +1,4 @@
-#include "karunel-edit/edit_window.h"
+#include "karunel-edit/qt/edit_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,14 +13,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QUndoGroup>
 #include <algorithm>
 #include <new>
 #include <variant>
 
 #include "core/shown_name.h"
-#include "karunel-edit/export_choice_dialog.h"
-#include "karunel-edit/glyph_fill.h"
+#include "editor/glyph_fill.h"
+#include "karunel-edit/qt/export_choice_dialog.h"
 #include "platform/qt/program_icon.h"
 
 namespace {
@@ -70,11 +69,7 @@ EditPrompts dialogPrompts() {
 }
 
 EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
-    : QMainWindow(parent),
-      prompts_(std::move(prompts)),
-      tabs_(new QTabWidget(this)),
-      goTo_(new QLineEdit(this)),
-      undo_(new QUndoGroup(this)) {
+    : QMainWindow(parent), prompts_(std::move(prompts)), tabs_(new QTabWidget(this)), goTo_(new QLineEdit(this)) {
     setWindowIcon(programIcon(kProgram));
     tabs_->setTabsClosable(true);
     tabs_->setDocumentMode(true);
@@ -87,12 +82,13 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
     bar->addWidget(goTo_);
     QObject::connect(goTo_, &QLineEdit::returnPressed, this, [this] { goToText(goTo_->text()); });
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        if (FontTab* tab = currentTab()) undo_->setActiveStack(&tab->history());
         updateTitles();
+        updateUndoActions();
     });
     QObject::connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int number) { closeTab(number); });
     makeMenus();
     updateTitles();
+    updateUndoActions();
     // Room for a good part of the grid beside the editor, within the screen.
     const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(1100, 700);
     resize(QSize(1100, 700).boundedTo(room));
@@ -128,9 +124,17 @@ void EditWindow::makeFileMenu() {
 
 void EditWindow::makeEditMenu() {
     QMenu* edit = menuBar()->addMenu("&Edit");
-    QAction* undo = undo_->createUndoAction(this, "&Undo");
+    undo_ = new QAction("&Undo", this);
+    redo_ = new QAction("&Redo", this);
+    QObject::connect(undo_, &QAction::triggered, this, [this] {
+        if (FontTab* tab = currentTab()) undoEdit(tab->core());
+    });
+    QObject::connect(redo_, &QAction::triggered, this, [this] {
+        if (FontTab* tab = currentTab()) redoEdit(tab->core());
+    });
+    QAction* undo = undo_;
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = undo_->createRedoAction(this, "&Redo");
+    QAction* redo = redo_;
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo);
     edit->addAction(redo);
@@ -140,7 +144,7 @@ void EditWindow::makeEditMenu() {
     addCommand(edit, "&Copy glyphs", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); });
     addCommand(edit, "&Paste glyphs", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); });
     addCommand(edit, "Select &all", QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
-        if (FontTab* tab = currentTab()) tab->grid().selectAll();
+        if (FontTab* tab = currentTab()) selectAllGlyphs(tab->core());
     });
     addCommand(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
 }
@@ -148,7 +152,7 @@ void EditWindow::makeEditMenu() {
 void EditWindow::makeGlyphMenu() {
     QMenu* glyph = menuBar()->addMenu("&Glyph");
     addCommand(glyph, "&Toggle dot", QKeySequence(Qt::Key_Space), [this] {
-        if (FontTab* tab = currentTab()) tab->toggleDotAtCursor();
+        if (FontTab* tab = currentTab()) toggleDotAtCursor(tab->core());
     });
     const std::pair<const char*, ShiftDirection> shifts[] = {{"Shift &left", ShiftDirection::Left},
                                                              {"Shift &right", ShiftDirection::Right},
@@ -195,14 +199,14 @@ void EditWindow::makeGoMenu() {
 void EditWindow::makeViewMenu() {
     QMenu* view = menuBar()->addMenu("&View");
     QAction* zoomIn = addCommand(view, "Zoom &in", QKeySequence::ZoomIn, [this] {
-        if (FontTab* tab = currentTab()) tab->grid().setZoom(tab->grid().zoom() + 1);
+        if (FontTab* tab = currentTab()) setGridZoom(tab->core(), tab->core().grid.zoom + 1);
     });
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     addCommand(view, "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] {
-        if (FontTab* tab = currentTab()) tab->grid().setZoom(tab->grid().zoom() - 1);
+        if (FontTab* tab = currentTab()) setGridZoom(tab->core(), tab->core().grid.zoom - 1);
     });
     addCommand(view, "&Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
-        if (FontTab* tab = currentTab()) tab->grid().setZoom(1);
+        if (FontTab* tab = currentTab()) setGridZoom(tab->core(), 1);
     });
 }
 
@@ -232,8 +236,8 @@ FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
 
 FontTab* EditWindow::addDocument(FontDocument document) {
     auto* tab = new FontTab(std::move(document), tabs_);
-    undo_->addStack(&tab->history());
     tab->onTitleChanged = [this] { updateTitles(); };
+    tab->onChanged = [this] { updateUndoActions(); };
     tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
     tabs_->setTabToolTip(tabs_->indexOf(tab), QString::fromStdString(shownName(tab->document().path) + " (" +
@@ -253,6 +257,17 @@ void EditWindow::updateTitles() {
         statusBar()->showMessage(kOpenHint);
     else if (statusBar()->currentMessage() == kOpenHint)
         statusBar()->clearMessage();
+}
+
+void EditWindow::updateUndoActions() {
+    FontTab* tab = currentTab();
+    const std::string undoStepName = tab ? undoName(tab->core().history) : std::string();
+    const std::string redoStepName = tab ? redoName(tab->core().history) : std::string();
+    // As Qt's undo framework names them: the prefix, then the step.
+    undo_->setText(undoStepName.empty() ? "&Undo" : "&Undo " + QString::fromStdString(undoStepName));
+    redo_->setText(redoStepName.empty() ? "&Redo" : "&Redo " + QString::fromStdString(redoStepName));
+    undo_->setEnabled(!undoStepName.empty());
+    redo_->setEnabled(!redoStepName.empty());
 }
 
 void EditWindow::open() {
@@ -287,7 +302,7 @@ bool EditWindow::saveTo(FontTab& tab, const std::string& path, const std::option
         prompts_.tell(this, QString::fromStdString(result.message));
         return false;
     }
-    tab.history().setClean();
+    markSaved(tab.core());
     const QString message = result.message.empty() ? "Saved " + QString::fromStdString(shownName(path))
                                                    : QString::fromStdString(result.message);
     statusBar()->showMessage(message);
@@ -326,7 +341,6 @@ bool EditWindow::mayClose(FontTab& tab) {
 bool EditWindow::closeTab(int number) {
     FontTab* closing = tab(number);
     if (!closing || !mayClose(*closing)) return false;
-    undo_->removeStack(&closing->history());
     tabs_->removeTab(tabs_->indexOf(closing));
     delete closing;
     updateTitles();
@@ -346,7 +360,7 @@ void EditWindow::closeEvent(QCloseEvent* event) {
 void EditWindow::goToText(const QString& text) {
     FontTab* tab = currentTab();
     if (!tab) return;
-    const std::optional<std::uint32_t> index = positionFromText(tab->document().format, text);
+    const std::optional<std::uint32_t> index = positionFromText(tab->document().format, text.toStdString());
     if (!index) {
         statusBar()->showMessage("\"" + text + "\" is no position of this font");
         return;
@@ -357,30 +371,15 @@ void EditWindow::goToText(const QString& text) {
 void EditWindow::copy() {
     FontTab* tab = currentTab();
     if (!tab) return;
-    const FontDocument& document = tab->document();
-    copied_ = CopiedGlyphs{document.format.width, document.format.height, {}};
-    for (const std::uint32_t index : tab->grid().selection())
-        copied_.glyphs.push_back(dotsInFont(document.format, document.bytes, index));
+    copied_ = copySelectedGlyphs(tab->core());
     statusBar()->showMessage(QStringLiteral("Copied %1 glyph(s)").arg(copied_.glyphs.size()));
 }
 
 void EditWindow::paste() {
     FontTab* tab = currentTab();
     if (!tab || copied_.glyphs.empty()) return;
-    const FontFormat& format = tab->document().format;
-    if (copied_.width != format.width || copied_.height != format.height) {
-        prompts_.tell(this, "The glyphs copied are " + cellText(copied_.width, copied_.height) +
-                                " dots; this font's are " + cellText(format.width, format.height) +
-                                ". A glyph is pasted only into a font of its size.");
-        return;
-    }
-    std::vector<std::uint32_t> indexes;
-    for (std::uint32_t i = 0; i < copied_.glyphs.size() && tab->grid().current() + i < positionCount(format); ++i)
-        indexes.push_back(tab->grid().current() + i);
-    const std::uint32_t first = tab->grid().current();
-    tab->changeGlyphs("Paste", indexes, [this, &format, first](std::uint32_t index, std::span<std::uint8_t> glyph) {
-        writeDots(format, copied_.glyphs[index - first], glyph);
-    });
+    if (const std::string refused = pasteGlyphs(tab->core(), copied_); !refused.empty())
+        prompts_.tell(this, QString::fromStdString(refused));
 }
 
 void EditWindow::changeSelected(const QString& name,
@@ -388,8 +387,8 @@ void EditWindow::changeSelected(const QString& name,
     FontTab* tab = currentTab();
     if (!tab) return;
     const FontFormat& format = tab->document().format;
-    tab->changeGlyphs(name, tab->grid().selection(),
-                      [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
+    changeGlyphs(tab->core(), name.toStdString(), selectedGlyphs(tab->core()),
+                 [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
 }
 
 bool EditWindow::exportSelected() {
@@ -397,7 +396,7 @@ bool EditWindow::exportSelected() {
     if (!tab) return false;
     const std::optional<ExportChoice> choice = prompts_.exportChoice(this);
     if (!choice) return false;
-    const std::vector<std::uint32_t> indexes = tab->grid().selection();
+    const std::vector<std::uint32_t> indexes = selectedGlyphs(tab->core());
     const SaveResult written = exportSelection(tab->document(), indexes, *choice);
     if (!written.saved) {
         prompts_.tell(this, QString::fromStdString(written.message));
@@ -423,7 +422,7 @@ bool EditWindow::fillSelected() {
     }
     const std::optional<std::variant<int, QString>> source = prompts_.fillSource(this, others);
     if (!source) return false;
-    const std::vector<std::uint32_t> indexes = tab->grid().selection();
+    const std::vector<std::uint32_t> indexes = selectedGlyphs(tab->core());
     const FontFormat& format = tab->document().format;
     const FillGlyphs fill =
         std::holds_alternative<int>(*source)
@@ -436,7 +435,7 @@ bool EditWindow::fillSelected() {
     }
     std::size_t found = 0;
     for (const auto& glyph : fill.glyphs) found += glyph ? 1 : 0;
-    tab->changeGlyphs("Fill", indexes, [&](std::uint32_t index, std::span<std::uint8_t> glyph) {
+    changeGlyphs(tab->core(), "Fill", indexes, [&](std::uint32_t index, std::span<std::uint8_t> glyph) {
         // The selection is in index order.
         const auto at =
             static_cast<std::size_t>(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin());

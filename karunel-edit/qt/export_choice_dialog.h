@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "karunel-edit/selection_export.h"
+#include "editor/selection_export.h"
 
 class QCheckBox;
 class QComboBox;

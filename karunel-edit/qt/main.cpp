@@ -7,8 +7,8 @@
 
 #include "core/exit_status.h"
 #include "core/font_format.h"
-#include "karunel-edit/edit_command_line.h"
-#include "karunel-edit/edit_window.h"
+#include "editor/edit_command_line.h"
+#include "karunel-edit/qt/edit_window.h"
 #include "platform/qt/qt_program.h"
 
 namespace {

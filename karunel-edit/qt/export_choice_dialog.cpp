@@ -1,4 +1,4 @@
-#include "karunel-edit/export_choice_dialog.h"
+#include "karunel-edit/qt/export_choice_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/font_document.h"
 #include "export/export_format.h"
-#include "karunel-edit/font_document.h"
 
 // Where the records go and how they look.
 struct ExportChoice {

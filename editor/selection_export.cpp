@@ -1,4 +1,4 @@
-#include "karunel-edit/selection_export.h"
+#include "editor/selection_export.h"
 
 #include <algorithm>
 
