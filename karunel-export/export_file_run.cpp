@@ -425,15 +425,34 @@ std::optional<FontRole> fontAtOutput(FormatFonts& fonts, const std::string& outp
     return std::nullopt;
 }
 
-// Builds the records of every checked part in order and hands them to the output a piece at a
+// The formats of the files the checked parts take glyphs from, in the order first used.
+std::vector<FontFormat> cellsOf(const std::vector<CheckedPart>& parts, FormatFonts& fonts) {
+    std::vector<FontRole> roles;
+    const auto use = [&](FontRole role) {
+        if (std::find(roles.begin(), roles.end(), role) == roles.end()) roles.push_back(role);
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
+            for (const FilePick& pick : *typed) use(pick.role);
+        } else {
+            use(std::get<FileRange>(part).role);
+        }
+    }
+    std::vector<FontFormat> cells;
+    for (const FontRole role : roles) cells.push_back(fonts[role].format);
+    return cells;
+}
+
+// Builds the output of every checked part in order and hands it to the output a piece at a
 // time. Returns false when the output refused a piece.
-bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const RecordStyle& style,
+bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const ArrayOptions& options,
                   PendingOutput& output) {
-    RecordPieces pieces(style, output);
+    const std::vector<FontFormat> cells = cellsOf(parts, fonts);
+    RecordPieces pieces(options, cells.empty() ? nullptr : &cells.front(), output);
     const auto add = [&](const FilePick& pick) {
         FormatFont& font = fonts[pick.role];
-        appendFileRecord(pick, font.format, glyphAt(font, pick.index), style, pieces.buffer(),
-                         pieces.occurrence(static_cast<int>(pick.role), pick.index));
+        appendArrayGlyph(ArrayGlyph{pick, font.format, glyphAt(font, pick.index)}, options,
+                         pieces.occurrence(static_cast<int>(pick.role), pick.index), pieces.buffer());
         return pieces.recorded();
     };
     for (const CheckedPart& part : parts) {
@@ -643,6 +662,11 @@ ExportResult runFileExport(const ExportRequest& request) {
     if (!refused && (!request.asciiPath.empty() || !request.asciiFrom.empty()))
         refused = openRole(FontRole::Ascii, request, fonts, result.messages);
     if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
+    const ArrayOptions options = arrayOptionsOf(request);
+    if (!refused) {
+        if (const std::string problem = arrayCellsProblem(options, cellsOf(parts, fonts)); !problem.empty())
+            refused = Refusal{kExitBadUsage, problem};
+    }
     if (!refused) {
         if (const auto role = fontAtOutput(fonts, request.output)) {
             refused = Refusal{kExitBadUsage, "the output \"" + shownName(request.output) + "\" is " +
@@ -660,6 +684,6 @@ ExportResult runFileExport(const ExportRequest& request) {
         return result;
     }
     writeWholeOutput(
-        request, [&](PendingOutput& output) { return writeRecords(parts, fonts, request.style, output); }, result);
+        request, [&](PendingOutput& output) { return writeRecords(parts, fonts, options, output); }, result);
     return result;
 }
