@@ -118,6 +118,28 @@ void addLayout(std::vector<std::string>& arguments, const GlyphLayout& layout) {
 
 }  // namespace
 
+FontRole characterRole(std::string_view gb2312, const FontFormat& hanzi) {
+    if (gb2312.size() < 2) return FontRole::Ascii;
+    return static_cast<std::uint8_t>(gb2312[0]) < hanzi.firstRow ? FontRole::Symbols : FontRole::Hanzi;
+}
+
+std::optional<FilePick> characterPick(std::string_view gb2312, const FontFormat& hanzi, const FontFormat& ascii,
+                                      const FontFormat& symbols) {
+    const FontRole role = characterRole(gb2312, hanzi);
+    if (role == FontRole::Ascii) {
+        const auto code = static_cast<std::uint8_t>(gb2312.empty() ? 0 : gb2312[0]);
+        const std::optional<std::uint32_t> index = indexOfByte(ascii, code);
+        if (!index) return std::nullopt;
+        // A zero byte is no character a comment can carry.
+        return FilePick{role, *index, std::string(gb2312.substr(0, code == 0 ? 0 : 1))};
+    }
+    const std::optional<std::uint32_t> index =
+        indexOfGb2312(role == FontRole::Symbols ? symbols : hanzi, static_cast<std::uint8_t>(gb2312[0]),
+                      static_cast<std::uint8_t>(gb2312[1]));
+    if (!index) return std::nullopt;
+    return FilePick{role, *index, std::string(gb2312.substr(0, 2))};
+}
+
 std::string arrayOptionsProblem(const ArrayOptions& options) {
     const OutputFormat format = options.style.format;
     const std::string named = std::string("--format ") + formatName(format);

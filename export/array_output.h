@@ -5,8 +5,10 @@
 // output through these functions, so a window that calls them shows exactly what it writes.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/font_format.h"
@@ -32,6 +34,16 @@ struct ArrayGlyph {
     FontFormat format;
     std::span<const std::uint8_t> stored;
 };
+
+// The glyph the character `gb2312` (one byte, or GB2312's two) picks, as karunel-export picks a
+// typed character: a byte in the ascii font (of format `ascii`); a GB2312 character in the hanzi
+// font, or in the symbols font when its row comes before the hanzi font's first row. The pick
+// carries the character for its comment. Nothing when that font's format has no place for it.
+std::optional<FilePick> characterPick(std::string_view gb2312, const FontFormat& hanzi, const FontFormat& ascii,
+                                      const FontFormat& symbols);
+
+// The font `gb2312` picks from (characterPick), whatever its place there.
+FontRole characterRole(std::string_view gb2312, const FontFormat& hanzi);
 
 // Why the options cannot make an output, in the words of karunel-export's options (a number
 // style C or GNU as cannot read, --c51 or --size-defines without -f c, --name that is no C

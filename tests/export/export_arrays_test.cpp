@@ -43,22 +43,17 @@ public:
 
     ArrayFontFiles files() const { return {"hanzi.fnt", kHanziDescriptor, "ascii.fnt", kAsciiDescriptor, "", ""}; }
 
+    // The glyphs of `utf8` as a window picks them, with the exporter's own rule (characterPick).
     std::vector<ArrayGlyph> glyphs(const std::string& utf8) const {
         const std::string gb2312 = *gb2312FromUtf8(utf8);
         std::vector<ArrayGlyph> glyphs;
         for (std::size_t i = 0; i < gb2312.size(); ++i) {
-            const auto byte = static_cast<std::uint8_t>(gb2312[i]);
-            if (byte < 0x80) {
-                const std::uint32_t index = *indexOfByte(ascii_, byte);
-                glyphs.push_back(
-                    {{FontRole::Ascii, index, gb2312.substr(i, 1)}, ascii_, glyph(asciiBytes_, ascii_, index)});
-            } else {
-                const auto cell = static_cast<std::uint8_t>(gb2312[i + 1]);
-                const std::uint32_t index = *indexOfGb2312(hanzi_, byte, cell);
-                glyphs.push_back(
-                    {{FontRole::Hanzi, index, gb2312.substr(i, 2)}, hanzi_, glyph(hanziBytes_, hanzi_, index)});
-                ++i;
-            }
+            const std::size_t length = static_cast<std::uint8_t>(gb2312[i]) < 0x80 ? 1 : 2;
+            const FilePick pick = *characterPick(std::string_view(gb2312).substr(i, length), hanzi_, ascii_, hanzi_);
+            const bool ascii = pick.role == FontRole::Ascii;
+            glyphs.push_back({pick, ascii ? ascii_ : hanzi_,
+                              glyph(ascii ? asciiBytes_ : hanziBytes_, ascii ? ascii_ : hanzi_, pick.index)});
+            i += length - 1;
         }
         return glyphs;
     }
@@ -202,6 +197,29 @@ TEST(HexStyles, WriteTheirDigits) {
                           Case{0x9F, HexStyle::SuffixH, "9FH"}, Case{0x1F, HexStyle::Dollar, "$1F"},
                           Case{0xE0, HexStyle::Prefix0x, "0xE0"}})
         EXPECT_EQ(hexByteText(c.byte, c.style), c.text) << static_cast<int>(c.byte);
+}
+
+// A typed character picks as the exporter picks it: a byte in the ascii font, a hanzi in the
+// hanzi font, a symbol of a row before the hanzi font's first in the symbols font; nothing where
+// the format has no place for it.
+TEST(CharacterPick, TakesTheFontTheExporterTakes) {
+    const FontFormat hanzi = formatOf("24x24,columns,gb2312@B0-F7");
+    const FontFormat symbols = formatOf("24x24,columns,gb2312@A1-A9");
+    const FontFormat ascii = formatOf("8x16,rows,ascii@20+95");
+    struct Case {
+        const char* character;
+        std::optional<FilePick> pick;
+    };
+    for (const Case& c :
+         {Case{"A", FilePick{FontRole::Ascii, 0x21, "A"}}, Case{"\xB0\xA1", FilePick{FontRole::Hanzi, 0, "\xB0\xA1"}},
+          Case{"\xA1\xA2", FilePick{FontRole::Symbols, 1, "\xA1\xA2"}}, Case{"\x7F", std::nullopt}}) {
+        const std::optional<FilePick> pick = characterPick(c.character, hanzi, ascii, symbols);
+        ASSERT_EQ(pick.has_value(), c.pick.has_value()) << c.character;
+        if (!pick) continue;
+        EXPECT_EQ(pick->role, c.pick->role) << c.character;
+        EXPECT_EQ(pick->index, c.pick->index) << c.character;
+        EXPECT_EQ(pick->character, c.pick->character) << c.character;
+    }
 }
 
 // The command line quotes what a shell would take apart or expand, and nothing else.
