@@ -75,27 +75,44 @@ void putAsmRecord(std::string_view record, const std::vector<std::string>& pictu
     put(out, record.substr(dataLines));
 }
 
-void putCArray(const std::string& name, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
-    put(out, "const unsigned char " + name + "[" + std::to_string(bytes.size()) + "] = {");
+// The numbers of `bytes`, `perLine` a line. With `commaAfterEach` every number is followed by a
+// comma, the data's last only when `commaAfterLast`; otherwise `between` parts the numbers of a line.
+void putNumbers(std::span<const std::uint8_t> bytes, HexStyle hex, std::uint32_t perLine, std::string_view lineOpen,
+                std::string_view between, std::string_view lineEnd, bool commaAfterEach, bool commaAfterLast,
+                std::vector<std::uint8_t>& out) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        put(out, i % 8 == 0 ? "\n    " : " ");
-        put(out, hexNumber(bytes[i], 2));
-        if (i + 1 < bytes.size()) put(out, ",");
+        put(out, i % perLine == 0 ? lineOpen : between);
+        put(out, hexByteText(bytes[i], hex));
+        if (commaAfterEach && (i + 1 < bytes.size() || commaAfterLast)) put(out, ",");
+        if (i % perLine == perLine - 1 || i + 1 == bytes.size()) put(out, lineEnd);
     }
-    put(out, "\n};\n");
 }
 
-void putByteLines(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i % 8 == 0) {
-            put(out, kByteDirective);
-            put(out, " ");
-        } else {
-            put(out, ",");
-        }
-        put(out, hexNumber(bytes[i], 2));
-        if (i % 8 == 7 || i + 1 == bytes.size()) put(out, "\n");
+// A record of the dialog's form for `bytes`: the dialog's own writer for its own number style and
+// line length, else the same lines in the style `data` asks for.
+std::string asAsmRecord(const std::string& character, std::span<const std::uint8_t> bytes, const DataStyle& data) {
+    const auto* comment = reinterpret_cast<const std::uint8_t*>(character.data());
+    const bool dialogs =
+        data.hex.value_or(HexStyle::SuffixH) == HexStyle::SuffixH && (data.perLine == 0 || data.perLine == 8);
+    if (dialogs) {
+        std::vector<std::uint8_t> record(chrAsmRecordCapacity(bytes.size(), character.size()));
+        record.resize(writeChrAsmRecord({comment, character.size()}, bytes, record));
+        return {record.begin(), record.end()};
     }
+    std::vector<std::uint8_t> record;
+    put(record, "\r\n;" + character);
+    // NASM joins a line that ends in a backslash with the next one, as writeChrAsmRecord says.
+    if (!character.empty() && character.back() == '\\') put(record, " ");
+    appendDataLines(OutputFormat::Asm, bytes, data, true, record);
+    put(record, "\r\n");
+    return {record.begin(), record.end()};
+}
+
+void putCArray(const std::string& name, std::span<const std::uint8_t> bytes, const DataStyle& data,
+               std::vector<std::uint8_t>& out) {
+    put(out, cArrayOpening(name, std::to_string(bytes.size()), data.memory));
+    appendDataLines(OutputFormat::C, bytes, data, true, out);
+    put(out, "\n};\n");
 }
 
 void putAsm(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
@@ -110,14 +127,14 @@ void putC(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& byt
     put(out, "\n");
     putBlockComment(pick, rows, style, cellText(classicFormat(pick.kind)), out);
     putCArray(glyphArrayName(fontName(pick.kind), pick.index, occurrence),
-              std::span(bytes.data(), glyphSize(pick.kind)), out);
+              std::span(bytes.data(), glyphSize(pick.kind)), DataStyle{}, out);
 }
 
 void putGas(const GlyphPick& pick, const GlyphBuffer& rows, const GlyphBuffer& bytes, const RecordStyle& style,
             std::vector<std::uint8_t>& out) {
     put(out, "\n");
     putBlockComment(pick, rows, style, "", out);
-    putByteLines(std::span(bytes.data(), glyphSize(pick.kind)), out);
+    appendDataLines(OutputFormat::Gas, std::span(bytes.data(), glyphSize(pick.kind)), DataStyle{}, true, out);
 }
 
 // ---------------------------------------------------------------- reading back
@@ -490,6 +507,7 @@ std::string layoutLine(OutputFormat format, const GlyphLayout& layout) {
         case OutputFormat::Gas:
             return "\n/* " + layoutStatement(layout) + " */";
         case OutputFormat::Bin:
+        case OutputFormat::Hex:
             break;
     }
     return "";
@@ -503,6 +521,7 @@ std::size_t separatorLength(OutputFormat format) {
         case OutputFormat::Gas:
             return 1;
         case OutputFormat::Bin:
+        case OutputFormat::Hex:
             return 0;
     }
     return 0;
@@ -524,6 +543,9 @@ void appendRecord(const GlyphPick& pick, const GlyphBuffer& rows, const RecordSt
         case OutputFormat::Bin:
             out.insert(out.end(), bytes.begin(), bytes.begin() + glyphSize(pick.kind));
             break;
+        case OutputFormat::Hex:
+            appendDataLines(OutputFormat::Hex, std::span(bytes.data(), glyphSize(pick.kind)), DataStyle{}, true, out);
+            break;
     }
 }
 
@@ -540,33 +562,98 @@ std::string commentCharacterOf(const FontFormat& format, std::uint32_t index) {
 
 void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
                       const RecordStyle& style, std::vector<std::uint8_t>& out, std::uint32_t occurrence) {
+    appendFileRecord(pick, format, glyph, style, DataStyle{}, out, occurrence);
+}
+
+void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
+                      const RecordStyle& style, const DataStyle& data, std::vector<std::uint8_t>& out,
+                      std::uint32_t occurrence) {
     const std::vector<std::uint8_t> bytes = arrangeDots(format, glyph, style.layout);
     const std::vector<std::string> picture =
         style.preview ? previewDots(format, glyph, style.layout.invert) : std::vector<std::string>{};
     const std::string label = std::string(roleName(pick.role)) + " " + std::to_string(pick.index);
     switch (style.format) {
-        case OutputFormat::Asm: {
-            const auto* comment = reinterpret_cast<const std::uint8_t*>(pick.character.data());
-            std::vector<std::uint8_t> record(chrAsmRecordCapacity(bytes.size(), pick.character.size()));
-            record.resize(writeChrAsmRecord({comment, pick.character.size()}, bytes, record));
-            putAsmRecord({reinterpret_cast<const char*>(record.data()), record.size()}, picture, out);
+        case OutputFormat::Asm:
+            putAsmRecord(asAsmRecord(pick.character, bytes, data), picture, out);
             break;
-        }
         case OutputFormat::C: {
+            const std::string name = glyphArrayName(roleName(pick.role), pick.index, occurrence);
             put(out, "\n");
             putBlockComment(shownCharacter(pick.character) + label + cellText(format), picture, out);
-            putCArray(glyphArrayName(roleName(pick.role), pick.index, occurrence), bytes, out);
+            if (data.sizeDefines) put(out, sizeDefines(name, format, style.layout.order));
+            putCArray(name, bytes, data, out);
             break;
         }
         case OutputFormat::Gas:
             put(out, "\n");
             putBlockComment(shownCharacter(pick.character) + label, picture, out);
-            putByteLines(bytes, out);
+            appendDataLines(OutputFormat::Gas, bytes, data, true, out);
             break;
         case OutputFormat::Bin:
             out.insert(out.end(), bytes.begin(), bytes.end());
             break;
+        case OutputFormat::Hex:
+            appendDataLines(OutputFormat::Hex, bytes, data, true, out);
+            break;
     }
+}
+
+HexStyle defaultHexStyle(OutputFormat format) {
+    return format == OutputFormat::Asm ? HexStyle::SuffixH : HexStyle::Prefix0x;
+}
+
+std::string hexByteText(std::uint8_t byte, HexStyle style) {
+    const std::string digits = hexDigits(byte, 2);
+    switch (style) {
+        case HexStyle::SuffixH:
+            // An assembler takes a number that starts with a letter for a name.
+            return (digits[0] >= 'A' ? "0" : "") + digits + "H";
+        case HexStyle::Dollar:
+            return "$" + digits;
+        case HexStyle::Prefix0x:
+            break;
+    }
+    return "0x" + digits;
+}
+
+void appendDataLines(OutputFormat format, std::span<const std::uint8_t> bytes, const DataStyle& data, bool last,
+                     std::vector<std::uint8_t>& out) {
+    constexpr std::uint32_t kBytesALine = 8;
+    const HexStyle hex = data.hex.value_or(defaultHexStyle(format));
+    const std::uint32_t perLine = data.perLine != 0 ? data.perLine : kBytesALine;
+    switch (format) {
+        case OutputFormat::C:
+            putNumbers(bytes, hex, perLine, "\n    ", " ", "", true, !last, out);
+            break;
+        case OutputFormat::Gas:
+            putNumbers(bytes, hex, perLine, std::string(kByteDirective) + " ", ",", "\n", false, false, out);
+            break;
+        case OutputFormat::Asm:
+            putNumbers(bytes, hex, perLine, "\r\nDB  ", ",", "", false, false, out);
+            break;
+        case OutputFormat::Hex: {
+            const auto glyphLine = static_cast<std::uint32_t>(std::max<std::size_t>(bytes.size(), 1));
+            putNumbers(bytes, hex, data.perLine != 0 ? data.perLine : glyphLine, "", " ", "\n", true, true, out);
+            break;
+        }
+        case OutputFormat::Bin:
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            break;
+    }
+}
+
+std::string sizeDefines(std::string_view name, const FontFormat& format, ByteOrder order) {
+    const std::string upper = asciiUpper(std::string(name));
+    return "#define " + upper + "_WIDTH " + std::to_string(format.width) + "\n#define " + upper + "_HEIGHT " +
+           std::to_string(format.height) + "\n#define " + upper + "_BYTES " +
+           std::to_string(layoutBytes(format, order)) + "\n";
+}
+
+std::string cArrayOpening(std::string_view name, std::string_view size, CodeMemory memory) {
+    const char* declaration = memory == CodeMemory::Keil   ? "const unsigned char code "
+                              : memory == CodeMemory::Sdcc ? "const __code unsigned char "
+                                                           : "const unsigned char ";
+    return declaration + std::string(name) + "[" + std::string(size) + "] = {";
 }
 
 ImportedRecords readAsmRecords(std::span<const std::uint8_t> bytes) {

@@ -14,13 +14,37 @@
 #include "export/glyph_picks.h"
 #include "export/imported_records.h"
 
-enum class OutputFormat : std::uint8_t { Asm, C, Gas, Bin };
+enum class OutputFormat : std::uint8_t { Asm, C, Gas, Bin, Hex };
 
 struct RecordStyle {
     OutputFormat format = OutputFormat::Asm;
     GlyphLayout layout;
     bool preview = false;  // the glyph drawn in comment lines; text formats only
 };
+
+// How a text format writes a number: 0x1F (C, GNU as), 1FH with a 0 before a leading letter (0A0H,
+// as the dialog's records write it) or $1F.
+enum class HexStyle : std::uint8_t { Prefix0x, SuffixH, Dollar };
+
+// Where a C array goes on the 8051: as any const data, or in code memory the way Keil C51 says it
+// (const unsigned char code name[]) or SDCC does (const __code unsigned char name[]).
+enum class CodeMemory : std::uint8_t { None, Keil, Sdcc };
+
+// How the text formats write a glyph's bytes, beyond their records' own way. The default writes
+// every format exactly as RecordStyle alone does.
+struct DataStyle {
+    std::optional<HexStyle> hex;           // none: the format's own, 0A0H for asm and 0x1F for the others
+    std::uint32_t perLine = 0;             // bytes a line; 0: 8, and for hex a glyph a line
+    CodeMemory memory = CodeMemory::None;  // c only
+    bool sizeDefines = false;              // c only: NAME_WIDTH, NAME_HEIGHT and NAME_BYTES before each array
+    bool operator==(const DataStyle&) const = default;
+};
+
+// The number style `format` writes when none is asked for: SuffixH for asm, Prefix0x for the others.
+HexStyle defaultHexStyle(OutputFormat format);
+
+// `byte` as a number of `style`, two digits: "0x0A", "0AH", "$0A"; "1FH" needs no 0 before it.
+std::string hexByteText(std::uint8_t byte, HexStyle style);
 
 // "asm", "c", "gas" or "bin"; nothing for any other name.
 std::optional<OutputFormat> formatFromName(std::string_view name);
@@ -60,6 +84,26 @@ std::string commentCharacterOf(const FontFormat& format, std::uint32_t index);
 // `occurrence` numbers repeats, as appendRecord does.
 void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
                       const RecordStyle& style, std::vector<std::uint8_t>& out, std::uint32_t occurrence = 1);
+
+// The same record with `data` saying how its bytes are written (DataStyle{} gives the record above).
+void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<const std::uint8_t> glyph,
+                      const RecordStyle& style, const DataStyle& data, std::vector<std::uint8_t>& out,
+                      std::uint32_t occurrence);
+
+// The data lines of `bytes` in a text format, without comment or declaration: C's indented lines,
+// GNU as's ".byte" lines, asm's "DB" lines (each opened by CR LF; the caller ends the last), or
+// hex's lines (every number followed by a comma). `last` says whether the data ends here: a C
+// array's last number has no comma after it unless more glyphs follow in the same array.
+void appendDataLines(OutputFormat format, std::span<const std::uint8_t> bytes, const DataStyle& data, bool last,
+                     std::vector<std::uint8_t>& out);
+
+// The "#define NAME_WIDTH 8" lines (WIDTH, HEIGHT and BYTES, the glyph's bytes in `order`) of a
+// glyph of `format`, NAME being `name` in capitals.
+std::string sizeDefines(std::string_view name, const FontFormat& format, ByteOrder order);
+
+// The opening of a C array of `name` in `memory`, up to its "{": "const unsigned char code name[16] = {".
+// An empty `size` leaves the size to the compiler.
+std::string cArrayOpening(std::string_view name, std::string_view size, CodeMemory memory);
 
 // The name of a glyph's C array: "glyph_FONT_INDEX", with "_OCCURRENCE" after it for a repeat.
 std::string glyphArrayName(std::string_view font, std::uint32_t index, std::uint32_t occurrence);

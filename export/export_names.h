@@ -1,5 +1,6 @@
 #pragma once
-// The names of the output formats and of the layouts' choices, as the command lines take them and
+// The names of the output formats, of the arrays' choices (arrangement, number style, code
+// memory) and of the layouts' choices, as the command lines take them and
 // the editor's export dialog lists them, with the names firmware developers in China know the
 // scan orders, bit orders and inks by. The readers, the help texts and the dialog's lists all take
 // them from here.
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/array_output.h"
 #include "export/export_format.h"
 
 struct OutputFormatName {
@@ -21,7 +23,51 @@ inline constexpr OutputFormatName kOutputFormatNames[] = {
     {OutputFormat::C, "c", "arrays"},
     {OutputFormat::Gas, "gas", ".byte lines"},
     {OutputFormat::Bin, "bin", "raw"},
+    {OutputFormat::Hex, "hex", "the bytes as text, 0x1F, 0x3E,"},
 };
+
+// A choice of an option that shapes the output, by its name, and what it writes for the help.
+template <class Choice>
+struct OutputChoiceName {
+    Choice choice;
+    const char* name;
+    const char* what;
+};
+
+// --arrange: an array (or record) a glyph, the default, or one array in text order.
+inline constexpr OutputChoiceName<ArrayArrangement> kArrangementNames[] = {
+    {ArrayArrangement::PerGlyph, "glyph", "an array or record a glyph (default)"},
+    {ArrayArrangement::TextOrder, "text", "one array of every glyph in text order, each under a comment"},
+};
+
+// --hex-style: how the text formats write a number.
+inline constexpr OutputChoiceName<HexStyle> kHexStyleNames[] = {
+    {HexStyle::Prefix0x, "0x", "0x1F (default but for asm)"},
+    {HexStyle::SuffixH, "h", "1FH, 0A0H (asm's default)"},
+    {HexStyle::Dollar, "$", "$1F"},
+};
+
+// --c51: the C arrays in the 8051's code memory, as each compiler says it.
+inline constexpr OutputChoiceName<CodeMemory> kCodeMemoryNames[] = {
+    {CodeMemory::Keil, "keil", "Keil C51's code"},
+    {CodeMemory::Sdcc, "sdcc", "SDCC's __code"},
+};
+
+// The choice named `name` in `names`; null for any other name.
+template <class Choice, std::size_t N>
+const OutputChoiceName<Choice>* outputChoiceNamed(const OutputChoiceName<Choice> (&names)[N], std::string_view name) {
+    for (const OutputChoiceName<Choice>& entry : names)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+// The name of `choice` in `names`.
+template <class Choice, std::size_t N>
+const char* outputChoiceName(const OutputChoiceName<Choice> (&names)[N], Choice choice) {
+    for (const OutputChoiceName<Choice>& entry : names)
+        if (entry.choice == choice) return entry.name;
+    return names[0].name;
+}
 
 struct ByteOrderName {
     ByteOrder order;

@@ -115,6 +115,7 @@ struct OptionValues {
     std::string formatName = kOutputFormatNames[0].name;  // asm
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
+    std::string arrangeName, hexStyleName, codeMemoryName;
     bool budgetGiven = false;  // --budget '' is given, and refused, not taken for no budget
     bool outputGiven = false;
     bool append = false;
@@ -229,6 +230,40 @@ void declareOutputOptions(CLI::App& app, OptionValues& values) {
     app.add_option("-f,--format", values.formatName, formatHelp())->type_name(formatNames("|", "|"));
 }
 
+// The names of `names` joined by "|", for an option's value.
+template <class Choice, std::size_t N>
+std::string choiceNames(const OutputChoiceName<Choice> (&names)[N]) {
+    std::string joined;
+    for (const OutputChoiceName<Choice>& entry : names) joined += (joined.empty() ? "" : "|") + std::string(entry.name);
+    return joined;
+}
+
+// An option's help: each choice's name and what it writes.
+template <class Choice, std::size_t N>
+std::string choiceHelp(const OutputChoiceName<Choice> (&names)[N]) {
+    std::string help;
+    for (const OutputChoiceName<Choice>& entry : names)
+        help += (help.empty() ? "" : "; ") + std::string(entry.name) + ": " + entry.what;
+    return help;
+}
+
+// How the arrays and the text formats' numbers are written.
+void declareArrayOptions(CLI::App& app, OptionValues& values) {
+    app.add_option("--arrange", values.arrangeName, choiceHelp(kArrangementNames))
+        ->type_name(choiceNames(kArrangementNames));
+    app.add_option("--hex-style", values.hexStyleName, choiceHelp(kHexStyleNames))
+        ->type_name(choiceNames(kHexStyleNames));
+    app.add_option("--per-line", values.request.data.perLine,
+                   "Bytes a line of the text formats (default 8; for hex a glyph a line)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024).description(""));
+    app.add_option("--c51", values.codeMemoryName,
+                   "-f c's arrays in the 8051's code memory: " + choiceHelp(kCodeMemoryNames))
+        ->type_name(choiceNames(kCodeMemoryNames));
+    app.add_flag("--size-defines", values.request.data.sizeDefines,
+                 "-f c: #define NAME_WIDTH, NAME_HEIGHT and NAME_BYTES before each array");
+}
+
 // How each glyph's dots are laid out in its bytes, and the preview drawn beside them.
 void declareLayoutOptions(CLI::App& app, OptionValues& values) {
     LayoutWords& words = values.layoutWords;
@@ -254,7 +289,9 @@ void declareLookupOptions(CLI::App& app, OptionValues& values) {
                  "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
     app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default) or Unicode")
         ->type_name("gb2312|unicode");
-    app.add_option("--name", values.nameGiven, "What --lookup -f c's identifiers start with (default: font)")
+    app.add_option("--name", values.nameGiven,
+                   "What --lookup -f c's identifiers start with (default: font), or the name of the one array of "
+                   "--arrange text (default: glyphs)")
         ->type_name("NAME");
     app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
         ->type_name("BYTES");
@@ -269,6 +306,7 @@ SelectionOptions declareOptions(CLI::App& app, OptionValues& values) {
     declareSourceOptions(app, values);
     declareFontOptions(app, values);
     declareOutputOptions(app, values);
+    declareArrayOptions(app, values);
     declareLayoutOptions(app, values);
     declareLookupOptions(app, values);
     return selection;
@@ -292,6 +330,36 @@ std::optional<CommandLine> parseArguments(CLI::App& app, const std::vector<std::
     return std::nullopt;
 }
 
+// Sets the request's arrangement, number style and code memory from their names; returns the
+// message when one is unknown.
+std::optional<std::string> readArrayChoices(OptionValues& values) {
+    ExportRequest& request = values.request;
+    const auto unknown = [](const char* option, const std::string& names, const std::string& name) {
+        return usageError(std::string(option) + " takes " + names + ", not \"" + name + "\"");
+    };
+    if (!values.arrangeName.empty()) {
+        const auto* arrange = outputChoiceNamed(kArrangementNames, values.arrangeName);
+        if (!arrange) return unknown("--arrange", choiceNames(kArrangementNames), values.arrangeName);
+        request.arrangement = arrange->choice;
+    }
+    if (!values.hexStyleName.empty()) {
+        const auto* hex = outputChoiceNamed(kHexStyleNames, values.hexStyleName);
+        if (!hex) return unknown("--hex-style", choiceNames(kHexStyleNames), values.hexStyleName);
+        request.data.hex = hex->choice;
+    }
+    if (!values.codeMemoryName.empty()) {
+        const auto* memory = outputChoiceNamed(kCodeMemoryNames, values.codeMemoryName);
+        if (!memory) return unknown("--c51", choiceNames(kCodeMemoryNames), values.codeMemoryName);
+        request.data.memory = memory->choice;
+    }
+    // --name names the one array; with --lookup, its tables.
+    if (request.arrangement == ArrayArrangement::TextOrder && !request.lookup.enabled && !values.nameGiven.empty()) {
+        request.arrayName = values.nameGiven;
+        values.nameGiven.clear();
+    }
+    return std::nullopt;
+}
+
 // Sets the request's format and layout from their names; returns the message when one is unknown
 // or two layout options disagree.
 std::optional<std::string> readStyle(OptionValues& values) {
@@ -310,7 +378,7 @@ std::optional<std::string> readStyle(OptionValues& values) {
     const LayoutReading layout = readLayout(values.layoutWords);
     if (!layout.layout) return usageError(layout.error);
     values.request.style.layout = *layout.layout;
-    return std::nullopt;
+    return readArrayChoices(values);
 }
 
 // Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the
@@ -354,11 +422,16 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
 // given without --lookup.
 std::optional<std::string> readLookup(OptionValues& values) {
     LookupRequest& lookup = values.request.lookup;
+    const ExportRequest& request = values.request;
     if (!lookup.enabled) {
         if (!values.keyName.empty() || !values.nameGiven.empty() || values.budgetGiven)
-            return usageError("--key, --name and --budget go with --lookup");
+            return usageError("--key and --budget go with --lookup, --name with --lookup or --arrange text");
         return std::nullopt;
     }
+    if (request.data != DataStyle{} || request.arrangement != ArrayArrangement::PerGlyph)
+        return usageError(
+            "--arrange, --hex-style, --per-line, --c51 and --size-defines shape arrays and records, "
+            "not --lookup's tables");
     const OutputFormat format = values.request.style.format;
     if (format != OutputFormat::C && format != OutputFormat::Bin)
         return usageError("--lookup writes -f c (a source and its header) or -f bin (a flash image)");
@@ -410,13 +483,20 @@ std::optional<std::string> checkCombinations(const OptionValues& values) {
         (!request.sources.includes.empty() || request.sources.literalsOnly || !values.sourceCharset.empty()))
         return usageError(
             "--include, --literals-only and --source-charset choose what --chars-from reads: give it too");
-    if (request.style.preview && request.style.format == OutputFormat::Bin) {
-        return usageError("--preview draws in comments, which --format bin does not have");
-    }
+    if (const std::string problem = arrayOptionsProblem(arrayOptionsOf(request)); !problem.empty())
+        return usageError(problem);
     // CHR.ASM is the dialog's file; other syntax appended to it would stop it assembling.
     if (!values.outputGiven && request.style.format != OutputFormat::Asm) {
         return usageError("--format " + values.formatName +
                           " does not go into CHR.ASM: name a file with -o FILE, or -o - for standard output");
+    }
+    // CHR.ASM holds records alone, each read back by its 0A0H numbers.
+    const bool records = request.arrangement == ArrayArrangement::PerGlyph &&
+                         request.data.hex.value_or(HexStyle::SuffixH) == HexStyle::SuffixH;
+    if (!values.outputGiven && !records) {
+        return usageError(
+            "--arrange text and --hex-style 0x or $ do not go into CHR.ASM: name a file with -o FILE, or -o - for "
+            "standard output");
     }
     if (request.output.empty()) return usageError("-o needs a file name, or - for standard output");
     if (values.append && request.lookup.enabled)

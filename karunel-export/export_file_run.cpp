@@ -284,39 +284,29 @@ std::string rangeText(const FileRange& range) {
     return text;
 }
 
-// The glyph of a typed character: ASCII in the ascii file; GB2312 in the hanzi file, or in the
-// symbols file when its row comes before the hanzi file's first row.
+// The glyph of a typed character (characterPick), once its font is open.
 std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& request, FormatFonts& fonts,
                                  std::vector<FilePick>& picks, std::string& messages) {
     const auto* field = reinterpret_cast<const char*>(typed.character.data());
-    if (typed.kind == FontKind::Asc16) {
-        if (auto refused = openRole(FontRole::Ascii, request, fonts, messages)) return refused;
-        const std::uint8_t code = typed.character[0];
-        const auto index = indexOfByte(fonts[FontRole::Ascii].format, code);
-        if (!index) {
-            return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(1, field[0])) +
-                                              "\" has no glyph in the ascii font (" +
-                                              describeFontFormat(fonts[FontRole::Ascii].format) + ")"};
-        }
-        picks.push_back(FilePick{FontRole::Ascii, *index, std::string(field, code == 0 ? 0 : 1)});
+    const std::string_view character(field, typed.kind == FontKind::Asc16 ? 1 : 2);
+    if (typed.kind == FontKind::Chs16) {
+        if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+    }
+    const FontRole role = characterRole(character, fonts[FontRole::Hanzi].format);
+    if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    const std::optional<FilePick> pick = characterPick(character, fonts[FontRole::Hanzi].format,
+                                                       fonts[FontRole::Ascii].format, fonts[FontRole::Symbols].format);
+    if (pick) {
+        picks.push_back(*pick);
         return std::nullopt;
     }
-    if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
-    const std::uint8_t row = typed.character[0];
-    const std::uint8_t cell = typed.character[1];
-    FontRole role = FontRole::Hanzi;
-    if (row < fonts[FontRole::Hanzi].format.firstRow) {
-        role = FontRole::Symbols;
-        if (auto refused = openRole(role, request, fonts, messages)) return refused;
+    const std::string described = describeFontFormat(fonts[role].format);
+    if (role == FontRole::Ascii) {
+        return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(character)) +
+                                          "\" has no glyph in the ascii font (" + described + ")"};
     }
-    const std::string character(field, 2);
-    const auto index = indexOfGb2312(fonts[role].format, row, cell);
-    if (!index) {
-        return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(character) + "\" has no place in the " +
-                                          roleName(role) + " font (" + describeFontFormat(fonts[role].format) + ")"};
-    }
-    picks.push_back(FilePick{role, *index, character});
-    return std::nullopt;
+    return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(character)) + "\" has no place in the " +
+                                      roleName(role) + " font (" + described + ")"};
 }
 
 // Sets `held` when the fonts have a glyph for a character of the sources: a place in its file's
@@ -425,15 +415,34 @@ std::optional<FontRole> fontAtOutput(FormatFonts& fonts, const std::string& outp
     return std::nullopt;
 }
 
-// Builds the records of every checked part in order and hands them to the output a piece at a
+// The formats of the files the checked parts take glyphs from, in the order first used.
+std::vector<FontFormat> cellsOf(const std::vector<CheckedPart>& parts, FormatFonts& fonts) {
+    std::vector<FontRole> roles;
+    const auto use = [&](FontRole role) {
+        if (std::find(roles.begin(), roles.end(), role) == roles.end()) roles.push_back(role);
+    };
+    for (const CheckedPart& part : parts) {
+        if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
+            for (const FilePick& pick : *typed) use(pick.role);
+        } else {
+            use(std::get<FileRange>(part).role);
+        }
+    }
+    std::vector<FontFormat> cells;
+    for (const FontRole role : roles) cells.push_back(fonts[role].format);
+    return cells;
+}
+
+// Builds the output of every checked part in order and hands it to the output a piece at a
 // time. Returns false when the output refused a piece.
-bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const RecordStyle& style,
+bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const ArrayOptions& options,
                   PendingOutput& output) {
-    RecordPieces pieces(style, output);
+    const std::vector<FontFormat> cells = cellsOf(parts, fonts);
+    RecordPieces pieces(options, cells.empty() ? nullptr : &cells.front(), output);
     const auto add = [&](const FilePick& pick) {
         FormatFont& font = fonts[pick.role];
-        appendFileRecord(pick, font.format, glyphAt(font, pick.index), style, pieces.buffer(),
-                         pieces.occurrence(static_cast<int>(pick.role), pick.index));
+        appendArrayGlyph(ArrayGlyph{pick, font.format, glyphAt(font, pick.index)}, options,
+                         pieces.occurrence(static_cast<int>(pick.role), pick.index), pieces.buffer());
         return pieces.recorded();
     };
     for (const CheckedPart& part : parts) {
@@ -643,6 +652,11 @@ ExportResult runFileExport(const ExportRequest& request) {
     if (!refused && (!request.asciiPath.empty() || !request.asciiFrom.empty()))
         refused = openRole(FontRole::Ascii, request, fonts, result.messages);
     if (!refused) refused = checkSelection(request, fonts, parts, result.messages);
+    const ArrayOptions options = arrayOptionsOf(request);
+    if (!refused) {
+        if (const std::string problem = arrayCellsProblem(options, cellsOf(parts, fonts)); !problem.empty())
+            refused = Refusal{kExitBadUsage, problem};
+    }
     if (!refused) {
         if (const auto role = fontAtOutput(fonts, request.output)) {
             refused = Refusal{kExitBadUsage, "the output \"" + shownName(request.output) + "\" is " +
@@ -660,6 +674,6 @@ ExportResult runFileExport(const ExportRequest& request) {
         return result;
     }
     writeWholeOutput(
-        request, [&](PendingOutput& output) { return writeRecords(parts, fonts, request.style, output); }, result);
+        request, [&](PendingOutput& output) { return writeRecords(parts, fonts, options, output); }, result);
     return result;
 }

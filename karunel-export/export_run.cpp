@@ -135,7 +135,9 @@ std::optional<FontKind> fontAtOutput(const FontPair& fonts, const std::string& o
 // time. Returns false when the output refused a piece.
 bool writeRecords(const std::vector<CheckedPart>& parts, FontReader& asc16, FontReader& chs16, const RecordStyle& style,
                   PendingOutput& output) {
-    RecordPieces pieces(style, output);
+    ArrayOptions records;
+    records.style = style;
+    RecordPieces pieces(records, nullptr, output);
     const auto add = [&](const GlyphPick& pick) {
         appendRecord(pick, glyphAt(pick.kind == FontKind::Chs16 ? chs16 : asc16, pick.index), style, pieces.buffer(),
                      pieces.occurrence(static_cast<int>(pick.kind), pick.index));
@@ -230,15 +232,20 @@ std::optional<std::vector<CheckedPart>> checkSelection(const ExportRequest& requ
 
 std::string forTerminal(const std::string& gb2312) { return messageTextFromGb2312(gb2312); }
 
-RecordPieces::RecordPieces(const RecordStyle& style, PendingOutput& output)
+ArrayOptions arrayOptionsOf(const ExportRequest& request) {
+    return ArrayOptions{request.style, request.data, request.arrangement, request.arrayName};
+}
+
+RecordPieces::RecordPieces(const ArrayOptions& options, const FontFormat* cell, PendingOutput& output)
     : output_(output),
-      skip_(output.startsEmpty ? separatorLength(style.format) : 0),
-      countRepeats_(style.format == OutputFormat::C) {
+      skip_(output.startsEmpty ? separatorLength(options.style.format) : 0),
+      countRepeats_(options.style.format == OutputFormat::C),
+      closing_(arrayClosing(options)) {
     piece_.reserve(kPieceBytes + 4096);
-    // A layout line goes before the records, opened as a record is; the first record's
-    // separator ends it.
-    const std::string line = layoutLine(style.format, style.layout);
-    piece_.insert(piece_.end(), line.begin(), line.end());
+    // A layout line (and one array's declaration) goes before the records, opened as a record
+    // is; the first record's separator ends it.
+    const std::string opening = arrayOpening(options, cell);
+    piece_.insert(piece_.end(), opening.begin(), opening.end());
 }
 
 std::uint32_t RecordPieces::occurrence(int font, std::uint32_t index) {
@@ -256,7 +263,10 @@ bool RecordPieces::recorded() {
     return landed;
 }
 
-bool RecordPieces::finish() { return piece_.empty() || writeOutput(output_, piece_.data(), piece_.size()); }
+bool RecordPieces::finish() {
+    piece_.insert(piece_.end(), closing_.begin(), closing_.end());
+    return piece_.empty() || writeOutput(output_, piece_.data(), piece_.size());
+}
 
 void writeWholeOutput(const ExportRequest& request, const std::function<bool(PendingOutput&)>& write,
                       ExportResult& result) {
@@ -277,9 +287,12 @@ void writeWholeOutput(const ExportRequest& request, const std::function<bool(Pen
 }
 
 bool usesFontFormats(const ExportRequest& request) {
-    const bool named = request.lookup.enabled || !request.hanziPath.empty() || !request.asciiPath.empty() ||
-                       !request.symbolsPath.empty() || !request.hanziFormat.empty() || !request.asciiFormat.empty() ||
-                       !request.symbolsFormat.empty() || !request.hanziFrom.empty() || !request.asciiFrom.empty();
+    const bool newOutput = request.data != DataStyle{} || request.arrangement != ArrayArrangement::PerGlyph ||
+                           request.style.format == OutputFormat::Hex;
+    const bool named = newOutput || request.lookup.enabled || !request.hanziPath.empty() ||
+                       !request.asciiPath.empty() || !request.symbolsPath.empty() || !request.hanziFormat.empty() ||
+                       !request.asciiFormat.empty() || !request.symbolsFormat.empty() || !request.hanziFrom.empty() ||
+                       !request.asciiFrom.empty();
     return named || std::any_of(request.selection.begin(), request.selection.end(),
                                 [](const SelectionPart& part) { return std::holds_alternative<FileRange>(part); });
 }

@@ -13,6 +13,7 @@
 #include "core/chr_asm_record.h"
 #include "core/exit_status.h"
 #include "core/output_file.h"
+#include "export/array_output.h"
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
 #include "karunel-export/export_selection.h"
@@ -66,8 +67,14 @@ struct ExportRequest {
     // -o FILE replaces the file whole; CHR.ASM, and a file given with --append, is appended to.
     OutputMode outputMode = OutputMode::Append;
     RecordStyle style;
+    DataStyle data;                                             // how the text formats write the bytes
+    ArrayArrangement arrangement = ArrayArrangement::PerGlyph;  // --arrange
+    std::string arrayName = ArrayOptions{}.name;                // --name of --arrange text
     LookupRequest lookup;
 };
+
+// The output's options the request gives.
+ArrayOptions arrayOptionsOf(const ExportRequest& request);
 
 // The header --lookup -f c writes beside its source: the output with ".h" for its ".c".
 std::string lookupHeaderPath(const ExportRequest& request);
@@ -80,7 +87,8 @@ struct ExportResult {
     std::string messages;  // for standard error, in the terminal's encoding
 };
 
-// True when the request names a font of any format, selects from one or asks for lookup tables:
+// True when the request names a font of any format, selects from one, asks for lookup tables or
+// for an output the records of old do not write (DataStyle, --arrange text, -f hex):
 // such a run reads every font through its format (runFileExport, which takes asc16 and chs16 as
 // fonts of their formats); any other is the asc16 and chs16 run of old.
 bool usesFontFormats(const ExportRequest& request);
@@ -94,7 +102,9 @@ ExportResult runExport(const ExportRequest& request);
 // selection is too big to export.
 class RecordPieces {
 public:
-    RecordPieces(const RecordStyle& style, PendingOutput& output);
+    // The output opens with arrayOpening (for glyphs of `cell`, null when there are none) and
+    // finish closes it with arrayClosing.
+    RecordPieces(const ArrayOptions& options, const FontFormat* cell, PendingOutput& output);
     // How many times glyph `index` of font `font` has been recorded, this time included. Only C
     // names its records, so for any other format every glyph counts as its first time.
     std::uint32_t occurrence(int font, std::uint32_t index);
@@ -111,6 +121,7 @@ private:
     std::vector<std::uint8_t> piece_;
     std::size_t skip_;
     bool countRepeats_;
+    std::string closing_;
     std::map<std::pair<int, std::uint32_t>, std::uint32_t> seen_;
 };
 

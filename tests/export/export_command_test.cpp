@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,
     testing::Values(
         RefusalCase{"UnknownOption", "", "--bogus A", 2, "--bogus"},
-        RefusalCase{"UnknownFormat", "", "-f xml A", 2, "--format takes asm, c, gas or bin, not \"xml\""},
+        RefusalCase{"UnknownFormat", "", "-f xml A", 2, "--format takes asm, c, gas, bin or hex, not \"xml\""},
         RefusalCase{"UnknownLayout", "", "--layout diagonal A", 2, "--layout takes row, column"},
         RefusalCase{"RangeWithoutValue", "", "A --range", 2, "--range"},
         RefusalCase{"BackwardsRange", "", "--range asc16:9-3", 2, "bad range \"asc16:9-3\": FIRST is above LAST"},
