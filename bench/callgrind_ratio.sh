@@ -2,6 +2,11 @@
 # Instruction counts of the full-ink Chs16 update and of one glyph-area fill under callgrind, and
 # their ratio. Unlike the timed ratio this one is the same on every run of the same build.
 # Usage: bench/callgrind_ratio.sh path/to/update_bench [iterations]
+# Another pair of benchmarks is named by the environment: UPDATE_BENCH and FILL_BENCH (the
+# benchmarks' filters) and UPDATE_FUNCTION and FILL_FUNCTION (what callgrind counts in each), e.g.
+# for karunel-edit's grid:
+#   UPDATE_BENCH='^GridRepaint' UPDATE_FUNCTION='QWidget::repaint()' FILL_BENCH='^ViewportFill' \
+#   FILL_FUNCTION='QWidget::repaint()' bench/callgrind_ratio.sh build/native/bench/editor_grid_bench 20
 set -eu
 
 bench=${1:?usage: $0 path/to/update_bench [iterations]}
@@ -25,8 +30,8 @@ per_iteration() {
   echo $(((twice - once) / iterations))
 }
 
-update=$(per_iteration '^FullInkChs16Update/' 'updateView*')
-fill=$(per_iteration '^GlyphAreaFill/' 'drawRectangle*')
+update=$(per_iteration "${UPDATE_BENCH:-^FullInkChs16Update/}" "${UPDATE_FUNCTION:-updateView*}")
+fill=$(per_iteration "${FILL_BENCH:-^GlyphAreaFill/}" "${FILL_FUNCTION:-drawRectangle*}")
 echo "update: $update instructions"
 echo "fill:   $fill instructions"
 awk -v u="$update" -v f="$fill" 'BEGIN { printf "update / fill = %.2f (instructions)\n", u / f }'
