@@ -15,13 +15,14 @@
 #include "core/file_access.h"
 #include "core/shown_name.h"
 #include "glyphs/font_names.h"
+#include "glyphs/glyph_source.h"
 
 namespace {
 
 constexpr FT_ULong kAh = 0x554A;  // 啊, the first hanzi of GB2312, in every CJK font
 
 // The registries of BDF and PCF fonts in a CJK character set, which FreeType gives no Unicode for.
-constexpr std::string_view kCjkRegistries[] = {"GB2312", "GBK", "GB18030", "BIG5",    "CNS11643",
+constexpr std::string_view kCjkRegistries[] = {"GB2312",   "GBK",      "GB18030", "BIG5",   "CNS11643",
                                                "JISX0208", "JISX0212", "KSC5601", "KSX1001"};
 
 bool cjkRegistry(std::string_view name) {
@@ -121,7 +122,9 @@ std::vector<CjkFontFace> cjkFontFaces(const std::vector<InstalledFont>& fonts) {
 std::vector<CjkFontFace> installedCjkFontFaces() { return cjkFontFaces(installedFonts()); }
 
 SourceFontChoice findSourceFont(const std::string& typed, int pixels) {
-    if (typed.find('/') != std::string::npos || pathExists(typed.c_str())) return {typed, std::nullopt, {}};
+    // No font list has Unifont's .hex: such a name is a path, whose opening says what is wrong.
+    if (typed.find('/') != std::string::npos || isUnifontHexName(typed) || pathExists(typed.c_str()))
+        return {typed, std::nullopt, {}};
     const FontNameMatch match = matchFontName(typed, installedFonts());
     if (match.faces.empty()) {
         // A file name is most often one mistyped or not in the working directory: say so first.

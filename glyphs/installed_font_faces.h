@@ -35,13 +35,13 @@ std::vector<CjkFontFace> installedCjkFontFaces();
 
 // A source font named on a command line, or why there is none.
 struct SourceFontChoice {
-    std::string path;                // the file to open; empty when refused
-    std::optional<long> faceIndex;   // the face the name chose; none for a path or a file name
-    std::string error;               // the refusal, naming the nearest installed fonts
+    std::string path;               // the file to open; empty when refused
+    std::optional<long> faceIndex;  // the face the name chose; none for a path or a file name
+    std::string error;              // the refusal, naming the nearest installed fonts
 };
 
-// The font `typed` names, to draw at `pixels` px: a text with a folder, or the name of an existing
-// file, is that file as it is (a missing one fails when it is opened, as any file does); otherwise
+// The font `typed` names, to draw at `pixels` px: a text with a folder, a .hex name, or the name of
+// an existing file, is that file as it is (a missing one fails when it is opened, as any file does); otherwise
 // the installed face matchFontName finds, of several the one with a strike of `pixels`. Never
 // another font than the one named: a name no font has is refused with the nearest names, and a
 // file name (a text with a dot) also says that no such file is there.

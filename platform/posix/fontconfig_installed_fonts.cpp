@@ -31,10 +31,17 @@ std::string xmlEscaped(const char* text) {
     std::string escaped;
     for (const char* c = text; *c; ++c) {
         switch (*c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += *c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            default:
+                escaped += *c;
         }
     }
     return escaped;
@@ -45,8 +52,8 @@ std::string elementsOf(FcStrList* list, const char* element) {
     std::string xml;
     if (!list) return xml;
     while (const FcChar8* path = FcStrListNext(list))
-        xml += std::string("<") + element + ">" + xmlEscaped(reinterpret_cast<const char*>(path)) + "</" + element +
-               ">";
+        xml +=
+            std::string("<") + element + ">" + xmlEscaped(reinterpret_cast<const char*>(path)) + "</" + element + ">";
     FcStrListDone(list);
     return xml;
 }
@@ -116,8 +123,8 @@ void addUnlisted(FcConfig* config, std::vector<InstalledFont>& fonts, const std:
                 if (FT_New_Face(library, path.c_str(), index, &face) != 0) break;
                 faces = face->num_faces;
                 if (face->family_name)
-                    fonts.push_back({face->family_name, face->style_name ? face->style_name : "", path,
-                                     static_cast<int>(index)});
+                    fonts.push_back(
+                        {face->family_name, face->style_name ? face->style_name : "", path, static_cast<int>(index)});
                 FT_Done_Face(face);
             }
         }

@@ -78,17 +78,16 @@ TEST_P(FontName, NamesItsFaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FontName,
-    testing::Values(NameCase{"Family", "AR PL UMing HK", {{kUming, 1}}, false},
-                    NameCase{"FamilyInAnyCase", "ar pl uming cn", {{kUming, 0}}, false},
-                    NameCase{"FamilyAndStyle", "AR PL UMing TW:light", {{kUming, 2}}, false},
-                    NameCase{"StyleItHasNot", "AR PL UMing TW:Bold", {}, false},
-                    NameCase{"LocalizedName", "文鼎ＰＬ简报宋", {{kSungtiL, 0}}, false},
-                    NameCase{"FamilyOfBitmapFiles", "WenQuanYi Bitmap Song", {{kWqy12, 0}, {kWqy13px, 0}, {kWqy9, 0}},
-                             false},
-                    NameCase{"FileName", "uming.ttc", {{kUming, 0}, {kUming, 1}, {kUming, 2}}, true},
-                    NameCase{"SpacesAsTyped", "AR PL  UMing CN", {}, false},
-                    NameCase{"PartOfAName", "UMing", {}, false},
-                    NameCase{"FileNameInOtherCase", "UMING.TTC", {}, false}),
+    testing::Values(
+        NameCase{"Family", "AR PL UMing HK", {{kUming, 1}}, false},
+        NameCase{"FamilyInAnyCase", "ar pl uming cn", {{kUming, 0}}, false},
+        NameCase{"FamilyAndStyle", "AR PL UMing TW:light", {{kUming, 2}}, false},
+        NameCase{"StyleItHasNot", "AR PL UMing TW:Bold", {}, false},
+        NameCase{"LocalizedName", "文鼎ＰＬ简报宋", {{kSungtiL, 0}}, false},
+        NameCase{"FamilyOfBitmapFiles", "WenQuanYi Bitmap Song", {{kWqy12, 0}, {kWqy13px, 0}, {kWqy9, 0}}, false},
+        NameCase{"FileName", "uming.ttc", {{kUming, 0}, {kUming, 1}, {kUming, 2}}, true},
+        NameCase{"SpacesAsTyped", "AR PL  UMing CN", {}, false}, NameCase{"PartOfAName", "UMing", {}, false},
+        NameCase{"FileNameInOtherCase", "UMING.TTC", {}, false}),
     CaseName{});
 
 struct NearestCase {
@@ -173,13 +172,14 @@ TEST(CjkFontFaces, ListsTheFacesThatHoldHanzi) {
     const BdfGlyph letter{0x41, 8, 6, 6, 1, 0, letterArt()};
     writeText("unicode.bdf", fonts_test::bdfFont("ISO10646", "1", 16, 14, 2, {letter, ahUnicode}));
     writeText("gb2312.bdf", fonts_test::bdfFont("GB2312.1980", "0", 12, 10, 2, {ahGb2312}));
-    writeText("big5.bdf", fonts_test::bdfFont("Big5.ETen", "0", 16, 14, 2, {{0xA4A4, 16, 16, 16, 0, -2, fonts_test::ahArt()}}));
+    writeText("big5.bdf",
+              fonts_test::bdfFont("Big5.ETen", "0", 16, 14, 2, {{0xA4A4, 16, 16, 16, 0, -2, fonts_test::ahArt()}}));
     writeText("letters.bdf", fonts_test::bdfFont("ISO10646", "1", 16, 14, 2, {letter}));
     writeText("no-font.bdf", "not a font\n");
     const std::string here = dir.path().string() + "/";
     const std::vector<InstalledFont> fonts = {
-        {"Test Song", "Regular", here + "unicode.bdf", 0},  {"测试宋", "Regular", here + "unicode.bdf", 0},
-        {"Test GB", "Medium", here + "gb2312.bdf", 0},      {"Test Big5", "Medium", here + "big5.bdf", 0},
+        {"Test Song", "Regular", here + "unicode.bdf", 0},    {"测试宋", "Regular", here + "unicode.bdf", 0},
+        {"Test GB", "Medium", here + "gb2312.bdf", 0},        {"Test Big5", "Medium", here + "big5.bdf", 0},
         {"Test Letters", "Regular", here + "letters.bdf", 0}, {"Test Nothing", "", here + "no-font.bdf", 0},
     };
     const std::vector<CjkFontFace> faces = cjkFontFaces(fonts);
@@ -192,12 +192,12 @@ TEST(CjkFontFaces, ListsTheFacesThatHoldHanzi) {
     EXPECT_EQ(faces[2].strikes, std::vector<int>{16});
 }
 
-// A path, and the name of a file in the working directory, are the file as given, even a missing
-// one (whose opening then fails as it always has); a name no font has is refused.
+// A path, a .hex name and the name of a file in the working directory are the file as given,
+// even a missing one (whose opening then fails as it always has); a name no font has is refused.
 TEST(SourceFont, PathsAreTakenAsGiven) {
     TempWorkingDir dir;
     writeText("here.bdf", "x");
-    for (const std::string typed : {"here.bdf", "./here.bdf", "/no/such/font.ttf"}) {
+    for (const std::string typed : {"here.bdf", "./here.bdf", "/no/such/font.ttf", "any.hex"}) {
         const SourceFontChoice found = findSourceFont(typed, 16);
         EXPECT_EQ(found.path, typed);
         EXPECT_FALSE(found.faceIndex);
@@ -241,10 +241,10 @@ TEST(InstalledFonts, NamesFindTheirFaces) {
         const char* path;
         std::optional<long> face;
     };
-    for (const Expected& e : {Expected{"WenQuanYi Bitmap Song", 16, kWqy12, 0},
-                              Expected{"WenQuanYi Bitmap Song", 12, kWqy9, 0},
-                              Expected{"AR PL UMing TW", 16, kUming, 2}, Expected{"ar pl uming hk:Light", 12, kUming, 1},
-                              Expected{"uming.ttc", 16, kUming, std::nullopt}}) {
+    for (const Expected& e :
+         {Expected{"WenQuanYi Bitmap Song", 16, kWqy12, 0}, Expected{"WenQuanYi Bitmap Song", 12, kWqy9, 0},
+          Expected{"AR PL UMing TW", 16, kUming, 2}, Expected{"ar pl uming hk:Light", 12, kUming, 1},
+          Expected{"uming.ttc", 16, kUming, std::nullopt}}) {
         const SourceFontChoice found = findSourceFont(e.typed, e.pixels);
         EXPECT_EQ(found.path, e.path) << e.typed << ": " << found.error;
         EXPECT_EQ(found.faceIndex, e.face) << e.typed;
@@ -260,9 +260,8 @@ TEST(InstalledFonts, CjkListHasTheStrikes) {
     for (const char* path : {kUming, kSungtiL, kWqy12, kTaipei16}) REQUIRE_FONT(path);
     const std::vector<CjkFontFace> faces = installedCjkFontFaces();
     const auto find = [&faces](const std::string& path, int face) {
-        return std::find_if(faces.begin(), faces.end(), [&](const CjkFontFace& f) {
-            return f.font.path == path && f.font.faceIndex == face;
-        });
+        return std::find_if(faces.begin(), faces.end(),
+                            [&](const CjkFontFace& f) { return f.font.path == path && f.font.faceIndex == face; });
     };
     for (int face = 0; face < 4; ++face) {
         const auto uming = find(kUming, face);
