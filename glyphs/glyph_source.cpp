@@ -2,16 +2,13 @@
 
 #include "core/shown_name.h"
 
-namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool isUnifontHexName(std::string_view path) {
+    constexpr std::string_view kEnding = ".hex";
+    return path.size() >= kEnding.size() && path.substr(path.size() - kEnding.size()) == kEnding;
 }
 
-}  // namespace
-
 SourceOpening openGlyphSource(const std::string& path, const SourceOptions& options) {
-    if (!endsWith(path, ".hex")) return openFreeTypeSource(path, options);
+    if (!isUnifontHexName(path)) return openFreeTypeSource(path, options);
     // Unifont's glyphs are 16 rows; put in a cell of another height they would stand wrong.
     if (options.pixels != kUnifontPixels)
         return {std::nullopt, shownName(path) + ": Unifont .hex glyphs are " + std::to_string(kUnifontPixels) +

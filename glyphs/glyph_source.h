@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glyphs/cell_placement.h"
@@ -62,6 +63,9 @@ constexpr bool hintsOutlines(Hinting hinting, int pixels) {
 
 // The one size Unifont's .hex draws.
 inline constexpr int kUnifontPixels = 16;
+
+// Whether `path` is read as Unifont .hex: its name ends in .hex.
+bool isUnifontHexName(std::string_view path);
 
 // Opens `path`: a name ending in .hex as Unifont .hex (16 px only; another size fails), anything
 // else through FreeType.

@@ -5,11 +5,15 @@
 
 #include "glyphs/baseline_choice.h"
 #include "glyphs/glyph_source.h"
+#include "glyphs/installed_font_faces.h"
 #include "glyphs/source_codes.h"
 
-DrawnFontOpening openDrawnFont(const std::string& path, const FontFormat& format) {
+DrawnFontOpening openDrawnFont(const std::string& font, const FontFormat& format) {
     const int pixels = static_cast<int>(format.height);
-    SourceOpening opening = openGlyphSource(path, {0, hintsOutlines(Hinting::BySize, pixels), pixels, true});
+    const SourceFontChoice found = findSourceFont(font, pixels);
+    if (found.path.empty()) return {std::nullopt, found.error};
+    SourceOpening opening = openGlyphSource(
+        found.path, {found.faceIndex.value_or(0), hintsOutlines(Hinting::BySize, pixels), pixels, true});
     if (!opening.source) return {std::nullopt, opening.error};
     // Shared by the drawing function, which outlives this call.
     auto source = std::make_shared<const GlyphSource>(std::move(*opening.source));
@@ -17,13 +21,14 @@ DrawnFontOpening openDrawnFont(const std::string& path, const FontFormat& format
     auto codes =
         std::make_shared<const std::vector<SourceCodes>>(sourceCodesOf(format, source->codes, kDefaultAsciiCharset));
 
-    DrawnFont font;
-    font.report = source->drawnAs + "; baseline on row " + std::to_string(baseline.row);
-    font.draw = [source, codes, format, row = baseline.row](std::uint32_t index, std::span<std::uint8_t> cell) {
+    DrawnFont drawn;
+    drawn.path = found.path;
+    drawn.report = source->drawnAs + "; baseline on row " + std::to_string(baseline.row);
+    drawn.draw = [source, codes, format, row = baseline.row](std::uint32_t index, std::span<std::uint8_t> cell) {
         if (index >= codes->size()) return;
         bool doubleWidth = false;
         if (const auto glyph = glyphForCell(*source, (*codes)[index], static_cast<int>(format.width), doubleWidth))
             placeGlyphInCell(*glyph, format, row, cell);
     };
-    return {std::move(font), {}};
+    return {std::move(drawn), {}};
 }

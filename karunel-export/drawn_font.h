@@ -12,6 +12,7 @@
 #include "core/font_format.h"
 
 struct DrawnFont {
+    std::string path;    // the file drawn from: the path given, or the installed font's name found
     std::string report;  // how the glyphs are drawn and the baseline, one line each
     // Writes the glyph of position `index` into `cell` (glyphBytes of the format, zero on entry).
     std::function<void(std::uint32_t index, std::span<std::uint8_t> cell)> draw;
@@ -23,8 +24,9 @@ struct DrawnFontOpening {
     std::string error;
 };
 
-// Opens the font at `path` (any font karunel-fonts builds from) to draw glyphs of `format` at its
-// height, as `karunel-fonts build` does with its defaults: the strike of that size or the
-// outlines, hinted at 12 to 16 px, the baseline chooseBaseline gives, single bytes in code page
-// 437. Fails as the build does for a font it cannot use, and always in a build without FreeType.
-DrawnFontOpening openDrawnFont(const std::string& path, const FontFormat& format);
+// Opens the font `font` names (a path to any font karunel-fonts builds from, or an installed font's
+// family or file name, found as karunel-fonts finds it) to draw glyphs of `format` at its height,
+// as `karunel-fonts build` does with its defaults: the face the name chose, else the first; the strike of that size or
+// the outlines, hinted at 12 to 16 px, the baseline chooseBaseline gives, single bytes in code page 437. Fails as the
+// build does for a font it cannot use, and always in a build without FreeType.
+DrawnFontOpening openDrawnFont(const std::string& font, const FontFormat& format);

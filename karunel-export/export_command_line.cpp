@@ -197,7 +197,8 @@ void declareFontOptions(CLI::App& app, OptionValues& values) {
     app.add_option("--ascii-format", request.asciiFormat, "Its format (asc12, 8x16,rows,ascii@00+256...)")
         ->type_name("F");
     app.add_option("--hanzi-from", request.hanziFrom,
-                   "Draw the hanzi from this font (TrueType, OpenType, PCF, BDF), only the glyphs selected")
+                   "Draw the hanzi from this font (TrueType, OpenType, PCF, BDF; a path or an installed "
+                   "font's name), only the glyphs selected")
         ->type_name("FONT");
     app.add_option("--ascii-from", request.asciiFrom, "Draw the ASCII from this font")->type_name("FONT");
     app.add_option_function<int>(

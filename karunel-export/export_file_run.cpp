@@ -234,18 +234,18 @@ FontFormat drawnFormat(FontRole role, int size) {
 // its glyphs from.
 std::optional<Refusal> openDrawnRole(FontRole role, const std::string& path, const ExportRequest& request,
                                      FormatFont& font, std::string& messages) {
-    font.path = path;
     font.format = drawnFormat(role, request.drawnSize);
     DrawnFontOpening drawn = openDrawnFont(path, font.format);
     if (!drawn.font) return Refusal{kExitFailed, drawn.error};
-    const OpenedFile opened = openExistingForReading(path.c_str(), ReadSharing::Readers, kLockWaitMilliseconds);
+    font.path = drawn.font->path;  // the installed font's file when `path` was its name
+    const OpenedFile opened = openExistingForReading(font.path.c_str(), ReadSharing::Readers, kLockWaitMilliseconds);
     if (opened.problem != OpenProblem::None || !isOpen(opened.handle))
-        return Refusal{kExitFailed, fontLabel(role, path) + " " + fontProblemText(fontProblemOf(opened.problem))};
+        return Refusal{kExitFailed, fontLabel(role, font.path) + " " + fontProblemText(fontProblemOf(opened.problem))};
     font.handle = opened.handle;
     font.glyphCount = positionCount(font.format);
     font.draw = std::move(drawn.font->draw);
     if (request.verbose) {
-        messages += "karunel-export: " + std::string(roleName(role)) + " font drawn from \"" + path + "\" (" +
+        messages += "karunel-export: " + std::string(roleName(role)) + " font drawn from \"" + font.path + "\" (" +
                     drawn.font->report + "; " + describeFontFormat(font.format) + ")\n";
     }
     return std::nullopt;

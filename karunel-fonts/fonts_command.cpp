@@ -33,9 +33,11 @@
 #include "export/lookup_tables.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
+#include "glyphs/installed_font_faces.h"
 #include "karunel-fonts/built_fonts.h"
 #include "karunel-fonts/font_build.h"
 #include "karunel-fonts/font_import.h"
+#include "karunel-fonts/font_list.h"
 #include "karunel-fonts/font_sheet.h"
 
 namespace {
@@ -45,7 +47,10 @@ namespace fs = std::filesystem;
 constexpr char kProgram[] = "karunel-fonts";
 
 constexpr char kBuildExamples[] = R"(FONT is a PCF (also .pcf.gz), BDF, TrueType or OpenType font (a collection's face
-by --chs16-face/--asc16-face), or GNU Unifont's .hex. A 16-pixel bitmap strike is used when the
+by --chs16-face/--asc16-face), or GNU Unifont's .hex: a path, or an installed font's family name
+("AR PL UMing CN", with a style as "AR PL UMing CN:Light") or file name ("uming.ttc"), as
+karunel-fonts list shows them; a family of bitmap files gives the file of the size drawn, and a
+name no font has is refused with the nearest names. A 16-pixel bitmap strike is used when the
 font has one; otherwise its outlines are drawn in black and white at 16 px, hinted (at 12 to
 16 px; --no-hinting to draw them unhinted, --hinting to hint them at every size). A file given no
 font is made from GNU Unifont ()" KARUNEL_UNIFONT_HEX R"(). Both files are built before
@@ -56,8 +61,8 @@ Examples:
       Asc16 and chs16 from GNU Unifont
   karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/guob16.pcf.gz --out fonts
       chs16 from the 16-dot GB2312 Song of xfonts-intl-chinese
-  karunel-fonts build --chs16-from /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf --out fonts
-      chs16 from WenQuanYi Bitmap Song, 16 px
+  karunel-fonts build --chs16-from "WenQuanYi Bitmap Song" --out fonts
+      chs16 from WenQuanYi Bitmap Song, its 16-px file
   karunel-fonts build --hanzi-from /usr/share/fonts/X11/misc/gb24st.pcf.gz --hanzi-format hzk24s --out fonts
       HZK24S and HZK24T, 24 dots by column, from the 24-px GB2312 font of xfonts-base
   karunel-fonts build --hanzi-from /usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf --hanzi-format hzk12 \
@@ -104,6 +109,17 @@ Examples:
 
 Exit status: 0 done, 1 a file could not be read or FONT not written, 2 bad options or input.)";
 
+constexpr char kListExamples[] =
+    R"(Each face is listed with its family (and its other names), style, file and face in the
+file, and its strikes: the sizes in px the font has its own bitmaps for, which it draws best.
+Any of its names, or its file's name, is a FONT for build's --*-from options.
+
+Examples:
+  karunel-fonts list
+      the installed fonts with Chinese, Japanese or Korean characters
+  karunel-fonts list --all
+      every installed face, by family, style, file and face)";
+
 FontsRun badUsage(const std::string& why) {
     return {kExitBadUsage,
             {},
@@ -134,8 +150,8 @@ CLI::Validator wholeNumber(long least, long most) {
 // ---------------------------------------------------------------- build
 
 struct FontRequest {
-    std::string source = kDefaultUnifontHex;
-    long face = 0;
+    std::string source = kDefaultUnifontHex;  // a path, or an installed font's family or file name
+    std::optional<long> face;                 // the face given; else the one the name chose, or 0
     std::optional<int> baseline;
 };
 
@@ -144,7 +160,7 @@ struct FormatRequest {
     std::string source;
     std::string format;  // a preset's name or a descriptor
     std::string out;     // the file's name in --out; a preset's own name in upper case by default
-    long face = 0;
+    std::optional<long> face;
     std::optional<int> baseline;
 };
 
@@ -157,6 +173,15 @@ struct BuildRequest {
     std::string only;
     fs::path out = ".";
 };
+
+// Opens the font `typed` names (a path, or an installed font's name) with `options`: face `face`
+// when given, else the face the name chose.
+SourceOpening openNamedSource(const std::string& typed, std::optional<long> face, SourceOptions options) {
+    const SourceFontChoice found = findSourceFont(typed, options.pixels);
+    if (found.path.empty()) return {std::nullopt, found.error};
+    options.faceIndex = face ? *face : found.faceIndex.value_or(0);
+    return openGlyphSource(found.path, options);
+}
 
 // Builds one font from an opened source; on failure says why in `messages`.
 std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, const GlyphSource& source,
@@ -180,7 +205,8 @@ std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, con
 std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request, std::string& messages) {
     std::vector<BuiltFont> built;
     bool ok = true;
-    std::map<std::pair<std::string, long>, SourceOpening> opened;  // a font named for both is opened once
+    // A font named for both is opened once.
+    std::map<std::pair<std::string, std::optional<long>>, SourceOpening> opened;
     for (const FontKind kind : {FontKind::Asc16, FontKind::Chs16}) {
         const bool chs16 = kind == FontKind::Chs16;
         if (!request.only.empty() && request.only != (chs16 ? "chs16" : "asc16")) continue;
@@ -188,7 +214,7 @@ std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request
         const auto [at, fresh] = opened.try_emplace({font.source, font.face});
         SourceOpening& opening = at->second;
         if (fresh) {
-            opening = openGlyphSource(font.source, {font.face, hintsOutlines(request.hinting, kCellHeight)});
+            opening = openNamedSource(font.source, font.face, {0, hintsOutlines(request.hinting, kCellHeight)});
             if (!opening.source) messages += withProgram(opening.error);
         }
         auto made = opening.source ? buildOne(kind, font, *opening.source, request, messages) : std::nullopt;
@@ -206,7 +232,7 @@ struct FormatJob {
     FontFormat format;
     std::string name;  // the file's name, also the font's in the report
     std::string source;
-    long face = 0;
+    std::optional<long> face;
     std::optional<int> baseline;
     std::string baselineOption;
     bool unasked = false;  // the ASCII that comes with hzk12, left out when its font has none
@@ -272,7 +298,7 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
         }
         const bool ownFont = !request.symbolsSource.empty();
         jobs.push_back({symbols->format, asciiUpper(symbols->name), ownFont ? request.symbolsSource : kind.font.source,
-                        ownFont ? 0 : kind.font.face, kind.font.baseline, baselineOption});
+                        ownFont ? std::nullopt : kind.font.face, kind.font.baseline, baselineOption});
     }
     // Two fonts of one name would leave only the last written.
     for (std::size_t i = 0; i < jobs.size(); ++i)
@@ -287,13 +313,13 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
                                                    std::string& messages) {
     std::vector<BuiltFont> built;
     bool ok = true;
-    std::map<std::tuple<std::string, long, int>, SourceOpening> opened;
+    std::map<std::tuple<std::string, std::optional<long>, int>, SourceOpening> opened;
     for (const FormatJob& job : jobs) {
         const int pixels = static_cast<int>(job.format.height);
         const auto [at, fresh] = opened.try_emplace({job.source, job.face, pixels});
         SourceOpening& opening = at->second;
         if (fresh) {
-            opening = openGlyphSource(job.source, {job.face, hintsOutlines(request.hinting, pixels), pixels, true});
+            opening = openNamedSource(job.source, job.face, {0, hintsOutlines(request.hinting, pixels), pixels, true});
             if (!opening.source) messages += withProgram(opening.error);
         }
         if (!opening.source) {
@@ -815,10 +841,14 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
     command->footer(kBuildExamples);
     command->add_option("--chs16-from", request.chs16.source, "Font for chs16")->type_name("FONT");
     command->add_option("--asc16-from", request.asc16.source, "Font for Asc16")->type_name("FONT");
-    command->add_option("--chs16-face", request.chs16.face, "Face of a font collection for chs16 (0-65535, default 0)")
+    command
+        ->add_option("--chs16-face", request.chs16.face,
+                     "Face of a font collection for chs16 (0-65535, default: the named face, else 0)")
         ->type_name("N")
         ->check(wholeNumber(0, kMaxFaceIndex));
-    command->add_option("--asc16-face", request.asc16.face, "Face of a font collection for Asc16 (0-65535, default 0)")
+    command
+        ->add_option("--asc16-face", request.asc16.face,
+                     "Face of a font collection for Asc16 (0-65535, default: the named face, else 0)")
         ->type_name("N")
         ->check(wholeNumber(0, kMaxFaceIndex));
     command->add_option("--chs16-baseline", request.chs16.baseline, "Cell row for chs16's baseline (0-16)")
@@ -835,7 +865,9 @@ CLI::App* addBuildCommand(CLI::App& app, BuildRequest& request) {
             ->type_name("F");
         command->add_option(option + "-out", font->out, "Its file's name (default: the preset's, in upper case)")
             ->type_name("NAME");
-        command->add_option(option + "-face", font->face, "Face of a font collection (0-65535, default 0)")
+        command
+            ->add_option(option + "-face", font->face,
+                         "Face of a font collection (0-65535, default: the named face, else 0)")
             ->type_name("N")
             ->check(wholeNumber(0, kMaxFaceIndex));
         command->add_option(option + "-baseline", font->baseline, "Cell row for its baseline")
@@ -921,6 +953,15 @@ CLI::App* addSheetCommand(CLI::App& app, SheetRequest& request, CLI::Option*& ro
     return command;
 }
 
+// The list command and its --all flag.
+CLI::App* addListCommand(CLI::App& app, bool& all) {
+    CLI::App* command =
+        app.add_subcommand("list", "List the installed fonts with CJK characters and the sizes they draw best");
+    command->footer(kListExamples);
+    command->add_flag("--all", all, "List every installed face, by family, style, file and face");
+    return command;
+}
+
 // Parses `arguments` into the requests; a run to return at once (help, or bad usage) otherwise.
 std::optional<FontsRun> parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
     std::vector<const char*> argv;
@@ -952,6 +993,8 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
     addSheetCommand(app, sheet, rowsOption);
     ImportRequest import;
     const CLI::App* importCommand = addImportCommand(app, import);
+    bool listAll = false;
+    const CLI::App* listCommand = addListCommand(app, listAll);
     if (auto early = parseArguments(app, arguments)) return std::move(*early);
 
     if (buildCommand->parsed()) {
@@ -972,6 +1015,9 @@ FontsRun runFontsCommand(const std::vector<std::string>& arguments) {
         return runBuild(build, formatted);
     }
     if (importCommand->parsed()) return runImport(import);
+    if (listCommand->parsed())
+        return {
+            kExitDone, listAll ? installedFontListing(installedFonts()) : cjkFontListing(installedCjkFontFaces()), {}};
     if (sheet.file.empty()) return badUsage("sheet needs a FILE");
     sheet.rowsGiven = rowsOption->count() > 0;
     return runSheet(sheet);

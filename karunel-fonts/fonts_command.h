@@ -1,6 +1,6 @@
 #pragma once
-// karunel-fonts' three commands, `build`, `sheet` and `import`, from the command line to the files
-// they write.
+// karunel-fonts' commands, `build`, `sheet` and `import`, from the command line to the files they
+// write, and `list`, the installed fonts a build can be given by name.
 
 #include <string>
 #include <vector>

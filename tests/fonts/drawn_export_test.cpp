@@ -83,6 +83,21 @@ TEST(DrawnExport, TwelveDotAsciiFromTheHanziFont) {
         << one.err;
 }
 
+// Drawn from a font named by its family, the glyphs are those of its file; -v says which file.
+TEST(DrawnExport, FontByItsName) {
+    REQUIRE_FONT(kSungtiL);
+    TempWorkingDir dir;
+    const auto byName =
+        runExport("--hanzi-from 'AR PL SungtiL GB' --ascii-from 文鼎ＰＬ简报宋 -v -f bin -o name.bin 温度Ab");
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    const auto byPath = runExport("--hanzi-from " + fonts_test::quoted(kSungtiL) + " --ascii-from " +
+                                  fonts_test::quoted(kSungtiL) + " -f bin -o path.bin 温度Ab");
+    ASSERT_EQ(byPath.status, 0) << byPath.err;
+    EXPECT_EQ(readFile("name.bin"), readFile("path.bin"));
+    EXPECT_NE(byName.err.find("hanzi font drawn from \"" + std::string(kSungtiL) + "\""), std::string::npos)
+        << byName.err;
+}
+
 struct DrawnRefusalCase {
     std::string name;
     std::string options;
@@ -112,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "--ascii-from draws the ASCII: give it apart from --ascii"},
                     DrawnRefusalCase{"TooSmall", "--hanzi-from x.ttf --size 4", 2, "--size"},
                     DrawnRefusalCase{"NoSuchFont", "--hanzi-from x.ttf", 1, "x.ttf: No such file or directory"},
+                    DrawnRefusalCase{"UnknownFontName", "--hanzi-from SimSun", 1,
+                                     "no installed font is named \"SimSun\"; the nearest are: \""},
                     DrawnRefusalCase{"NotAFont", "--hanzi-from chs16", 1, "chs16: FreeType cannot open it as a font"}),
     CaseName{});
 

@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"SheetOverItsNumbers", "sheet chs16-only --asc16 out/Asc16 -o ./out/Asc16", 2,
                  "would replace the font out/Asc16"},
         ExitCase{"MissingFont", "build --out out --chs16-from absent.ttf", 1, "absent.ttf: No such file"},
+        // A name is never answered with another font, as a font matcher would.
+        ExitCase{"UnknownFontName", "build --out out --chs16-from SimSun", 1,
+                 "karunel-fonts: no installed font is named \"SimSun\"; the nearest are: \""},
+        ExitCase{"UnknownFormatFontName", "build --out out --hanzi-from 'AR PL Mingti' --hanzi-format hzk12", 1,
+                 "no installed font is named \"AR PL Mingti\"; the nearest are: \"AR PL UMing"},
         ExitCase{"SourceNameWithControls", "build --out out --chs16-from \"$(printf 'bad\\033[31m\\nname.ttf')\"", 1,
                  "bad\\x1B[31m\\x0Aname.ttf: No such file"},
         ExitCase{"NotAFont", "build --out out --chs16-from not-a-font.ttf", 1, "FreeType cannot open it"},
@@ -195,6 +200,56 @@ TEST(FontsBuild, BuildsEachFontFromItsOwnSource) {
         << run.err;
     EXPECT_NE(run.err.find("1 of 7,445 GB2312 characters"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("missing: rows A1-A9 (all), B0 (93), B1-F7 (all)"), std::string::npos) << run.err;
+}
+
+// An installed font's family name builds what its file does: WenQuanYi's 16-px file of the five
+// for chs16, and the face of a collection it names, which an explicit face overrides.
+TEST(FontsBuild, FontsByTheirNames) {
+    for (const char* path : {fonts_test::kWenQuanYi16, "/usr/share/fonts/truetype/arphic/uming.ttc"})
+        REQUIRE_FONT(path);
+    TempWorkingDir dir;
+    struct Pair {
+        std::string byName, byPath;
+    };
+    const std::string uming = " /usr/share/fonts/truetype/arphic/uming.ttc";
+    for (const Pair& p : {Pair{"--only chs16 --chs16-from 'WenQuanYi Bitmap Song'",
+                               std::string("--only chs16 --chs16-from ") + fonts_test::kWenQuanYi16},
+                          Pair{"--hanzi-format hzk12 --hanzi-from 'AR PL UMing TW'",
+                               "--hanzi-format hzk12 --hanzi-face 2 --hanzi-from" + uming},
+                          Pair{"--hanzi-format hzk12 --hanzi-from 'AR PL UMing TW' --hanzi-face 1",
+                               "--hanzi-format hzk12 --hanzi-face 1 --hanzi-from" + uming}}) {
+        fs::remove_all("name");
+        fs::remove_all("path");
+        const auto byName = runFonts("build " + p.byName + " --out name");
+        ASSERT_EQ(byName.status, 0) << p.byName << ": " << byName.err;
+        const auto byPath = runFonts("build " + p.byPath + " --out path");
+        ASSERT_EQ(byPath.status, 0) << p.byPath << ": " << byPath.err;
+        EXPECT_EQ(namesIn("name"), namesIn("path")) << p.byName;
+        for (const std::string& file : namesIn("path"))
+            EXPECT_EQ(readFile("name/" + file), readFile("path/" + file)) << p.byName << ": " << file;
+    }
+}
+
+// The list names each CJK face by family, style, file and face, with the strikes it draws best;
+// --all lists every face.
+TEST(FontsList, SaysEachFacesStrikes) {
+    REQUIRE_FONT("/usr/share/fonts/truetype/arphic/uming.ttc");
+    TempWorkingDir dir;
+    const auto run = runFonts("list");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("AR PL UMing TW, Light: /usr/share/fonts/truetype/arphic/uming.ttc, face 2; strikes: 11 12 "
+                           "13 14 15 16 px (drawn best at these sizes)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(
+        run.out.find("AR PL SungtiL GB [also 文鼎ＰＬ简报宋], Regular: "
+                     "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf, face 0; no strikes (outlines only)\n"),
+        std::string::npos)
+        << run.out;
+    const auto all = runFonts("list --all");
+    ASSERT_EQ(all.status, 0) << all.err;
+    // Every face, those without hanzi too.
+    EXPECT_NE(all.out.find("/usr/share/fonts/X11/misc/6x12.pcf.gz, face 0\n"), std::string::npos) << all.out;
 }
 
 // A font that is a link to one elsewhere is replaced where it lives, keeping its permissions.

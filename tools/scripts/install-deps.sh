@@ -26,6 +26,7 @@ libbenchmark-dev      -
 libcli11-dev          -
 qt6-base-dev          -
 libfreetype-dev       -
+libfontconfig-dev     -
 libpng-dev            -
 fonts-wqy-zenhei      -
 xfonts-intl-chinese   -
