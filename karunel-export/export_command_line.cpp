@@ -313,6 +313,13 @@ std::optional<std::string> readStyle(OptionValues& values) {
     return std::nullopt;
 }
 
+// The character set a text's hanzi are coded in: the double-byte set --hanzi-format names, else
+// GB2312 (a format it cannot read is refused later, with its own message).
+CharacterSet hanziCharacters(const ExportRequest& request) {
+    const std::optional<FontFormat> format = readFontFormat(request.hanziFormat).format;
+    return format && isDoubleByte(*format) ? format->characters : CharacterSet::Gb2312;
+}
+
 // Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the
 // options in the order the command line named them); returns the message for the first bad one.
 std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed, SelectionOptions options,
@@ -326,7 +333,7 @@ std::optional<std::string> readSelection(const std::vector<CLI::Option*>& parsed
             if (value.empty()) return usageError("--chars-from needs a file or a folder");
             request.selection.emplace_back(SourcePart{value, {}});
         } else if (option == options.text) {
-            TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset());
+            TextPicks typed = picksFromText(utf8FromCommandLine(value), commandLineCharset(), hanziCharacters(request));
             if (!typed.error.empty()) return std::string(kProgram) + ": " + messageText(typed.error) + "\n";
             // An empty text selects nothing, so it cannot make a run that writes nothing succeed.
             if (!typed.picks.empty()) request.selection.emplace_back(std::move(typed.picks));
