@@ -252,8 +252,8 @@ void declareLayoutOptions(CLI::App& app, OptionValues& values) {
 void declareLookupOptions(CLI::App& app, OptionValues& values) {
     app.add_flag("--lookup", values.request.lookup.enabled,
                  "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
-    app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default) or Unicode")
-        ->type_name("gb2312|unicode");
+    app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default), GBK codes or Unicode")
+        ->type_name("gb2312|gbk|unicode");
     app.add_option("--name", values.nameGiven, "What --lookup -f c's identifiers start with (default: font)")
         ->type_name("NAME");
     app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
@@ -372,8 +372,10 @@ std::optional<std::string> readLookup(OptionValues& values) {
     if (values.request.style.preview) return usageError("--preview does not go with --lookup");
     if (values.keyName == "unicode") {
         lookup.key = LookupKey::Unicode;
+    } else if (values.keyName == "gbk") {
+        lookup.key = LookupKey::Gbk;
     } else if (!values.keyName.empty() && values.keyName != "gb2312") {
-        return usageError("--key takes gb2312 or unicode, not \"" + values.keyName + "\"");
+        return usageError("--key takes gb2312, gbk or unicode, not \"" + values.keyName + "\"");
     }
     if (!values.nameGiven.empty()) {
         if (format != OutputFormat::C) return usageError("--name names C identifiers, which -f bin does not have");

@@ -515,6 +515,7 @@ std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, 
         messages += "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
                     (tables.key == LookupKey::Unicode ? "with a Unicode code (a position GB2312 leaves empty, or a "
                                                         "byte above 0x7F)"
+                     : tables.key == LookupKey::Gbk   ? "(a position GBK leaves empty)"
                                                       : "(a position GB2312 leaves empty)") +
                     " and are left out of the tables\n";
     }

@@ -897,8 +897,8 @@ CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
         ->type_name(std::string(kInkOneName.name) + "|" + kInkZeroName.name);
     command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
     command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
-        ->type_name("gb2312|unicode")
-        ->check(CLI::IsMember({"gb2312", "unicode"}).description(""));
+        ->type_name("gb2312|gbk|unicode")
+        ->check(CLI::IsMember({"gb2312", "gbk", "unicode"}).description(""));
     return command;
 }
 

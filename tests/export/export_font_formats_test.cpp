@@ -332,6 +332,22 @@ TEST_F(GbkFont, CharactersPickByTheirGbkCode) {
     EXPECT_FALSE(std::filesystem::exists("ko.bin"));
 }
 
+// --lookup --key gbk keys the glyphs by GBK code, in code order; the GB2312 key leaves out the
+// characters GB2312 lacks, and says so.
+TEST_F(GbkFont, LookupKeysByGbkCode) {
+    const std::string fonts = "--hanzi GBK16 --hanzi-format gbk16 --lookup -f c ";
+    const ExporterRun byGbk = runExporter(fonts + "--key gbk -o gbk.c 镕堃啊");
+    ASSERT_EQ(byGbk.status, 0) << byGbk.err;
+    const std::string source = asString(readFile("gbk.c"));
+    EXPECT_NE(source.find("0x88D2, 0xB0A1, 0xE946"), std::string::npos) << source;
+    EXPECT_NE(source.find("/* 0xE946 '镕' */"), std::string::npos) << source;
+
+    const ExporterRun gb2312 = runExporter(fonts + "-o gb.c 镕堃啊");
+    ASSERT_EQ(gb2312.status, 0) << gb2312.err;
+    EXPECT_NE(gb2312.err.find("2 selected glyphs stand for no character"), std::string::npos) << gb2312.err;
+    EXPECT_EQ(asString(readFile("gb.c")).find("0xE946"), std::string::npos);
+}
+
 // Found by its size alone, the font is GBK16: ranges go by GBK's index.
 TEST_F(GbkFont, SizeNamesItAndRangesGoByIndex) {
     const ExporterRun run = runExporter("--hanzi GBK16 -v --range hanzi:19766 -f bin -o out.bin");
