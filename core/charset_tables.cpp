@@ -20,6 +20,27 @@ constexpr auto kGb2312ByIndex = [] {
     return byIndex;
 }();
 
+constexpr CharsetCode kGbkCodes[] = {
+#include "core/gbk_codes.inc"
+};
+static_assert(std::size(kGbkCodes) == 21791, "GBK's codes outside the private use area");
+
+// GBK's code points by code: 126 rows of 256 trail bytes, 0 where no character is.
+constexpr std::uint32_t kGbkFirstLead = 0x81;
+constexpr std::uint32_t kGbkRows = 0xFE - kGbkFirstLead + 1;
+constexpr auto kGbkByCode = [] {
+    std::array<char32_t, kGbkRows * 256> byCode{};
+    for (const CharsetCode& entry : kGbkCodes) byCode[entry.code - kGbkFirstLead * 256] = entry.codePoint;
+    return byCode;
+}();
+
+std::optional<char32_t> gbkCodePoint(DoubleByteCode code) {
+    if (code.lead < kGbkFirstLead || code.lead == 0xFF) return std::nullopt;
+    const char32_t codePoint = kGbkByCode[(code.lead - kGbkFirstLead) * 256u + code.trail];
+    if (codePoint == 0) return std::nullopt;
+    return codePoint;
+}
+
 }  // namespace
 
 std::span<const CharsetCode> gb2312Codes() { return kGb2312Codes; }
@@ -42,4 +63,18 @@ std::vector<std::optional<char32_t>> gb2312CodePoints() {
     for (std::uint32_t index = 0; index < kChs16CodeCount; ++index)
         table[index] = gb2312CodePoint(*gb2312CodeAt(kChs16FirstRow, index));
     return table;
+}
+
+std::span<const CharsetCode> gbkCodes() { return kGbkCodes; }
+
+std::optional<char32_t> doubleByteCodePoint(CharacterSet characters, DoubleByteCode code) {
+    switch (characters) {
+        case CharacterSet::Gb2312:
+            return gb2312CodePoint936({code.lead, code.trail});
+        case CharacterSet::Gbk:
+            return gbkCodePoint(code);
+        case CharacterSet::SingleByte:
+            break;
+    }
+    return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/font_format.h"
 #include "core/gb2312_grid.h"
 
 // An assigned code (lead byte << 8 | trail byte, as 0xB0A1) and the code point it names.
@@ -30,3 +31,12 @@ std::optional<char32_t> gb2312CodePoint936(Gb2312Code code);
 
 // gb2312CodePoint for each GB2312 position, by chs16 index (chs16IndexOf); 8,836 of them.
 std::vector<std::optional<char32_t>> gb2312CodePoints();
+
+// GBK's 21,791 assigned codes in code order (8140-FEFE), with glibc iconv's code points; the codes
+// glibc maps to the private use area count as unassigned. Its GB2312 part is GB2312's codes, in
+// code page 936's form (glibc's GBK has that form of kGb2312Forms).
+std::span<const CharsetCode> gbkCodes();
+
+// The code point of `code` in the double-byte set `characters`, in the form people type (code page
+// 936's, for kGb2312Forms); nothing for a code the set leaves empty, or a set without a table.
+std::optional<char32_t> doubleByteCodePoint(CharacterSet characters, DoubleByteCode code);

@@ -18,6 +18,42 @@ constexpr FontFormat singleByte(std::uint32_t width, std::uint32_t height, std::
     return FontFormat{width, height, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, firstCode, count};
 }
 
+constexpr FontFormat gbk(std::uint32_t side) {
+    return FontFormat{side, side, GlyphStorage::Rows, CharacterSet::Gbk, 0x81, 0xFE};
+}
+
+// The double-byte sets, one row each: a further set is a further row (and its table of codes).
+constexpr DoubleByteSet kDoubleByteSets[] = {
+    {CharacterSet::Gb2312,
+     "GB2312",
+     "gb2312",
+     {kGb2312FirstByte, kGb2312LastByte},
+     {{kGb2312FirstByte, kGb2312LastByte}, {1, 0}},
+     0xF7,
+     true},
+    {CharacterSet::Gbk, "GBK", "gbk", {0x81, 0xFE}, {{0x40, 0x7E}, {0x80, 0xFE}}, 0xFE, false},
+};
+
+// The cell of `trail` in a row of `set`; nothing for a byte outside its trail ranges.
+std::optional<std::uint32_t> cellOfTrail(const DoubleByteSet& set, std::uint8_t trail) {
+    std::uint32_t before = 0;
+    for (const ByteRange& range : set.trails) {
+        if (trail >= range.firstByte && trail <= range.lastByte) return before + (trail - range.firstByte);
+        if (range.lastByte >= range.firstByte) before += range.lastByte - range.firstByte + 1u;
+    }
+    return std::nullopt;
+}
+
+// The trail byte of cell `cell` (below cellsPerRow) of a row of `set`.
+std::uint8_t trailOfCell(const DoubleByteSet& set, std::uint32_t cell) {
+    for (const ByteRange& range : set.trails) {
+        const std::uint32_t size = range.lastByte >= range.firstByte ? range.lastByte - range.firstByte + 1u : 0;
+        if (cell < size) return static_cast<std::uint8_t>(range.firstByte + cell);
+        cell -= size;
+    }
+    return 0;
+}
+
 constexpr auto kRows = GlyphStorage::Rows;
 constexpr auto kColumns = GlyphStorage::Columns;
 
@@ -38,6 +74,10 @@ const std::vector<FontPreset>& presetTable() {
         {"hzk40t", gb2312(40, 40, kRows, 0xA1, 0xA9), {169200}, nullptr},
         {"hzk48s", gb2312(48, 48, kRows, 0xB0, 0xF7), {1949184}, "hzk48t"},
         {"hzk48t", gb2312(48, 48, kRows, 0xA1, 0xA9), {243648}, nullptr},
+        {"gbk12", gbk(12), {}, nullptr},
+        {"gbk16", gbk(16), {}, nullptr},
+        {"gbk24", gbk(24), {}, nullptr},
+        {"gbk32", gbk(32), {}, nullptr},
         {"asc12", singleByte(8, 12, 0x20, 95), {1140}, nullptr},
         {"asc24", singleByte(12, 24, 0x20, 95), {}, nullptr},
         {"asc48", singleByte(24, 48, 0x20, 95), {13680}, nullptr},
@@ -112,18 +152,29 @@ std::optional<std::string> readSingleByteCodes(std::string_view codes, FontForma
     return std::nullopt;
 }
 
-// "gb2312@..." or "ascii@...".
+// "gb2312@...", "gbk" (a set that holds all its rows) or "ascii@...".
 std::optional<std::string> readCharacters(std::string_view characters, FontFormat& format) {
     const auto at = characters.find('@');
     const std::string_view set = characters.substr(0, at);
     const std::string_view start = at == std::string_view::npos ? std::string_view() : characters.substr(at + 1);
     if (equalNoCase(set, "gb2312")) return readGb2312Rows(start, format);
+    for (const DoubleByteSet& whole : kDoubleByteSets) {
+        if (whole.rowsNamed || !equalNoCase(set, whole.descriptorName)) continue;
+        if (at != std::string_view::npos)
+            return std::string(whole.descriptorName) + " holds all its rows: give it without @, as in 16x16,rows," +
+                   whole.descriptorName;
+        format.characters = whole.characters;
+        format.firstRow = whole.leads.firstByte;
+        format.lastRow = whole.leads.lastByte;
+        return std::nullopt;
+    }
     if (equalNoCase(set, "ascii")) return readSingleByteCodes(start, format);
     return "the characters are gb2312@ROW or ascii@CODE+COUNT";
 }
 
-// The file lengths that name `format` outright: a length seen, or every glyph of the format (for
-// GB2312 also every row to F7 and to FE; for a single-byte font also every one of 256 codes).
+// The file lengths that name `format` outright: a length seen, or every glyph of the format (for a
+// double-byte set also every row to its last assigned row and to its last row, as GB2312 to F7 and
+// to FE; for a single-byte font also every one of 256 codes).
 std::vector<std::pair<std::uint64_t, FontFormat>> knownLengths(const FontPreset& preset) {
     const FontFormat& format = preset.format;
     std::vector<std::pair<std::uint64_t, FontFormat>> lengths;
@@ -132,8 +183,8 @@ std::vector<std::pair<std::uint64_t, FontFormat>> knownLengths(const FontPreset&
     };
     for (const std::uint64_t seen : preset.sizesSeen) lengths.emplace_back(seen, format);
     add(format);
-    if (format.characters == CharacterSet::Gb2312) {
-        for (const std::uint8_t last : {std::uint8_t{0xF7}, kGb2312LastByte}) {
+    if (const DoubleByteSet* set = doubleByteSet(format.characters)) {
+        for (const std::uint8_t last : {set->lastAssignedLead, set->leads.lastByte}) {
             if (last < format.firstRow) continue;
             FontFormat f = format;
             f.lastRow = last;
@@ -152,10 +203,38 @@ void setDot(const FontFormat& format, std::span<std::uint8_t> glyph, std::uint32
     glyph[bit.byte] = static_cast<std::uint8_t>(ink ? glyph[bit.byte] | bit.mask : glyph[bit.byte] & ~bit.mask);
 }
 
+const DoubleByteSet* doubleByteSet(CharacterSet characters) {
+    for (const DoubleByteSet& set : kDoubleByteSets)
+        if (set.characters == characters) return &set;
+    return nullptr;
+}
+
+std::uint32_t positionCount(const FontFormat& format) {
+    const DoubleByteSet* set = doubleByteSet(format.characters);
+    if (!set) return format.count;
+    return (static_cast<std::uint32_t>(format.lastRow) - format.firstRow + 1) * cellsPerRow(*set);
+}
+
+std::optional<std::uint32_t> indexOfDoubleByte(const FontFormat& format, std::uint8_t lead, std::uint8_t trail) {
+    const DoubleByteSet* set = doubleByteSet(format.characters);
+    if (!set || lead < format.firstRow || lead > format.lastRow) return std::nullopt;
+    const std::optional<std::uint32_t> cell = cellOfTrail(*set, trail);
+    if (!cell) return std::nullopt;
+    return (static_cast<std::uint32_t>(lead) - format.firstRow) * cellsPerRow(*set) + *cell;
+}
+
+std::optional<DoubleByteCode> doubleByteCodeOf(const FontFormat& format, std::uint32_t index) {
+    const DoubleByteSet* set = doubleByteSet(format.characters);
+    if (!set) return std::nullopt;
+    // Divided first: the row is then small, and the sum cannot wrap.
+    const std::uint32_t lead = format.firstRow + index / cellsPerRow(*set);
+    if (lead > set->leads.lastByte) return std::nullopt;
+    return DoubleByteCode{static_cast<std::uint8_t>(lead), trailOfCell(*set, index % cellsPerRow(*set))};
+}
+
 std::optional<std::uint32_t> indexOfGb2312(const FontFormat& format, std::uint8_t row, std::uint8_t cell) {
-    if (format.characters != CharacterSet::Gb2312 || !isGb2312Byte(row) || !isGb2312Byte(cell)) return std::nullopt;
-    if (row < format.firstRow || row > format.lastRow) return std::nullopt;
-    return (static_cast<std::uint32_t>(row) - format.firstRow) * kGb2312CellsPerRow + (cell - kGb2312FirstByte);
+    if (format.characters != CharacterSet::Gb2312) return std::nullopt;
+    return indexOfDoubleByte(format, row, cell);
 }
 
 std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t code) {
@@ -167,7 +246,9 @@ std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t
 
 std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index) {
     if (format.characters != CharacterSet::Gb2312) return std::nullopt;
-    return gb2312CodeAt(format.firstRow, index);
+    const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, index);
+    if (!code) return std::nullopt;
+    return Gb2312Code{code->lead, code->trail};
 }
 
 std::span<const FontPreset> fontPresets() { return presetTable(); }
@@ -205,8 +286,10 @@ FormatReading readFontFormat(std::string_view text) {
 std::string describeFontFormat(const FontFormat& format) {
     std::string text = std::to_string(format.width) + "x" + std::to_string(format.height) +
                        (format.storage == GlyphStorage::Rows ? ",rows," : ",columns,");
-    if (format.characters == CharacterSet::Gb2312)
-        return text + "gb2312@" + hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
+    if (const DoubleByteSet* set = doubleByteSet(format.characters)) {
+        if (!set->rowsNamed) return text + set->descriptorName;
+        return text + set->descriptorName + "@" + hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
+    }
     return text + "ascii@" + hexDigits(format.firstCode, 2) + "+" + std::to_string(format.count);
 }
 
@@ -238,14 +321,26 @@ FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters) {
     return detection;
 }
 
-FormatDetection detectAnyFontFormat(std::uint64_t size) {
-    FormatDetection any;
-    for (const CharacterSet characters : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
-        FormatDetection detection = detectFontFormat(size, characters);
+FormatDetection detectHanziFontFormat(std::uint64_t size) {
+    FormatDetection hanzi = detectFontFormat(size, CharacterSet::Gb2312);
+    if (hanzi.format) return hanzi;
+    // A later set is found only by a size of its own (the size table in the tests holds each to
+    // that); a damaged file of one is named with the format option, as GB2312's candidates say.
+    for (const DoubleByteSet& set : kDoubleByteSets) {
+        if (set.characters == CharacterSet::Gb2312) continue;
+        FormatDetection detection = detectFontFormat(size, set.characters);
         if (detection.format) return detection;
-        any.candidates.insert(any.candidates.end(), detection.candidates.begin(), detection.candidates.end());
     }
-    return any;
+    return hanzi;
+}
+
+FormatDetection detectAnyFontFormat(std::uint64_t size) {
+    FormatDetection hanzi = detectHanziFontFormat(size);
+    if (hanzi.format) return hanzi;
+    FormatDetection single = detectFontFormat(size, CharacterSet::SingleByte);
+    if (single.format) return single;
+    hanzi.candidates.insert(hanzi.candidates.end(), single.candidates.begin(), single.candidates.end());
+    return hanzi;
 }
 
 std::string candidateNames(const FormatDetection& detection) {

@@ -1,8 +1,9 @@
 #pragma once
 // A bare dot-matrix font's format: the cell, how each glyph's dots are laid out in bytes, and which
 // characters the glyphs stand for, in which order. The classic files come in 12 to 48 dots, stored
-// by row or by column, GB2312 from row A1 or B0; the presets name them, and a descriptor such as
-// "24x24,columns,gb2312@B0-F7" or "8x16,rows,ascii@00+256" names any other.
+// by row or by column, GB2312 from row A1 or B0, or the whole of GBK; the presets name them, and a
+// descriptor such as "24x24,columns,gb2312@B0-F7", "16x16,rows,gbk" or "8x16,rows,ascii@00+256"
+// names any other.
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +20,9 @@ enum class GlyphStorage : std::uint8_t {
 };
 
 enum class CharacterSet : std::uint8_t {
-    Gb2312,      // glyph i is the code of row firstRow + i / 94, cell 0xA1 + i % 94
+    Gb2312,      // a double-byte set (doubleByteSet): glyph i is the i-th code from row firstRow
     SingleByte,  // glyph i is the byte firstCode + i
+    Gbk,         // a double-byte set, every row 81-FE
 };
 
 struct FontFormat {
@@ -28,11 +30,51 @@ struct FontFormat {
     std::uint32_t height;
     GlyphStorage storage;
     CharacterSet characters;
-    std::uint8_t firstRow = kGb2312FirstByte;  // GB2312: the row of glyph 0
-    std::uint8_t lastRow = kGb2312LastByte;    // GB2312: the last row the format names
+    std::uint8_t firstRow = kGb2312FirstByte;  // double-byte: the lead byte (row) of glyph 0
+    std::uint8_t lastRow = kGb2312LastByte;    // double-byte: the last row the format names
     std::uint32_t firstCode = 0;               // single-byte: the code of glyph 0
     std::uint32_t count = 0;                   // single-byte: how many codes
     bool operator==(const FontFormat&) const = default;
+};
+
+// Bytes firstByte to lastByte; an empty range has lastByte below firstByte.
+struct ByteRange {
+    std::uint8_t firstByte;
+    std::uint8_t lastByte;
+};
+
+// A double-byte character set as its fonts lay it out: a row for each lead byte, and in each row a
+// cell for every trail byte of its ranges, in byte order, whether the set assigns that code or not.
+// Glyph i of a format is row firstRow + i / cellsPerRow, the (i % cellsPerRow)-th trail byte. Which
+// codes are assigned is the set's table in charset_tables.h.
+struct DoubleByteSet {
+    CharacterSet characters;
+    const char* name;               // as messages name it: "GB2312"
+    const char* descriptorName;     // as a descriptor names it: "gb2312"
+    ByteRange leads;                // the rows a format may hold
+    ByteRange trails[2];            // the cells of a row; the second range may be empty
+    std::uint8_t lastAssignedLead;  // the last row with characters: files often stop there
+    bool rowsNamed;                 // a descriptor names the rows ("gb2312@B0-F7"); else it holds them all
+};
+
+// The double-byte set of `characters`; null for a single-byte format.
+const DoubleByteSet* doubleByteSet(CharacterSet characters);
+
+// True for a format of a double-byte set: the hanzi fonts.
+inline bool isDoubleByte(const FontFormat& format) { return doubleByteSet(format.characters) != nullptr; }
+
+// Cells in each row of `set`: 94 for GB2312, 190 for GBK.
+constexpr std::uint32_t cellsPerRow(const DoubleByteSet& set) {
+    std::uint32_t cells = 0;
+    for (const ByteRange& range : set.trails)
+        if (range.lastByte >= range.firstByte) cells += range.lastByte - range.firstByte + 1u;
+    return cells;
+}
+
+// A double-byte code by its two bytes.
+struct DoubleByteCode {
+    std::uint8_t lead;
+    std::uint8_t trail;
 };
 
 // The widest and tallest cell a format may have: the classic files stop at 48; room for twice that.
@@ -56,21 +98,17 @@ constexpr std::uint32_t glyphBytes(const FontFormat& format) {
     return bytesPerLine(format) * (format.storage == GlyphStorage::Rows ? format.height : format.width);
 }
 
-// The glyphs the format names: its rows times 94, or its codes.
-constexpr std::uint32_t positionCount(const FontFormat& format) {
-    return format.characters == CharacterSet::Gb2312
-               ? (static_cast<std::uint32_t>(format.lastRow) - format.firstRow + 1) * kGb2312CellsPerRow
-               : format.count;
-}
+// The glyphs the format names: its rows times the set's cells a row, or its codes.
+std::uint32_t positionCount(const FontFormat& format);
 
 // The bytes of a file of `format` with a glyph for every position.
-constexpr std::uint64_t wholeFontBytes(const FontFormat& format) {
+inline std::uint64_t wholeFontBytes(const FontFormat& format) {
     return std::uint64_t{positionCount(format)} * glyphBytes(format);
 }
 
 // The most bytes a file of `format` has: wholeFontBytes and a stray remainder shorter than a
 // glyph (some tools pad a file). A longer file holds glyphs the format does not name.
-constexpr std::uint64_t largestFontFileBytes(const FontFormat& format) {
+inline std::uint64_t largestFontFileBytes(const FontFormat& format) {
     return wholeFontBytes(format) + glyphBytes(format) - 1;
 }
 
@@ -104,6 +142,14 @@ std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t
 
 // The GB2312 code (row byte, cell byte) of glyph `index` of a GB2312 format; nothing past row 0xFE.
 std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index);
+
+// The glyph index of the code `lead`, `trail` in a format of any double-byte set; nothing for a
+// single-byte format, a row the format does not hold, or a byte outside the set's ranges.
+std::optional<std::uint32_t> indexOfDoubleByte(const FontFormat& format, std::uint8_t lead, std::uint8_t trail);
+
+// The code of glyph `index` of a double-byte format: the inverse of indexOfDoubleByte, but past the
+// format's last row up to the set's last, as a longer file holds them; nothing past that.
+std::optional<DoubleByteCode> doubleByteCodeOf(const FontFormat& format, std::uint32_t index);
 
 // A classic file's layout by name, with the file sizes seen in the wild.
 struct FontPreset {
@@ -147,8 +193,12 @@ struct FormatDetection {
 // other size gives no format and the candidates, for a message that asks the user to say which.
 FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters);
 
-// detectFontFormat for a file that may be of either character set: GB2312 first, then single-byte.
-// Without a format, the candidates are both sets'.
+// detectFontFormat for a hanzi file: GB2312 first, then the sets added since, whose sizes no GB2312
+// file has. Without a format, the candidates are GB2312's.
+FormatDetection detectHanziFontFormat(std::uint64_t size);
+
+// detectFontFormat for a file that may be of any character set: the hanzi sets first, then
+// single-byte. Without a format, the candidates are GB2312's and single-byte's.
 FormatDetection detectAnyFontFormat(std::uint64_t size);
 
 // The candidates of a detection as a message lists them: "hzk12, hzk14" ("" when none).

@@ -41,6 +41,12 @@ std::string withCodePage936Forms(std::string_view utf8);
 // character GB2312 has no code for. A code of kGb2312Forms is given for either of its characters.
 std::optional<std::string> gb2312FromUtf8(std::string_view text);
 
+// The GBK bytes of UTF-8 `text` (ASCII as it is, every other character a two-byte code), or nothing
+// when the text is not valid UTF-8 or holds a character the platform's GBK has no code for. A code
+// of kGb2312Forms is given for either of its characters. Whether a font has a place for a code is
+// GBK's table (charset_tables.h), the same on every platform, not this.
+std::optional<std::string> gbkFromUtf8(std::string_view text);
+
 // The UTF-8 text of GB2312 bytes, or nothing when a byte pair is not an assigned GB2312 code.
 // A code of kGb2312Forms gives its code page 936 character, the one people type.
 std::optional<std::string> utf8FromGb2312(std::string_view gb2312);

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "core/charset_tables.h"
 #include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "export/export_names.h"
@@ -22,14 +23,20 @@ const char* formatName(OutputFormat format) {
 }
 
 // How a one-array comment shows the character: as UTF-8 for C and GNU as, as the bytes themselves
-// for asm (whose records carry GB2312, as CHR.ASM does); nothing when the bytes are no printable
-// character (a control byte, a byte above 0x7F alone, a position GB2312 leaves empty).
-std::string shownInComment(const std::string& character, OutputFormat format) {
+// for asm (whose records carry the font's own codes, as CHR.ASM does); nothing when the bytes are
+// no printable character (a control byte, a byte above 0x7F alone, a position the set leaves empty).
+std::string shownInComment(const std::string& character, CharacterSet characters, OutputFormat format) {
     if (character.size() == 1) {
         const auto byte = static_cast<unsigned char>(character[0]);
         return byte >= 0x20 && byte < 0x7F ? character : "";
     }
-    const std::optional<std::string> utf8 = utf8FromGb2312(character);
+    std::optional<std::string> utf8;
+    if (characters == CharacterSet::Gb2312 || characters == CharacterSet::SingleByte) {
+        utf8 = utf8FromGb2312(character);
+    } else if (const std::optional<char32_t> codePoint = doubleByteCodePoint(
+                   characters, {static_cast<std::uint8_t>(character[0]), static_cast<std::uint8_t>(character[1])})) {
+        utf8 = utf8FromCodePoint(*codePoint);
+    }
     if (!utf8) return "";
     return format == OutputFormat::Asm ? character : *utf8;
 }
@@ -42,7 +49,7 @@ std::string oneArrayLabel(const ArrayGlyph& glyph, OutputFormat format) {
         return std::string(roleName(glyph.pick.role)) + " " + std::to_string(glyph.pick.index) + " " + cell;
     std::string code;
     for (const char byte : character) code += hexDigits(static_cast<std::uint8_t>(byte), 2);
-    const std::string shown = shownInComment(character, format);
+    const std::string shown = shownInComment(character, glyph.format.characters, format);
     return (shown.empty() ? "" : shown + " ") + "(" + code + ") " + cell;
 }
 
@@ -134,8 +141,8 @@ std::optional<FilePick> characterPick(std::string_view gb2312, const FontFormat&
         return FilePick{role, *index, std::string(gb2312.substr(0, code == 0 ? 0 : 1))};
     }
     const std::optional<std::uint32_t> index =
-        indexOfGb2312(role == FontRole::Symbols ? symbols : hanzi, static_cast<std::uint8_t>(gb2312[0]),
-                      static_cast<std::uint8_t>(gb2312[1]));
+        indexOfDoubleByte(role == FontRole::Symbols ? symbols : hanzi, static_cast<std::uint8_t>(gb2312[0]),
+                          static_cast<std::uint8_t>(gb2312[1]));
     if (!index) return std::nullopt;
     return FilePick{role, *index, std::string(gb2312.substr(0, 2))};
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ascii_case.h"
+#include "core/charset_tables.h"
 #include "core/chr_asm_record.h"
 #include "core/hex_digits.h"
 #include "core/source_lexer.h"
@@ -29,14 +30,17 @@ std::string characterBytes(const GlyphPick& pick) {
 }
 
 // The character for a C or GNU as comment: quoted when it can be shown as UTF-8, as \x escapes
-// when it is a control byte, half a code or a position GB2312 leaves empty, and nothing when
-// the field would be empty.
-std::string shownCharacter(const std::string& bytes) {
+// when it is a control byte, half a code or a position its set (GB2312 unless said) leaves empty,
+// and nothing when the field would be empty.
+std::string shownCharacter(const std::string& bytes, CharacterSet characters = CharacterSet::Gb2312) {
     if (bytes.empty()) return "";
     const bool printableAscii = bytes.size() == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7F;
     if (printableAscii) return "'" + bytes + "' ";
-    if (bytes.size() == 2) {
+    if (bytes.size() == 2 && characters != CharacterSet::Gbk) {
         if (auto utf8 = utf8FromGb2312(bytes)) return "'" + *utf8 + "' ";
+    } else if (bytes.size() == 2) {
+        const DoubleByteCode code{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1])};
+        if (auto codePoint = doubleByteCodePoint(characters, code)) return "'" + utf8FromCodePoint(*codePoint) + "' ";
     }
     std::string escaped = "'";
     for (char byte : bytes) escaped += "\\x" + hexDigits(static_cast<std::uint8_t>(byte), 2);
@@ -550,10 +554,10 @@ void appendRecord(const GlyphPick& pick, const GlyphBuffer& rows, const RecordSt
 }
 
 std::string commentCharacterOf(const FontFormat& format, std::uint32_t index) {
-    if (format.characters == CharacterSet::Gb2312) {
-        const std::optional<Gb2312Code> code = gb2312CodeOf(format, index);
+    if (isDoubleByte(format)) {
+        const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, index);
         if (!code) return "";
-        return {static_cast<char>(code->row), static_cast<char>(code->cell)};
+        return {static_cast<char>(code->lead), static_cast<char>(code->trail)};
     }
     const std::uint64_t code = std::uint64_t{format.firstCode} + index;
     if (code == 0 || code > 0xFF) return "";
@@ -579,14 +583,14 @@ void appendFileRecord(const FilePick& pick, const FontFormat& format, std::span<
         case OutputFormat::C: {
             const std::string name = glyphArrayName(roleName(pick.role), pick.index, occurrence);
             put(out, "\n");
-            putBlockComment(shownCharacter(pick.character) + label + cellText(format), picture, out);
+            putBlockComment(shownCharacter(pick.character, format.characters) + label + cellText(format), picture, out);
             if (data.sizeDefines) put(out, sizeDefines(name, format, style.layout.order));
             putCArray(name, bytes, data, out);
             break;
         }
         case OutputFormat::Gas:
             put(out, "\n");
-            putBlockComment(shownCharacter(pick.character) + label, picture, out);
+            putBlockComment(shownCharacter(pick.character, format.characters) + label, picture, out);
             appendDataLines(OutputFormat::Gas, bytes, data, true, out);
             break;
         case OutputFormat::Bin:

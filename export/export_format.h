@@ -74,9 +74,9 @@ struct FilePick {
     std::string character;
 };
 
-// The character's bytes a record's comment carries for glyph `index` of `format`: GB2312's two, a
-// single byte, or none where the position names no character (or the code is 0, which the
-// assembler would refuse).
+// The character's bytes a record's comment carries for glyph `index` of `format`: a double-byte
+// set's two (GB2312's, GBK's), a single byte, or none where the position names no character (or the code is 0, which
+// the assembler would refuse).
 std::string commentCharacterOf(const FontFormat& format, std::uint32_t index);
 
 // Appends the record of `glyph`, a glyph of `format` as its file stores it. With the default style

@@ -20,7 +20,8 @@ std::string shownCharacter(LookupFontId font, std::uint16_t code, LookupKey key)
     if (font == LookupFontId::Ascii) return code >= 0x20 && code < 0x7F ? std::string(1, static_cast<char>(code)) : "";
     if (key == LookupKey::Unicode) return utf8FromCodePoint(code);
     const auto codePoint =
-        gb2312CodePoint936({static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)});
+        doubleByteCodePoint(key == LookupKey::Gbk ? CharacterSet::Gbk : CharacterSet::Gb2312,
+                            {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)});
     return codePoint ? utf8FromCodePoint(*codePoint) : "";
 }
 
@@ -103,7 +104,8 @@ constexpr std::pair<ByteOrder, std::uint32_t> kImageLayouts[] = {
     {ByteOrder::Pages, KARUNEL_IMAGE_LAYOUT_PAGE},
 };
 static_assert(static_cast<int>(LookupKey::Gb2312) == KARUNEL_IMAGE_KEY_GB2312 &&
-              static_cast<int>(LookupKey::Unicode) == KARUNEL_IMAGE_KEY_UNICODE);
+              static_cast<int>(LookupKey::Unicode) == KARUNEL_IMAGE_KEY_UNICODE &&
+              static_cast<int>(LookupKey::Gbk) == KARUNEL_IMAGE_KEY_GBK);
 
 std::size_t aligned(std::size_t offset) {
     return (offset + KARUNEL_IMAGE_ALIGNMENT - 1) / KARUNEL_IMAGE_ALIGNMENT * KARUNEL_IMAGE_ALIGNMENT;
@@ -128,15 +130,20 @@ std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t i
         if (code > (key == LookupKey::Unicode ? 0x7Fu : 0xFFu)) return {};
         return {static_cast<std::uint16_t>(code)};
     }
-    const auto code = gb2312CodeOf(format, index);
-    if (!code) return {};
-    const std::optional<char32_t> codePoint = gb2312CodePoint936(*code);
+    const auto pair = doubleByteCodeOf(format, index);
+    if (!pair) return {};
+    const std::optional<char32_t> codePoint = doubleByteCodePoint(format.characters, *pair);
     if (!codePoint) return {};
-    if (key == LookupKey::Gb2312) return {static_cast<std::uint16_t>(code->row << 8 | code->cell)};
+    const auto number = static_cast<std::uint16_t>(pair->lead << 8 | pair->trail);
+    // A GBK font's codes that GB2312 has too are GB2312's, the same two bytes.
+    const Gb2312Code code{pair->lead, pair->trail};
+    if (key == LookupKey::Gbk) return {number};
+    if (key == LookupKey::Gb2312)
+        return gb2312CodePoint(code) ? std::vector<std::uint16_t>{number} : std::vector<std::uint16_t>{};
     // A program's text may hold either form of a kGb2312Forms code (what it was typed on, or what
     // glibc converted it to), so the glyph is found under both.
     std::vector<std::uint16_t> codes = {static_cast<std::uint16_t>(*codePoint)};
-    const std::optional<char32_t> glibc = gb2312CodePoint(*code);
+    const std::optional<char32_t> glibc = gb2312CodePoint(code);
     if (glibc && *glibc != *codePoint) codes.push_back(static_cast<std::uint16_t>(*glibc));
     // GB2312 has nothing past the Basic Multilingual Plane, so every code point fits the 16 bits.
     return codes;
@@ -339,8 +346,8 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
         return refuse("no flash image: shorter than the " + header + "-byte header of version " +
                       std::to_string(version));
     const std::uint32_t key = littleEndian(image, KARUNEL_IMAGE_KEY_AT, 2);
-    if (key != KARUNEL_IMAGE_KEY_GB2312 && key != KARUNEL_IMAGE_KEY_UNICODE)
-        return refuse("key " + std::to_string(key) + ", neither 0 (GB2312) nor 1 (Unicode)");
+    if (key != KARUNEL_IMAGE_KEY_GB2312 && key != KARUNEL_IMAGE_KEY_UNICODE && key != KARUNEL_IMAGE_KEY_GBK)
+        return refuse("key " + std::to_string(key) + ", neither 0 (GB2312), 1 (Unicode) nor 2 (GBK)");
     records.unicodeKey = key == KARUNEL_IMAGE_KEY_UNICODE;
     records.entries = true;
     if (littleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, 2) != kImageFontCount ||

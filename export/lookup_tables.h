@@ -18,6 +18,7 @@
 enum class LookupKey : std::uint8_t {
     Gb2312 = 0,   // GB2312 codes as 16-bit numbers (0xB0A1), ASCII as its byte
     Unicode = 1,  // Unicode code points, for a program that keeps its text in UTF-8
+    Gbk = 2,      // GBK codes as 16-bit numbers (0x8140; GB2312's codes are the same), ASCII as its byte
 };
 
 // The two fonts of the tables: single-byte characters, and GB2312's (hanzi and symbols).
@@ -39,9 +40,9 @@ struct KeyedGlyph {
 };
 
 // The codes of glyph `index` of `format` under `key`; none when it stands for no character the
-// key can name: a GB2312 position left empty, a byte past 0xFF, or with Unicode a byte past 0x7F
-// (whose character depends on the code page). Under Unicode a GB2312 code with two forms
-// (kGb2312Forms) has both code points, code page 936's first; every other glyph has one code.
+// key can name: a position its set leaves empty, a GBK code under the GB2312 key, a byte past
+// 0xFF, or with Unicode a byte past 0x7F (whose character depends on the code page). Under Unicode a GB2312 code with
+// two forms (kGb2312Forms) has both code points, code page 936's first; every other glyph has one code.
 std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t index, LookupKey key);
 
 // The glyphs the tables hold, from glyphs picked in any order and any number of times: one a

@@ -45,7 +45,7 @@ BaselineChoice leastCuttingBaseline(std::span<const SourceGlyph> sample, int cel
 
 BaselineChoice chooseBaseline(const GlyphSource& source, const FontFormat& format, const std::string& asciiCharset) {
     const int cellHeight = static_cast<int>(format.height);
-    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    const bool hanzi = isDoubleByte(format);
     const std::vector<SourceCodes> codes = sourceCodesOf(sampledFormat(format), source.codes, asciiCharset);
     std::vector<SourceGlyph> sample;
     std::size_t characters = 0;

@@ -1,6 +1,7 @@
 #include "glyphs/source_codes.h"
 
 #include "core/charset_tables.h"
+#include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
 #include "glyphs/font_builder.h"
 
@@ -31,6 +32,33 @@ std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
     return table;
 }
 
+// The codes of every position of `format`, of a double-byte set other than GB2312: the code point
+// the set's table gives the code (and glibc's GB2312 form of a kGb2312Forms code, which the table
+// gives in code page 936's); in a GB2312-numbered source, the code's two forms where GB2312 has it.
+std::vector<SourceCodes> doubleByteSourceCodes(const FontFormat& format, CodeSpace codes) {
+    std::vector<SourceCodes> table(positionCount(format));
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, i);
+        if (!code) continue;
+        const std::optional<char32_t> codePoint = doubleByteCodePoint(format.characters, *code);
+        SourceCodes& c = table[i];
+        c.isCharacter = codePoint.has_value();
+        const unsigned row = code->lead, cell = code->trail;
+        if (codes == CodeSpace::Gb2312) {
+            if (isGb2312Byte(code->lead) && isGb2312Byte(code->trail)) {
+                c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
+                c.count = 2;
+            }
+            continue;
+        }
+        if (!codePoint) continue;
+        c.codes[c.count++] = *codePoint;
+        for (const Gb2312Form& form : kGb2312Forms)
+            if (form.row == row && form.cell == cell && form.glibc != *codePoint) c.codes[c.count++] = form.glibc;
+    }
+    return table;
+}
+
 std::vector<SourceCodes> asc16SourceCodes(CodeSpace codes, const std::string& charset) {
     std::vector<SourceCodes> table(kAsc16GlyphCount);
     if (codes == CodeSpace::Gb2312) {
@@ -47,6 +75,7 @@ std::vector<SourceCodes> asc16SourceCodes(CodeSpace codes, const std::string& ch
 }  // namespace
 
 std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset) {
+    if (isDoubleByte(format) && format.characters != CharacterSet::Gb2312) return doubleByteSourceCodes(format, codes);
     const bool hanzi = format.characters == CharacterSet::Gb2312;
     // The tables cover every GB2312 row from A1, or every byte value; the format takes a slice.
     const auto all = hanzi ? chs16SourceCodes(codes) : asc16SourceCodes(codes, asciiCharset);

@@ -24,7 +24,8 @@ struct SourceCodes {
 
 // The codes of every position of `format` (positionCount of them) in a source numbered by `codes`:
 // a GB2312 source's row/cell code without the high bits and with them (fonts use one form or the
-// other); a Unicode source's code point (and the code page 936 form of a code that has two). A
+// other); a Unicode source's code point (and the code page 936 form of a code that has two); the
+// same for GBK, whose table gives each code's code point (a code it leaves empty has none). A
 // single byte is itself in a GB2312 source (ASCII only) and its character in `asciiCharset` (an
 // iconv name) in a Unicode one.
 std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset);

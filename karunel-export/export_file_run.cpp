@@ -100,8 +100,30 @@ const char* formatOption(FontRole role) {
     return "--symbols-format";
 }
 
-CharacterSet characterSetOf(FontRole role) {
-    return role == FontRole::Ascii ? CharacterSet::SingleByte : CharacterSet::Gb2312;
+// Whether a font of `format` can be the file in `role`: single-byte for ascii, double-byte for
+// hanzi, and GB2312 for the symbols, the rows before a GB2312 family's first hanzi row.
+bool formatFitsRole(FontRole role, const FontFormat& format) {
+    switch (role) {
+        case FontRole::Ascii:
+            return format.characters == CharacterSet::SingleByte;
+        case FontRole::Hanzi:
+            return isDoubleByte(format);
+        case FontRole::Symbols:
+            break;
+    }
+    return format.characters == CharacterSet::Gb2312;
+}
+
+// The name of the character set of `format` as messages give it: "GB2312", "GBK", "single-byte".
+std::string characterSetName(const FontFormat& format) {
+    const DoubleByteSet* set = doubleByteSet(format.characters);
+    return set ? set->name : "single-byte";
+}
+
+// What a file's size says of its format, among the formats `role` takes.
+FormatDetection detectRoleFormat(FontRole role, std::uint64_t size) {
+    if (role == FontRole::Hanzi) return detectHanziFontFormat(size);
+    return detectFontFormat(size, role == FontRole::Ascii ? CharacterSet::SingleByte : CharacterSet::Gb2312);
 }
 
 // The path and format text the request gives a role. A hanzi or ascii file not named is the chs16
@@ -140,19 +162,16 @@ std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std
     if (!source.formatText.empty()) {
         const FormatReading reading = readFontFormat(source.formatText);
         if (!reading.format) return Refusal{kExitBadUsage, std::string(formatOption(role)) + ": " + reading.error};
-        if (reading.format->characters != characterSetOf(role)) {
-            return Refusal{kExitBadUsage,
-                           std::string(formatOption(role)) + " \"" + source.formatText + "\" is " +
-                               (role == FontRole::Ascii
-                                    ? "a GB2312 format; the ascii font is "
-                                      "single-byte"
-                                    : "a single-byte format; the " + std::string(roleName(role)) + " font is GB2312")};
+        if (!formatFitsRole(role, *reading.format)) {
+            return Refusal{kExitBadUsage, std::string(formatOption(role)) + " \"" + source.formatText + "\" is a " +
+                                              characterSetName(*reading.format) + " format; the " + roleName(role) +
+                                              " font is " + (role == FontRole::Ascii ? "single-byte" : "GB2312")};
         }
         font.format = *reading.format;
     } else if (source.fallbackFormat) {
         font.format = *source.fallbackFormat;
     } else {
-        const FormatDetection detection = detectFontFormat(size, characterSetOf(role));
+        const FormatDetection detection = detectRoleFormat(role, size);
         if (!detection.format) {
             const std::string candidates = candidateNames(detection);
             return Refusal{
@@ -327,7 +346,7 @@ std::optional<Refusal> placeSourceCharacter(const GlyphPick& pick, const ExportR
         role = FontRole::Symbols;
         if (auto refused = openRole(role, request, fonts, messages)) return refused;
     }
-    const auto index = indexOfGb2312(fonts[role].format, pick.character[0], pick.character[1]);
+    const auto index = indexOfDoubleByte(fonts[role].format, pick.character[0], pick.character[1]);
     held = index && *index < fonts[role].glyphCount;
     return std::nullopt;
 }
@@ -505,6 +524,7 @@ std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, 
         messages += "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
                     (tables.key == LookupKey::Unicode ? "with a Unicode code (a position GB2312 leaves empty, or a "
                                                         "byte above 0x7F)"
+                     : tables.key == LookupKey::Gbk   ? "(a position GBK leaves empty)"
                                                       : "(a position GB2312 leaves empty)") +
                     " and are left out of the tables\n";
     }

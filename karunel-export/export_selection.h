@@ -9,6 +9,7 @@
 
 #include "core/char_codes.h"
 #include "core/font_files.h"
+#include "core/font_format.h"
 #include "export/glyph_picks.h"
 
 // Indices first to last of one font, both included.
@@ -46,8 +47,11 @@ std::optional<GlyphPick> pickOfGb2312(std::string_view gb2312);
 // Each character of UTF-8 `text` picks its glyph as typing it into the dialog's field would: its
 // GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, or
 // the first byte that is not UTF-8 (the text came from `charset`, which the message names),
-// giving its position and the text around it: the whole text when it is short.
-TextPicks picksFromText(std::string_view text, std::string_view charset = "UTF-8");
+// giving its position and the text around it: the whole text when it is short. For hanzi of
+// another double-byte set (`hanzi`), a character's code is that set's, and must be one its table
+// assigns; a code GB2312 has too picks as it does there.
+TextPicks picksFromText(std::string_view text, std::string_view charset = "UTF-8",
+                        CharacterSet hanzi = CharacterSet::Gb2312);
 
 // Parses "asc16:FIRST-LAST", "chs16:FIRST-LAST" (or hanzi, ascii, symbols) or a single "font:INDEX"; indices are
 // decimal or hex with 0x. Checks the form only, not the font's length; says so when an index is negative.

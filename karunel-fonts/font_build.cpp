@@ -42,30 +42,32 @@ std::string joinSome(const std::vector<std::string>& parts, std::size_t shown, c
 
 constexpr std::size_t kSummaryParts = 10;
 
-// Missing chs16 characters by GB2312 row: runs of rows that lack every character, and the
-// number missing from each row that lacks only some.
-std::string chs16Missing(const BuildResult& result, const FontFormat& format) {
-    std::array<std::size_t, kGb2312Rows> inRow{}, missingInRow{};
-    const auto codePoints = gb2312CodePoints();
-    const std::size_t skipped = static_cast<std::size_t>(format.firstRow - kChs16FirstRow) * kGb2312CellsPerRow;
-    for (std::size_t i = skipped; i < skipped + positionCount(format) && i < codePoints.size(); ++i)
-        if (codePoints[i]) ++inRow[i / kGb2312CellsPerRow];
-    for (std::uint32_t i : result.missing) ++missingInRow[(skipped + i) / kGb2312CellsPerRow];
+// Missing characters of a double-byte font by row: runs of rows that lack every character, and
+// the number missing from each row that lacks only some.
+std::string doubleByteMissing(const BuildResult& result, const FontFormat& format) {
+    const std::uint32_t cells = cellsPerRow(*doubleByteSet(format.characters));
+    const std::size_t rows = static_cast<std::size_t>(format.lastRow) - format.firstRow + 1;
+    std::vector<std::size_t> inRow(rows), missingInRow(rows);
+    for (std::uint32_t i = 0; i < positionCount(format); ++i) {
+        const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, i);
+        if (code && doubleByteCodePoint(format.characters, *code)) ++inRow[i / cells];
+    }
+    for (std::uint32_t i : result.missing) ++missingInRow[i / cells];
 
     std::vector<std::string> parts;
-    for (std::size_t r = 0; r < kGb2312Rows; ++r) {
+    for (std::size_t r = 0; r < rows; ++r) {
         if (missingInRow[r] == 0) continue;
-        const unsigned row = static_cast<unsigned>(r) + kChs16FirstRow;
+        const unsigned row = static_cast<unsigned>(r) + format.firstRow;
         if (missingInRow[r] < inRow[r]) {
             parts.push_back(hexDigits(row, 2) + " (" + std::to_string(missingInRow[r]) + ")");
             continue;
         }
         std::size_t last = r;
-        while (last + 1 < kGb2312Rows && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
+        while (last + 1 < rows && (inRow[last + 1] == 0 || missingInRow[last + 1] == inRow[last + 1])) ++last;
         while (inRow[last] == 0) --last;  // a run ends on a row that has characters
         const std::string span =
             last == r ? hexDigits(row, 2)
-                      : hexDigits(row, 2) + "-" + hexDigits(static_cast<unsigned>(last) + kChs16FirstRow, 2);
+                      : hexDigits(row, 2) + "-" + hexDigits(static_cast<unsigned>(last) + format.firstRow, 2);
         parts.push_back(span + " (all)");
         r = last;
     }
@@ -158,7 +160,8 @@ std::string buildReport(const GlyphSource& source, const BuildOptions& options, 
 
 std::string formatBuildReport(const GlyphSource& source, const FormatBuildOptions& options, const BuildResult& result) {
     const FontFormat& format = options.format;
-    const bool chs16 = format.characters == CharacterSet::Gb2312;
+    const DoubleByteSet* hanzi = doubleByteSet(format.characters);
+    const bool chs16 = hanzi != nullptr;
     const std::string& name = options.name;
     const std::string& baselineOption = options.baselineOption;
     std::string report = name + " from " + shownName(source.path) + ": " + source.drawnAs + "\n";
@@ -175,16 +178,18 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
                   withCommas(result.chosen->cut) + "); " + metrics + " would put it on row " +
                   std::to_string(result.chosen->metricsRow) + "\n";
 
-    const std::string what = chs16                               ? "GB2312 characters"
+    const std::string what = chs16                               ? std::string(hanzi->name) + " characters"
                              : source.codes == CodeSpace::Gb2312 ? "ASCII codes"
                                                                  : "codes (" + options.asciiCharset + ")";
     report += "  " + withCommas(result.found) + " of " + withCommas(result.characters) + " " + what + " have a glyph";
-    if (result.extra > 0) report += "; " + withCommas(result.extra) + " more glyphs where GB2312 has no character";
+    if (result.extra > 0)
+        report += "; " + withCommas(result.extra) + " more glyphs where " + (hanzi ? hanzi->name : "GB2312") +
+                  " has no character";
     if (result.doubleWidth > 0) report += "; " + withCommas(result.doubleWidth) + " double-width glyphs left out";
     report += "\n";
 
     if (!result.missing.empty())
-        report += "  missing: " + (chs16 ? chs16Missing(result, format) : asc16Missing(result, format)) + "\n";
+        report += "  missing: " + (chs16 ? doubleByteMissing(result, format) : asc16Missing(result, format)) + "\n";
 
     report += "  cut to fit: " + withCommas(result.cut);
     if (result.betterBaseline)

@@ -12,15 +12,16 @@
 namespace {
 
 const char* characterSetName(CharacterSet characters) {
-    return characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte";
+    const DoubleByteSet* set = doubleByteSet(characters);
+    return set ? set->name : "single-byte";
 }
 
-// The place a glyph of `characters` with code `code` (a byte, or GB2312's two bytes as 0xB0A1)
-// has in `format`; nothing outside it.
+// The place a glyph with code `code` (a byte, or a double-byte set's two bytes as 0xB0A1) has in
+// `format`; nothing outside it.
 std::optional<std::uint32_t> indexOfCode(const FontFormat& format, std::uint32_t code) {
     if (format.characters == CharacterSet::SingleByte) return indexOfByte(format, code);
     if (code > 0xFFFF) return std::nullopt;
-    return indexOfGb2312(format, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
+    return indexOfDoubleByte(format, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
 }
 
 // A place found, or why there is none.
@@ -40,11 +41,13 @@ Place placeOf(const CommentCharacter& comment, const FontFormat& format) {
     // The exporter leaves the comment empty for the byte 0, which an assembler would not take.
     std::uint32_t code = 0;
     CharacterSet characters = CharacterSet::SingleByte;
+    // Two bytes are a code of the font's double-byte set (GB2312 beside a single-byte font).
+    const DoubleByteSet& hanzi = *doubleByteSet(isDoubleByte(format) ? format.characters : CharacterSet::Gb2312);
     if (bytes.size() == 1) {
         code = byte(0);
-    } else if (bytes.size() == 2 && byte(0) >= kGb2312FirstByte && byte(1) >= kGb2312FirstByte) {
+    } else if (bytes.size() == 2 && byte(0) >= hanzi.leads.firstByte && byte(1) >= hanzi.trails[0].firstByte) {
         code = std::uint32_t{byte(0)} << 8 | byte(1);
-        characters = CharacterSet::Gb2312;
+        characters = hanzi.characters;
     } else if (!bytes.empty()) {
         std::string shown;
         for (std::size_t i = 0; i < bytes.size(); ++i) shown += (i ? " " : "") + hexCode(byte(i), 2);
@@ -54,7 +57,7 @@ Place placeOf(const CommentCharacter& comment, const FontFormat& format) {
     if (characters != format.characters) return {std::nullopt, {}, true};
     const auto index = indexOfCode(format, code);
     if (!index)
-        return refused("the character " + hexCode(code, characters == CharacterSet::Gb2312 ? 4 : 2) +
+        return refused("the character " + hexCode(code, characters == CharacterSet::SingleByte ? 2 : 4) +
                        " has no place in the font (" + describeFontFormat(format) + ")");
     return {index, {}};
 }
@@ -66,14 +69,13 @@ Place placeOf(const FontIndex& named, const FontFormat& format) {
         font == fontName(FontKind::Chs16) || font == roleName(FontRole::Hanzi) || font == roleName(FontRole::Symbols);
     if (!gb2312 && font != fontName(FontKind::Asc16) && font != roleName(FontRole::Ascii))
         return refused("\"" + named.font + "\" is none of the exporter's fonts (asc16, chs16, hanzi, ascii, symbols)");
-    const CharacterSet characters = gb2312 ? CharacterSet::Gb2312 : CharacterSet::SingleByte;
-    if (characters != format.characters) return {std::nullopt, {}, true};
+    if (gb2312 != isDoubleByte(format)) return {std::nullopt, {}, true};
     return {named.index, {}};
 }
 
 Place placeOf(const TableCode& entry, const ImportStyle& style, bool unicodeKey, const Gb2312OfCodePoint& gb2312Of) {
     const FontFormat& format = style.format;
-    if (entry.hanziTable != (format.characters == CharacterSet::Gb2312)) return {std::nullopt, {}, true};
+    if (entry.hanziTable != isDoubleByte(format)) return {std::nullopt, {}, true};
     std::uint32_t code = entry.code;
     if (unicodeKey && entry.hanziTable) {
         const auto gb2312 = gb2312Of(entry.code);
@@ -110,7 +112,7 @@ ImportResult importGlyphs(const ImportedRecords& records, const ImportStyle& sty
         return result;
     };
 
-    const ImportedRecords::Cell& cell = records.cells[format.characters == CharacterSet::Gb2312 ? 1 : 0];
+    const ImportedRecords::Cell& cell = records.cells[isDoubleByte(format) ? 1 : 0];
     if (cell.width != 0 && (cell.width != format.width || cell.height != format.height)) {
         result.error = "its " + std::string(characterSetName(format.characters)) + " table's glyphs are " +
                        std::to_string(cell.width) + "x" + std::to_string(cell.height) + ", and the font's are " +

@@ -12,9 +12,12 @@ constexpr int kLabelGlyphWidth = 8;
 // The numbers' glyphs: Asc16's, 8 x 16 by rows.
 constexpr int kLabelGlyphHeight = 16;
 
-bool isHanzi(const FontFormat& format) { return format.characters == CharacterSet::Gb2312; }
+bool isHanzi(const FontFormat& format) { return isDoubleByte(format); }
 
-// Hex digits in a number along the edges: a GB2312 row or cell byte, or one digit of a byte value.
+// Cells in a row of a hanzi sheet: the set's cells a row.
+std::uint32_t hanziColumns(const FontFormat& format) { return cellsPerRow(*doubleByteSet(format.characters)); }
+
+// Hex digits in a number along the edges: a row (lead) or cell (trail) byte, or one digit of a byte value.
 int labelDigits(const FontFormat& format) { return isHanzi(format) ? 2 : 1; }
 
 void fill(GrayImage& image, int x, int y, int w, int h, std::uint8_t level) {
@@ -59,7 +62,7 @@ SheetLayout sheetLayout(const FontFormat& format, const SheetOptions& options) {
     const int digits = labelDigits(format);
     SheetLayout layout;
     if (isHanzi(format)) {
-        layout.columns = static_cast<int>(kGb2312CellsPerRow);
+        layout.columns = static_cast<int>(hanziColumns(format));
         layout.rows = static_cast<int>(options.lastRow) - static_cast<int>(options.firstRow) + 1;
     } else {
         layout.columns = 16;
@@ -85,9 +88,9 @@ std::optional<Point> glyphOrigin(const FontFormat& format, const SheetOptions& o
     const SheetLayout layout = sheetLayout(format, options);
     int row = 0, column = 0;
     if (isHanzi(format)) {
-        row = static_cast<int>(index / kGb2312CellsPerRow) -
+        row = static_cast<int>(index / hanziColumns(format)) -
               (static_cast<int>(options.firstRow) - static_cast<int>(format.firstRow));
-        column = static_cast<int>(index % kGb2312CellsPerRow);
+        column = static_cast<int>(index % hanziColumns(format));
     } else {
         const std::uint32_t code = format.firstCode + index;
         if (index >= format.count || code > 0xFF) return std::nullopt;
@@ -118,8 +121,9 @@ GrayImage drawSheet(const FontFormat& format, std::span<const std::uint8_t> font
     for (int i = 0; i <= layout.rows; ++i)
         fill(image, 0, layout.labelHeight + i * layout.pitchY, layout.width, 1, kSheetGrid);
     for (int j = 0; j < layout.columns; ++j) {
+        // Every row's cells have the first row's trail bytes.
         const unsigned number =
-            isHanzi(format) ? kGb2312FirstByte + static_cast<unsigned>(j) : static_cast<unsigned>(j);
+            isHanzi(format) ? doubleByteCodeOf(format, static_cast<std::uint32_t>(j))->trail : static_cast<unsigned>(j);
         drawLabel(image, layout.labelWidth + j * layout.pitchX + 1, 0, hexDigits(number, digits), asc16Labels, s);
     }
     for (int i = 0; i < layout.rows; ++i) {
@@ -129,8 +133,7 @@ GrayImage drawSheet(const FontFormat& format, std::span<const std::uint8_t> font
     }
 
     const std::size_t bytesPerGlyph = glyphBytes(format);
-    const std::uint32_t first =
-        isHanzi(format) ? (options.firstRow - format.firstRow) * static_cast<std::uint32_t>(kGb2312CellsPerRow) : 0;
+    const std::uint32_t first = isHanzi(format) ? (options.firstRow - format.firstRow) * hanziColumns(format) : 0;
     const std::uint32_t count =
         isHanzi(format) ? static_cast<std::uint32_t>(layout.rows * layout.columns) : format.count;
     for (std::uint32_t index = first; index < first + count; ++index) {

@@ -271,7 +271,8 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
         if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
         const FormatReading reading = readFontFormat(kind.font.format);
         if (!reading.format) return badUsage(option + "-format: " + reading.error);
-        if (reading.format->characters != kind.characters)
+        // The hanzi are of any double-byte set; the ascii are single-byte.
+        if (isDoubleByte(*reading.format) != (kind.characters == CharacterSet::Gb2312))
             return badUsage(option + "-format takes a " +
                             (kind.characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte") + " format, not " +
                             kind.font.format);
@@ -500,7 +501,7 @@ std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std
 std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, const FontFormat& format) {
     SheetOptions options;
     options.scale = request.scale;
-    const bool hanzi = format.characters == CharacterSet::Gb2312;
+    const bool hanzi = isDoubleByte(format);
     if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
     if (hanzi) {
         const std::string rows =
@@ -509,8 +510,9 @@ std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request
         const auto first = hexRow(rows.substr(0, dash));
         const auto last = dash == std::string::npos ? first : hexRow(rows.substr(dash + 1));
         if (!first || !last || *first < format.firstRow || *last > format.lastRow || *first > *last)
-            return badUsage("--rows takes GB2312 rows FIRST-LAST in hex between " + hexDigits(format.firstRow, 2) +
-                            " and " + hexDigits(format.lastRow, 2) + ", not \"" + rows + "\"");
+            return badUsage("--rows takes " + std::string(doubleByteSet(format.characters)->name) +
+                            " rows FIRST-LAST in hex between " + hexDigits(format.firstRow, 2) + " and " +
+                            hexDigits(format.lastRow, 2) + ", not \"" + rows + "\"");
         options.firstRow = *first;
         options.lastRow = *last;
     }
@@ -656,7 +658,7 @@ std::variant<FontFormat, FontsRun> importFormat(const ImportFontName& font, std:
     }
     if (font.makeNew) return badUsage("--new needs " + option + ": a preset or a descriptor");
     std::optional<FontFormat> found;
-    for (const CharacterSet set : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+    for (const CharacterSet set : {CharacterSet::Gb2312, CharacterSet::Gbk, CharacterSet::SingleByte}) {
         if (characters && set != *characters) continue;
         const FormatDetection detected = detectFontFormat(size, set);
         if (!detected.format) continue;
@@ -764,7 +766,7 @@ FontsRun runImport(const ImportRequest& request) {
     if (auto* refusal = std::get_if<FontsRun>(&opened)) return std::move(*refusal);
     targets.push_back(std::get<ImportTarget>(std::move(opened)));
     if (!request.asciiFont.empty()) {
-        if (targets[0].format.characters != CharacterSet::Gb2312)
+        if (!isDoubleByte(targets[0].format))
             return badUsage("--ascii names the single-byte font beside a GB2312 FONT, and " + shownName(request.font) +
                             " is " + describeFontFormat(targets[0].format));
         if (sameFile(request.asciiFont, request.font)) return badUsage("--ascii names FONT itself");
@@ -820,7 +822,7 @@ FontsRun runImport(const ImportRequest& request) {
         if (targets.size() == 1 && skipped > 0)
             messages += withProgram(shownName(input) + ": " + std::to_string(skipped) +
                                     " glyphs of the other character set's font left out (" +
-                                    (targets[0].format.characters == CharacterSet::Gb2312
+                                    (isDoubleByte(targets[0].format)
                                          ? "name the single-byte font with --ascii FILE to import them"
                                          : "import them into a GB2312 font") +
                                     ")");
@@ -927,8 +929,8 @@ CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
         ->type_name(std::string(kInkOneName.name) + "|" + kInkZeroName.name);
     command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
     command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
-        ->type_name("gb2312|unicode")
-        ->check(CLI::IsMember({"gb2312", "unicode"}).description(""));
+        ->type_name("gb2312|gbk|unicode")
+        ->check(CLI::IsMember({"gb2312", "gbk", "unicode"}).description(""));
     return command;
 }
 

@@ -47,3 +47,41 @@ TEST(Gb2312Table, GivesCodePage936FormsWhereWindowsDiffers) {
         EXPECT_FALSE(gb2312CodePoint936(outside));
     }
 }
+
+// GBK's table names what glibc's GBK names over every lead byte 81-FE and trail byte 40-FE, but
+// for codes glibc gives a private-use character (none today): the 0x7F trail byte never; and its
+// GB2312 part names what GB2312 names, in the form people type.
+TEST(GbkTable, NamesWhatGlibcIconvNamesOutsideThePrivateUseArea) {
+    IconvConverter toUtf32("UTF-32LE", "GBK");
+    ASSERT_TRUE(toUtf32.isOpen());
+    int named = 0;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            const DoubleByteCode code{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
+            std::optional<char32_t> glibc = iconvCodePoint(toUtf32, {code.lead, code.trail});
+            if (glibc && *glibc >= 0xE000 && *glibc <= 0xF8FF) glibc.reset();
+            ASSERT_EQ(doubleByteCodePoint(CharacterSet::Gbk, code), glibc) << std::hex << lead << trail;
+            if (trail == 0x7F) {
+                EXPECT_FALSE(glibc);
+            }
+            named += glibc.has_value();
+        }
+    }
+    EXPECT_EQ(named, 21'791);
+    EXPECT_EQ(gbkCodes().size(), 21'791u);
+    for (const CharsetCode& entry : gb2312Codes()) {
+        const DoubleByteCode code{static_cast<std::uint8_t>(entry.code >> 8), static_cast<std::uint8_t>(entry.code)};
+        EXPECT_EQ(doubleByteCodePoint(CharacterSet::Gbk, code), gb2312CodePoint936({code.lead, code.trail}))
+            << std::hex << entry.code;
+    }
+}
+
+// The characters people's names need and GB2312 lacks have GBK codes; a set without a table, or a
+// byte outside GBK's, names nothing.
+TEST(GbkTable, HasTheNamesGb2312Lacks) {
+    EXPECT_EQ(doubleByteCodePoint(CharacterSet::Gbk, {0xE9, 0x46}), char32_t{0x9555});  // 镕
+    EXPECT_EQ(doubleByteCodePoint(CharacterSet::Gbk, {0x88, 0xD2}), char32_t{0x5803});  // 堃
+    EXPECT_FALSE(doubleByteCodePoint(CharacterSet::Gb2312, {0xE9, 0x46}));
+    EXPECT_FALSE(doubleByteCodePoint(CharacterSet::Gbk, {0xFF, 0x40}));
+    EXPECT_FALSE(doubleByteCodePoint(CharacterSet::SingleByte, {0xB0, 0xA1}));
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/case_name.h"
@@ -39,16 +41,17 @@ TEST_P(GlyphBytes, FollowFromTheCellAndStorage) {
     EXPECT_EQ(positionCount(*read.format), GetParam().positions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, GlyphBytes,
-                         testing::Values(BytesCase{"Asc16", "asc16", 16, 256}, BytesCase{"Chs16", "CHS16", 32, 8836},
-                                         BytesCase{"Hzk12", "hzk12", 24, 87 * 94},
-                                         BytesCase{"Hzk14", "hzk14", 28, 87 * 94},
-                                         BytesCase{"Hzk24s", "hzk24s", 72, 72 * 94},
-                                         BytesCase{"Hzk48t", "hzk48t", 288, 9 * 94},
-                                         BytesCase{"Asc24", "asc24", 48, 95},
-                                         BytesCase{"ColumnsOf12", "10x12,columns,gb2312@B0", 20, 79 * 94},
-                                         BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Formats, GlyphBytes,
+    testing::Values(BytesCase{"Asc16", "asc16", 16, 256}, BytesCase{"Chs16", "CHS16", 32, 8836},
+                    BytesCase{"Hzk12", "hzk12", 24, 87 * 94}, BytesCase{"Hzk14", "hzk14", 28, 87 * 94},
+                    BytesCase{"Hzk24s", "hzk24s", 72, 72 * 94}, BytesCase{"Hzk48t", "hzk48t", 288, 9 * 94},
+                    BytesCase{"Asc24", "asc24", 48, 95},
+                    BytesCase{"ColumnsOf12", "10x12,columns,gb2312@B0", 20, 79 * 94},
+                    BytesCase{"Gbk12", "gbk12", 24, 126 * 190}, BytesCase{"Gbk32", "GBK32", 128, 126 * 190},
+                    BytesCase{"GbkByColumn", "24x24,columns,gbk", 72, 126 * 190},
+                    BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256}),
+    CaseName());
 
 // The same dot lands in different bytes by row and by column: (x=1, y=9) of a 24-dot cell.
 TEST(FontFormat, ADotByRowAndByColumn) {
@@ -81,6 +84,53 @@ TEST(FontFormat, CodesAndIndexes) {
     EXPECT_EQ(indexOfByte(ascii, 0x7F), std::nullopt);
 }
 
+struct GbkCornerCase {
+    const char* name;
+    std::uint8_t lead;
+    std::uint8_t trail;
+    std::optional<std::uint32_t> index;  // nothing: no code of GBK
+};
+
+class GbkCorner : public testing::TestWithParam<GbkCornerCase> {};
+
+// GBK's rows are 190 cells, trail bytes 40-7E then 80-FE; index and code turn into each other at
+// the corners of the grid, and bytes outside it have no place.
+TEST_P(GbkCorner, IndexAndCodeBothWays) {
+    const GbkCornerCase& c = GetParam();
+    const FontFormat gbk = *readFontFormat("16x16,rows,gbk").format;
+    EXPECT_EQ(indexOfDoubleByte(gbk, c.lead, c.trail), c.index);
+    if (!c.index) return;
+    const std::optional<DoubleByteCode> code = doubleByteCodeOf(gbk, *c.index);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->lead, c.lead);
+    EXPECT_EQ(code->trail, c.trail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, GbkCorner,
+    testing::Values(GbkCornerCase{"First", 0x81, 0x40, 0u}, GbkCornerCase{"LastBelow7F", 0x81, 0x7E, 62u},
+                    GbkCornerCase{"FirstAbove7F", 0x81, 0x80, 63u}, GbkCornerCase{"EndOfFirstRow", 0x81, 0xFE, 189u},
+                    GbkCornerCase{"SecondRow", 0x82, 0x40, 190u}, GbkCornerCase{"Ah", 0xB0, 0xA1, 47u * 190 + 96},
+                    GbkCornerCase{"LastRow", 0xFE, 0x40, 125u * 190}, GbkCornerCase{"Last", 0xFE, 0xFE, 23'939u},
+                    GbkCornerCase{"Trail7F", 0x81, 0x7F, std::nullopt},
+                    GbkCornerCase{"TrailBelow40", 0x81, 0x3F, std::nullopt},
+                    GbkCornerCase{"TrailFF", 0x81, 0xFF, std::nullopt},
+                    GbkCornerCase{"Lead80", 0x80, 0x40, std::nullopt},
+                    GbkCornerCase{"LeadFF", 0xFF, 0x40, std::nullopt}),
+    CaseName());
+
+// Past the last glyph there is no code; a GB2312 format's codes are not GBK's indexes, nor the
+// other way round, and GBK's descriptor reads back whole.
+TEST(FontFormat, GbkEndsAtFEFEAndKeepsToItsOwnFormats) {
+    const FontFormat gbk = *readFontFormat("gbk16").format;
+    EXPECT_EQ(doubleByteCodeOf(gbk, 23'940), std::nullopt);
+    EXPECT_EQ(indexOfGb2312(gbk, 0xB0, 0xA1), std::nullopt);
+    EXPECT_EQ(gb2312CodeOf(gbk, 0), std::nullopt);
+    EXPECT_EQ(indexOfDoubleByte(kChs16Format, 0x81, 0x40), std::nullopt);
+    EXPECT_EQ(describeFontFormat(gbk), "16x16,rows,gbk");
+    EXPECT_EQ(wholeFontBytes(gbk), 766'080u);
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -106,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"RowsBackwardsFromF7", "16x16,rows,gb2312@F7-A1",
                             "the first row (F7) is after the last (A1)"},
                     BadCase{"PastFF", "8x16,rows,ascii@80+200"}, BadCase{"NoCount", "8x16,rows,ascii@20"},
-                    BadCase{"Charset", "8x16,rows,big5@A1"}),
+                    BadCase{"Charset", "8x16,rows,big5@A1"},
+                    BadCase{"GbkHoldsAllItsRows", "16x16,rows,gbk@B0", "gbk holds all its rows"}),
     CaseName());
 
 struct SizeCase {
@@ -144,6 +195,40 @@ INSTANTIATE_TEST_SUITE_P(Formats, SizeDetection,
                                          SizeCase{"UnknownHanzi", 72 * 1001, CharacterSet::Gb2312, "", 0},
                                          SizeCase{"Empty", 0, CharacterSet::Gb2312, "", 0}),
                          CaseName());
+
+// Which preset each preset's sizes detect, the hanzi sets first: every size a GB2312 or single-byte
+// preset is known by keeps its meaning, and GBK is found only by sizes that are its alone. A size
+// that is GBK's with stray bytes is GBK's too; the full sizes of GB2312's are never GBK's.
+TEST(FontFormat, EachSizeDetectsOnePreset) {
+    const std::vector<std::pair<std::uint64_t, const char*>> sizes = {
+        {4096, "asc16"},     {1140, "asc12"},          {13680, "asc48"},   {282752, "chs16"},
+        {261696, "chs16"},   {267616, "chs16"},        {196272, "hzk12"},  {212064, "hzk12"},
+        {228984, "hzk14"},   {247408, "hzk14"},        {498528, "hzk24s"}, {487296, "hzk24s"},
+        {534672, "hzk24s"},  {101520, "hzk24t"},       {1046784, "hzk32"}, {1131008, "hzk32"},
+        {1353600, "hzk40s"}, {1485200, "hzk40s"},      {169200, "hzk40t"}, {1949184, "hzk48s"},
+        {2138688, "hzk48s"}, {243648, "hzk48t"},       {574560, "gbk12"},  {574560 + 23, "gbk12"},
+        {766080, "gbk16"},   {766080 + 31, "gbk16"},   {1723680, "gbk24"}, {1723680 + 71, "gbk24"},
+        {3064320, "gbk32"},  {3064320 + 127, "gbk32"},
+    };
+    for (const auto& [size, preset] : sizes) {
+        const FormatDetection found = detectAnyFontFormat(size);
+        ASSERT_TRUE(found.format) << size;
+        EXPECT_EQ(found.presetName, preset) << size;
+        const bool gbk = std::string(preset).starts_with("gbk");
+        EXPECT_EQ(detectHanziFontFormat(size).format.has_value(), preset[0] != 'a') << size;
+        EXPECT_EQ(detectFontFormat(size, CharacterSet::Gbk).format.has_value(), gbk) << size;
+        EXPECT_EQ(detectFontFormat(size, CharacterSet::Gb2312).format.has_value(), !gbk && preset[0] != 'a') << size;
+    }
+    // Every whole file of every preset, and the same with a stray remainder, is on the list.
+    for (const FontPreset& preset : fontPresets()) {
+        for (const std::uint64_t extra : {std::uint64_t{0}, std::uint64_t{glyphBytes(preset.format)} - 1}) {
+            const std::uint64_t size = wholeFontBytes(preset.format) + extra;
+            const FormatDetection found = detectAnyFontFormat(size);
+            if (std::string(preset.name) == "hzk16") continue;  // chs16's format, found as chs16
+            EXPECT_EQ(found.presetName, preset.name) << size;
+        }
+    }
+}
 
 // A size no preset explains lists the presets it holds whole glyphs of.
 TEST(FontFormat, UnknownSizeListsCandidates) {

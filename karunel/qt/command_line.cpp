@@ -17,7 +17,8 @@
 namespace {
 
 const char* characterSetName(CharacterSet characters) {
-    return characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte";
+    const DoubleByteSet* set = doubleByteSet(characters);
+    return set ? set->name : "single-byte";
 }
 
 // The default font `fileName` where the search finds it; found nowhere, its plain name, so the

@@ -49,6 +49,13 @@ std::optional<std::string> gb2312FromUtf8(std::string_view text) {
     return gb2312WithEitherForm(text, glibcGb2312FromUtf8);
 }
 
+std::optional<std::string> gbkFromUtf8(std::string_view text) {
+    return gb2312WithEitherForm(text, [](std::string_view part) {
+        static IconvConverter toGbk("GBK", "UTF-8");
+        return toGbk.convertWhole(part);
+    });
+}
+
 std::optional<std::string> utf8FromGb2312(std::string_view gb2312) {
     static IconvConverter toUtf8("UTF-8", "GB2312");
     const auto utf8 = toUtf8.convertWhole(gb2312);

@@ -30,6 +30,11 @@ std::optional<std::string> gb2312FromUtf8(std::string_view text) {
     return gb2312WithEitherForm(text, codePage936FromUtf8);
 }
 
+// Code page 936 is GBK: the same conversion, with GBK's codes left in.
+std::optional<std::string> gbkFromUtf8(std::string_view text) {
+    return gb2312WithEitherForm(text, codePage936FromUtf8);
+}
+
 std::optional<std::string> utf8FromGb2312(std::string_view gb2312) {
     auto wide = wideFrom(kGb2312CodePage, gb2312);
     if (!wide) return std::nullopt;

@@ -202,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "could be asc16, asc12, asc24. Say which with --ascii-format"},
                     DetectionCase{"UnknownHanziListsCandidates", "--hanzi", 720, 1,
                                   "could be hzk12, hzk24s, hzk24t. Say which with --hanzi-format"},
-                    DetectionCase{"NoWholeGlyphOfAnyPreset", "--hanzi", 1001, 1, "whole glyphs of no preset"}),
+                    DetectionCase{"NoWholeGlyphOfAnyPreset", "--hanzi", 1001, 1, "whole glyphs of no preset"},
+                    DetectionCase{"Gbk16Known", "--hanzi", 766080, 0, ""},
+                    DetectionCase{"Gbk32WithStrayBytes", "--hanzi", 3064320 + 7, 0, "its last 7 bytes"},
+                    DetectionCase{"GbkIsNoSymbolsFile", "--symbols", 574560, 1, "a size no preset is known by"}),
     CaseName());
 
 // A format named for a file shorter than it is warned of (chs16 read from row B0 gives symbols
@@ -279,6 +282,78 @@ TEST_F(FontFormats, Asc12BesideHzk12) {
     ASSERT_EQ(own.status, 0) << own.err;
     EXPECT_EQ(readFile("own.bin"), Bytes(named.begin() + 0x21 * 12, named.begin() + 0x22 * 12));
     EXPECT_EQ(own.err.find("beside"), std::string::npos) << own.err;
+}
+
+// A whole GBK16 font (its size names it) whose glyphs are drawn from the dots: 镕 (E946) and 堃
+// (88D2), which GB2312 lacks, and 啊 (B0A1) pick their glyphs by GBK code, row-major over 190
+// cells a row; A comes from the ascii font. Their records carry GBK's bytes and characters.
+class GbkFont : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile("GBK16", gbk);
+        writeFile("ASC16", ascii);
+    }
+    Bytes glyph(std::uint32_t index) const { return Bytes(gbk.begin() + index * 32, gbk.begin() + (index + 1) * 32); }
+    static constexpr std::uint32_t kRong = (0xE9 - 0x81) * 190 + (0x46 - 0x40);      // 19,766
+    static constexpr std::uint32_t kKun = (0x88 - 0x81) * 190 + 63 + (0xD2 - 0x80);  // 1,475
+    static constexpr std::uint32_t kAh = (0xB0 - 0x81) * 190 + 63 + (0xA1 - 0x80);   // 9,026
+    TempWorkingDir dir;
+    Bytes gbk = dotFont(presetFormat("gbk16"), 126 * 190, 11);
+    Bytes ascii = dotFont(kAsc16Format, 256, 12);
+};
+
+TEST_F(GbkFont, CharactersPickByTheirGbkCode) {
+    const std::string fonts = "--hanzi GBK16 --hanzi-format gbk16 --ascii ASC16 --ascii-format asc16 ";
+    const ExporterRun run = runExporter(fonts + "-f bin -o out.bin 镕堃啊A");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes expected;
+    for (const std::uint32_t index : {kRong, kKun, kAh}) {
+        const Bytes one = glyph(index);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    expected.insert(expected.end(), ascii.begin() + 0x41 * 16, ascii.begin() + 0x42 * 16);
+    EXPECT_EQ(readFile("out.bin"), expected);
+
+    ASSERT_EQ(runExporter(fonts + "镕").status, 0);
+    const Bytes rong = glyph(kRong);
+    const std::uint8_t code[] = {0xE9, 0x46};
+    std::vector<std::uint8_t> record(chrAsmRecordCapacity(32, 2));
+    record.resize(writeChrAsmRecord(code, rong, record));
+    EXPECT_EQ(asString(readFile("CHR.ASM")), asString(record).substr(2));
+
+    const ExporterRun c = runExporter(fonts + "-f c -o out.c 堃");
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_NE(asString(readFile("out.c")).find("/* '堃' hanzi 1475 "), std::string::npos)
+        << asString(readFile("out.c"));
+
+    const ExporterRun korean = runExporter(fonts + "-f bin -o ko.bin 가");
+    EXPECT_EQ(korean.status, 2);
+    EXPECT_NE(korean.err.find("(U+AC00), has no GBK code"), std::string::npos) << korean.err;
+    EXPECT_FALSE(std::filesystem::exists("ko.bin"));
+}
+
+// --lookup --key gbk keys the glyphs by GBK code, in code order; the GB2312 key leaves out the
+// characters GB2312 lacks, and says so.
+TEST_F(GbkFont, LookupKeysByGbkCode) {
+    const std::string fonts = "--hanzi GBK16 --hanzi-format gbk16 --lookup -f c ";
+    const ExporterRun byGbk = runExporter(fonts + "--key gbk -o gbk.c 镕堃啊");
+    ASSERT_EQ(byGbk.status, 0) << byGbk.err;
+    const std::string source = asString(readFile("gbk.c"));
+    EXPECT_NE(source.find("0x88D2, 0xB0A1, 0xE946"), std::string::npos) << source;
+    EXPECT_NE(source.find("/* 0xE946 '镕' */"), std::string::npos) << source;
+
+    const ExporterRun gb2312 = runExporter(fonts + "-o gb.c 镕堃啊");
+    ASSERT_EQ(gb2312.status, 0) << gb2312.err;
+    EXPECT_NE(gb2312.err.find("2 selected glyphs stand for no character"), std::string::npos) << gb2312.err;
+    EXPECT_EQ(asString(readFile("gb.c")).find("0xE946"), std::string::npos);
+}
+
+// Found by its size alone, the font is GBK16: ranges go by GBK's index.
+TEST_F(GbkFont, SizeNamesItAndRangesGoByIndex) {
+    const ExporterRun run = runExporter("--hanzi GBK16 -v --range hanzi:19766 -f bin -o out.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("out.bin"), glyph(kRong));
+    EXPECT_NE(run.err.find("(gbk16, from its size: 16x16,rows,gbk)"), std::string::npos) << run.err;
 }
 
 }  // namespace

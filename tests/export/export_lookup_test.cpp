@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLookup{"NameNotAnIdentifier", "--lookup -f c -o f.c --name 9font A", "--name takes a C identifier"},
         BadLookup{"NameWithDash", "--lookup -f c -o f.c --name my-font A", "not \"my-font\""},
         BadLookup{"NameForImage", "--lookup -f bin -o f.bin --name font A", "-f bin does not have"},
-        BadLookup{"UnknownKey", "--lookup -f bin -o f.bin --key big5 A", "--key takes gb2312 or unicode"},
+        BadLookup{"UnknownKey", "--lookup -f bin -o f.bin --key big5 A", "--key takes gb2312, gbk or unicode"},
         BadLookup{"KeyWithoutLookup", "-f bin -o f.bin --key unicode A", "go with --lookup"},
         BadLookup{"BudgetWithoutLookup", "-f bin -o f.bin --budget 10 A", "go with --lookup"},
         BadLookup{"NegativeBudget", "--lookup -f bin -o f.bin --budget -1 A", "--budget takes a number of bytes"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -590,6 +591,60 @@ TEST(FormatFonts, SheetOfAnUnknownSizeListsTheCandidates) {
     EXPECT_FALSE(fs::exists("s.png"));
 }
 
+// The code of glyph `index` of a whole GBK font: row 81 + index / 190, the cell's trail byte
+// counted through 40-7E, then 80-FE.
+DoubleByteCode gbkCodeAt(std::uint32_t index) {
+    const std::uint32_t cell = index % 190;
+    return {static_cast<std::uint8_t>(0x81 + index / 190),
+            static_cast<std::uint8_t>(cell < 63 ? 0x40 + cell : 0x80 + (cell - 63))};
+}
+
+// Unifont's full-width (16 x 16) bitmaps by code point, 32 bytes each, as its .hex lines give them.
+std::map<char32_t, Bytes> unifontFullWidth(const std::string& path) {
+    std::map<char32_t, Bytes> glyphs;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || line.size() - colon - 1 != 64) continue;
+        Bytes bits;
+        for (std::size_t at = colon + 1; at + 1 < line.size(); at += 2)
+            bits.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16)));
+        glyphs[static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16))] = bits;
+    }
+    return glyphs;
+}
+
+// GBK16 drawn from Unifont's .hex, position by position against GBK's table: an assigned code
+// holds its character's Unifont glyph (a full-width one dot for dot, on the 16-dot cell's row 14
+// baseline), and every code GBK leaves empty, 0x7F trail bytes' cells among them, is blank.
+TEST(FormatFonts, Gbk16FromUnifontFollowsGbksTable) {
+    REQUIRE_FONT(fonts_test::kUnifontHex);
+    TempWorkingDir dir;
+    const auto run =
+        runFonts(std::string("build --hanzi-from ") + fonts_test::kUnifontHex + " --hanzi-format gbk16 --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("21,791 of 21,791 GBK characters have a glyph"), std::string::npos) << run.err;
+    const Bytes font = readFile("out/GBK16");
+    ASSERT_EQ(font.size(), 766'080u);
+    const std::map<char32_t, Bytes> unifont = unifontFullWidth(fonts_test::kUnifontHex);
+    std::size_t fullWidth = 0;
+    for (std::uint32_t index = 0; index < 126 * 190; ++index) {
+        const DoubleByteCode code = gbkCodeAt(index);
+        const Bytes glyph = fonts_test::glyphAt(font, index, 32);
+        const bool blank = glyph == Bytes(32, 0);
+        const std::optional<char32_t> codePoint = doubleByteCodePoint(CharacterSet::Gbk, code);
+        if (!codePoint) {
+            EXPECT_TRUE(blank) << std::hex << int{code.lead} << int{code.trail};
+            continue;
+        }
+        const auto drawn = unifont.find(*codePoint);
+        if (drawn == unifont.end()) continue;  // a half-width glyph, placed in the cell
+        ++fullWidth;
+        EXPECT_EQ(glyph, drawn->second) << std::hex << int{code.lead} << int{code.trail};
+    }
+    EXPECT_GT(fullWidth, 21'000u);
+}
+
 // Every preset built from SungtiL GB's outlines at its own size, then drawn by a sheet that tells
 // its format from the file's size alone.
 TEST(FormatFonts, EveryPresetBuildsAndSheets) {
@@ -598,7 +653,7 @@ TEST(FormatFonts, EveryPresetBuildsAndSheets) {
     ASSERT_EQ(runFonts("build --ascii-from " + std::string(kSungtiL) + " --ascii-format asc16 --out out").status, 0);
     for (const FontPreset& preset : fontPresets()) {
         SCOPED_TRACE(preset.name);
-        const bool hanzi = preset.format.characters == CharacterSet::Gb2312;
+        const bool hanzi = isDoubleByte(preset.format);
         const std::string kind = hanzi ? "--hanzi" : "--ascii";
         const auto built =
             runFonts("build " + kind + "-from " + kSungtiL + " " + kind + "-format " + preset.name + " --out out");
@@ -607,6 +662,12 @@ TEST(FormatFonts, EveryPresetBuildsAndSheets) {
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const std::string file = "out/" + name;
         EXPECT_EQ(fs::file_size(file), std::size_t{positionCount(preset.format)} * glyphBytes(preset.format));
+        // GBK's 126 rows of 190 cells, 23,940 glyphs, as the boards' flash holds them.
+        const std::map<std::string, std::uintmax_t> gbkSizes = {
+            {"gbk12", 574'560}, {"gbk16", 766'080}, {"gbk24", 1'723'680}, {"gbk32", 3'064'320}};
+        if (const auto gbk = gbkSizes.find(preset.name); gbk != gbkSizes.end()) {
+            EXPECT_EQ(fs::file_size(file), gbk->second);
+        }
         std::string rows;
         if (hanzi) {
             static constexpr char kHex[] = "0123456789ABCDEF";

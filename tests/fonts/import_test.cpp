@@ -189,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Hzk12Gas", "hzk12", "hanzi", 96, "gas"}, RoundTripCase{"Hzk24sAsm", "hzk24s", "hanzi", 3, "asm"},
         RoundTripCase{"Hzk24sC", "hzk24s", "hanzi", 3, "c"}, RoundTripCase{"Hzk24sGas", "hzk24s", "hanzi", 3, "gas"},
         RoundTripCase{"Asc16EveryByteAsm", "asc16", "ascii", 256, "asm"},
+        // Rows 81 and 82 of GBK: the records carry GBK's codes, trail bytes 40-7E and 80-FE.
+        RoundTripCase{"Gbk16Asm", "gbk16", "hanzi", 2 * 190, "asm"},
+        RoundTripCase{"Gbk16C", "gbk16", "hanzi", 2 * 190, "c"},
+        RoundTripCase{"Gbk16LookupCGbk", "gbk16", "hanzi", 2 * 190, "c", "--lookup --key gbk"},
+        RoundTripCase{"Gbk16LookupBinGbk", "gbk16", "hanzi", 2 * 190, "bin", "--lookup --key gbk"},
         RoundTripCase{"Chs16ClassicAsm", "chs16", "chs16", 94, "asm"},
         RoundTripCase{"Chs16ClassicC", "chs16", "chs16", 94, "c"},
         RoundTripCase{"Chs16ClassicGas", "chs16", "chs16", 94, "gas"},

@@ -206,6 +206,15 @@ TEST(KarunelCommandLine, WarnsOfAFileLongerThanTheFormatNamed) {
     EXPECT_EQ(whole.message, "");
 }
 
+// The window shows GB2312 hanzi: a GBK format is refused by its own name.
+TEST(KarunelCommandLine, RefusesAGbkFormatForTheHanzi) {
+    TempWorkingDir dir;
+    writeFile("font", patternFont(FontKind::Chs16, positionCount(kChs16Format)));
+    const FormatChoice gbk = chooseFormat(FontChoice{"font", "gbk16"}, CharacterSet::Gb2312, kChs16Format);
+    EXPECT_FALSE(gbk.format);
+    EXPECT_EQ(gbk.message, "\"gbk16\" is a GBK format; font needs a GB2312 one");
+}
+
 // The command line: both fonts and their formats, and the usage errors.
 TEST(KarunelCommandLine, ReadsFontsAndRefusesWrongUse) {
     std::vector<std::string> words = {"--hanzi", "H", "--hanzi-format", "hzk24s", "--ascii", "A"};

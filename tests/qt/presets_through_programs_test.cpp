@@ -140,9 +140,12 @@ Bytes inRows(const Bytes& font, const FontFormat& format, std::uint32_t first, s
     return rows;
 }
 
+// The presets karunel's window opens: GB2312's and the single-byte ones (GBK's are the exporter's
+// and karunel-fonts' so far).
 std::vector<std::string> presetNames() {
     std::vector<std::string> names;
-    for (const FontPreset& preset : fontPresets()) names.push_back(preset.name);
+    for (const FontPreset& preset : fontPresets())
+        if (preset.format.characters != CharacterSet::Gbk) names.push_back(preset.name);
     return names;
 }
 

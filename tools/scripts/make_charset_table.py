@@ -3,6 +3,10 @@
 names a character, in code order, with its code point, one "{0xB0A1, 0x554A}," a line.
 
     tools/scripts/make_charset_table.py GB2312 A1-FE A1-FE > core/gb2312_codes.inc
+    tools/scripts/make_charset_table.py GBK 81-FE 40-7E,80-FE > core/gbk_codes.inc
+
+A code iconv gives a private-use character for is left out: that is no character people have a
+glyph for, and code page 936 fills the same codes with private-use characters of its own.
 
 The programs read the table rather than iconv, so that they read the same characters on every
 platform (Windows has no glibc iconv); tests compare it with iconv again.
@@ -39,8 +43,16 @@ def code_point(handle, code):
 
 
 def byte_range(text):
-    first, last = text.split("-")
-    return range(int(first, 16), int(last, 16) + 1)
+    """The bytes of "A1-FE", or of several such ranges joined by commas, in order."""
+    values = []
+    for part in text.split(","):
+        first, last = part.split("-")
+        values.extend(range(int(first, 16), int(last, 16) + 1))
+    return values
+
+
+def is_private_use(point):
+    return 0xE000 <= point <= 0xF8FF or point >= 0xF0000
 
 
 def main():
@@ -55,7 +67,7 @@ def main():
     for lead in leads:
         for trail in trails:
             point = code_point(handle, bytes([lead, trail]))
-            if point is not None:
+            if point is not None and not is_private_use(point):
                 print(f"{{0x{lead:02X}{trail:02X}, 0x{point:04X}}},")
     _libc.iconv_close(handle)
 
