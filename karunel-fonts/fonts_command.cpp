@@ -1,7 +1,5 @@
 #include "karunel-fonts/fonts_command.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 
 #include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
+#include "core/file_access.h"
 #include "core/font_format.h"
 #include "core/font_messages.h"
 #include "core/font_search.h"
@@ -27,6 +26,7 @@
 #include "core/output_file.h"
 #include "core/shown_name.h"
 #include "core/text_conversion.h"
+#include "core/utf8_path.h"
 #include "export/export_format.h"
 #include "export/export_layout.h"
 #include "export/export_names.h"
@@ -37,6 +37,7 @@
 #include "karunel-fonts/font_build.h"
 #include "karunel-fonts/font_import.h"
 #include "karunel-fonts/font_sheet.h"
+#include "karunel-fonts/fonts_platform.h"
 
 namespace {
 
@@ -155,8 +156,18 @@ struct BuildRequest {
     Hinting hinting = Hinting::BySize;
     std::string asciiCharset = "cp437";
     std::string only;
-    fs::path out = ".";
+    std::string out = ".";  // UTF-8, as every argument
 };
+
+// A source font named without a folder that the working directory does not have: the installed
+// font file of that name (compared without case, as Windows compares names), else the name as
+// given, so the error names what the user typed.
+std::string locateSourceFont(const std::string& given) {
+    if (given.find_first_of("/\\") != std::string::npos || pathExists(given.c_str())) return given;
+    for (const InstalledFont& font : fontsInstalledFonts())
+        if (equalNoCase(utf8FromPath(pathFromUtf8(font.path).filename()), given)) return font.path;
+    return given;
+}
 
 // Builds one font from an opened source; on failure says why in `messages`.
 std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, const GlyphSource& source,
@@ -172,7 +183,7 @@ std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, con
                                 (kind == FontKind::Chs16 ? "GB2312 character" : "Asc16 code") + " at 16 px");
         return std::nullopt;
     }
-    return BuiltFont{build.out / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
+    return BuiltFont{pathFromUtf8(build.out) / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
 }
 
 // Opens the sources and builds every font asked for, reporting each in `messages`; nullopt when
@@ -188,7 +199,8 @@ std::optional<std::vector<BuiltFont>> buildRequested(const BuildRequest& request
         const auto [at, fresh] = opened.try_emplace({font.source, font.face});
         SourceOpening& opening = at->second;
         if (fresh) {
-            opening = openGlyphSource(font.source, {font.face, hintsOutlines(request.hinting, kCellHeight)});
+            opening = openGlyphSource(locateSourceFont(font.source),
+                                      {font.face, hintsOutlines(request.hinting, kCellHeight)});
             if (!opening.source) messages += withProgram(opening.error);
         }
         auto made = opening.source ? buildOne(kind, font, *opening.source, request, messages) : std::nullopt;
@@ -293,7 +305,8 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
         const auto [at, fresh] = opened.try_emplace({job.source, job.face, pixels});
         SourceOpening& opening = at->second;
         if (fresh) {
-            opening = openGlyphSource(job.source, {job.face, hintsOutlines(request.hinting, pixels), pixels, true});
+            opening = openGlyphSource(locateSourceFont(job.source),
+                                      {job.face, hintsOutlines(request.hinting, pixels), pixels, true});
             if (!opening.source) messages += withProgram(opening.error);
         }
         if (!opening.source) {
@@ -320,7 +333,7 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
             ok = false;
             continue;
         }
-        built.push_back({request.out / job.name, result.bytes});
+        built.push_back({pathFromUtf8(request.out) / pathFromUtf8(job.name), result.bytes});
     }
     if (!ok) return std::nullopt;
     return built;
@@ -336,7 +349,7 @@ FontsRun runBuild(const BuildRequest& request, const std::vector<FormatJob>& job
     std::string messages;
     const auto built = buildAll(request, jobs, messages);
     if (!built) return failed(messages + withProgram("nothing written"));
-    const FontsWritten written = writeBuiltFonts(*built, request.out, kProgram);
+    const FontsWritten written = writeBuiltFonts(*built, pathFromUtf8(request.out), kProgram);
     messages += written.messages;
     if (!written.done) return failed(messages);
     for (const std::string& line : written.wrote) messages += line + "\n";
@@ -368,30 +381,34 @@ std::string locateFont(const std::string& given) {
 
 // Whether two names lead to one file (through links or other spellings of the path).
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    std::error_code error;
+    return fs::equivalent(pathFromUtf8(a), pathFromUtf8(b), error) && !error;
 }
 
 // Reads at most `limit` bytes of a regular file; nullopt with `error` when it cannot.
 std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, std::size_t limit, std::string& error,
                                                       std::uintmax_t* fullSize = nullptr) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = shownName(path) + ": " + std::strerror(errno);
+    const fs::path file = pathFromUtf8(path);
+    std::error_code problem;
+    const fs::file_status status = fs::status(file, problem);
+    if (problem) {
+        error = shownName(path) + ": " + problem.message();
         return std::nullopt;
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = shownName(path) + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
+    if (!fs::is_regular_file(status)) {
+        error = shownName(path) + (fs::is_directory(status) ? ": is a directory" : ": is not a regular file");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = shownName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    const std::uintmax_t size = fs::file_size(file, problem);
+    if (problem) {
+        error = shownName(path) + ": " + problem.message();
+        return std::nullopt;
+    }
     if (fullSize) *fullSize = size;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -517,10 +534,10 @@ std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request,
                                                     std::string& messages) {
     SheetLabels labels{request.file, font.bytes};
     if (!request.asc16.empty() || font.format != kAsc16Format) {
-        const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
+        const fs::path beside = pathFromUtf8(request.file).parent_path() / "Asc16";
         std::error_code missing;
         labels.file = !request.asc16.empty()        ? locateFont(request.asc16)
-                      : fs::exists(beside, missing) ? beside.string()
+                      : fs::exists(beside, missing) ? utf8FromPath(beside)
                                                     : locateFont("Asc16");
         std::string error;
         std::uintmax_t size = 0;
@@ -695,7 +712,7 @@ std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name
     std::uintmax_t size = 0;
     if (name.makeNew) {
         std::error_code ec;
-        if (fs::exists(name.path, ec))
+        if (fs::exists(pathFromUtf8(name.path), ec))
             return badUsage(shownName(name.path) +
                             " exists: --new makes a font only where there is none (leave it out to " + "import into " +
                             shownName(name.path) + ")");
