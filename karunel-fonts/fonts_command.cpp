@@ -116,12 +116,13 @@ FontsRun failed(std::string messages) { return {kExitFailed, {}, std::move(messa
 std::string withProgram(const std::string& message) { return std::string(kProgram) + ": " + message + "\n"; }
 
 // Accepts a whole number in decimal from `least` to `most`. CLI11's own range takes any number
-// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits.
+// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits. Read as 64
+// bits, which a long is not on Windows, so that a number past 32 bits is outside, not malformed.
 CLI::Validator wholeNumber(long least, long most) {
     const std::string range = std::to_string(least) + " to " + std::to_string(most);
     return CLI::Validator(
         [least, most, range](std::string& text) -> std::string {
-            long value = 0;
+            long long value = 0;
             const char* end = text.data() + text.size();
             const auto [stop, error] = std::from_chars(text.data(), end, value);
             if (error != std::errc{} || stop != end) return text + " is not a whole number (" + range + ")";
@@ -688,6 +689,25 @@ struct HeldOutput {
     ~HeldOutput() { abandonOutput(output); }
 };
 
+// Reads at most `limit` bytes of the open font `file` (at `path`) from its start, and its whole
+// size into `fullSize`; nullopt with `error` when it cannot.
+std::optional<std::vector<std::uint8_t>> readOpenFont(FileHandle file, const std::string& path, std::size_t limit,
+                                                      std::string& error, std::uintmax_t& fullSize) {
+    const std::uint64_t size = fileSize(file);
+    if (size == kUnknownFileSize) {
+        error = shownName(path) + ": cannot be read";
+        return std::nullopt;
+    }
+    fullSize = size;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+    seekTo(file, 0);
+    if (readBytes(file, bytes.data(), bytes.size()) != bytes.size()) {
+        error = shownName(path) + ": cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 // A font an import changes, held under its lock from its reading to its replacing: two imports
 // at once take turns, rather than the later one putting back the font without the earlier one's
 // glyphs.
@@ -718,7 +738,10 @@ std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name
                             shownName(name.path) + ")");
     } else {
         std::string error;
-        auto bytes = readFontFile(name.path, kLargestSheetFile, error, &size);
+        // Through the held file when the output holds it: Windows lets nobody else open it.
+        const FileHandle held = target.held->output.original;
+        auto bytes = isOpen(held) ? readOpenFont(held, name.path, kLargestSheetFile, error, size)
+                                  : readFontFile(name.path, kLargestSheetFile, error, &size);
         if (!bytes) return failed(withProgram(error));
         if (size > kLargestSheetFile) return failed(withProgram(shownName(name.path) + ": too big for a font"));
         target.bytes = std::move(*bytes);

@@ -40,5 +40,6 @@ inline std::optional<char32_t> onlyCodePointIn(UINT codePage, std::span<const un
     const bool pair = wide->size() == 2 && (*wide)[0] >= 0xD800 && (*wide)[0] <= 0xDBFF && (*wide)[1] >= 0xDC00 &&
                       (*wide)[1] <= 0xDFFF;
     if (!pair) return std::nullopt;
-    return 0x10000 + ((static_cast<char32_t>((*wide)[0]) - 0xD800) << 10) + (static_cast<char32_t>((*wide)[1]) - 0xDC00);
+    return 0x10000 + ((static_cast<char32_t>((*wide)[0]) - 0xD800) << 10) +
+           (static_cast<char32_t>((*wide)[1]) - 0xDC00);
 }
