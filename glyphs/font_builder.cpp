@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include "platform/win32/win32_charset_decoder.h"
+#else
 #include "platform/posix/iconv_converter.h"
+#endif
 
 namespace {
 
@@ -16,6 +20,19 @@ std::optional<unsigned> hexDigit(char c) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
+#ifdef _WIN32
+// A charset's code page, looked up once.
+struct Decoder {
+    explicit Decoder(const char* charset) : codePage(codePageOfCharsetName(charset)) {}
+
+    // The one character `bytes` decode to; nothing when they decode to none or to more.
+    std::optional<char32_t> decode(std::span<const unsigned char> bytes) const {
+        return onlyCodePointIn(codePage, bytes);
+    }
+
+    UINT codePage;
+};
+#else
 // A converter to code points; kept for many short conversions, so building the GB2312 table opens
 // it once instead of 8,836 times.
 struct Decoder {
@@ -30,6 +47,7 @@ struct Decoder {
 
     IconvConverter toUtf32;
 };
+#endif
 
 }  // namespace
 

@@ -107,8 +107,14 @@ FontNameMatch matchFontName(std::string_view typed, const std::vector<InstalledF
             return equalNoCase(font.family, family) && equalNoCase(font.style, style);
         });
     }
+    // A file name as it is spelt, else in any case: Windows' fonts folder spells its files in
+    // capitals (SIMSUN.TTC), and Windows users type them as they like.
     if (match.faces.empty()) {
         match = facesWhere(fonts, [typed](const InstalledFont& font) { return fileNameOf(font.path) == typed; });
+        if (match.faces.empty()) {
+            match = facesWhere(
+                fonts, [typed](const InstalledFont& font) { return equalNoCase(fileNameOf(font.path), typed); });
+        }
         match.byFileName = !match.faces.empty();
     }
     if (match.faces.empty()) match.nearest = nearestNames(typed, fonts);

@@ -2,24 +2,27 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 
-#include <sys/stat.h>
-
 #include <cassert>
-#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 #include "core/ascii_case.h"
+#include "core/file_access.h"
 #include "core/shown_name.h"
+#include "core/utf8_path.h"
 #include "glyphs/glyph_source.h"
 
 namespace {
 
-// The library and the face live as long as the source's glyph function.
+// The library and the face live as long as the source's glyph function; the face reads its file
+// through `stream`, which it closes when it is done.
 struct FreeTypeFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FT_StreamRec stream{};
     FreeTypeFace() = default;
     FreeTypeFace(const FreeTypeFace&) = delete;
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
@@ -109,17 +112,57 @@ std::string freeTypeError(const std::string& what, FT_Error error) {
     return what + ": " + freeTypeErrorMeaning(error) + " (FreeType error " + std::to_string(error) + ")";
 }
 
+// The file a stream reads, kept in the descriptor's pointer: a long is too narrow for a HANDLE.
+FileHandle streamFile(FT_Stream stream) {
+    return FileHandle{reinterpret_cast<std::intptr_t>(stream->descriptor.pointer)};
+}
+
+// FreeType's read of a stream: `count` bytes at `offset`, or with no count a seek, where 0 means
+// it worked.
+unsigned long readFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (offset > stream->size) return count == 0 ? 1 : 0;
+    seekTo(streamFile(stream), offset);
+    return count == 0 ? 0 : static_cast<unsigned long>(readBytes(streamFile(stream), buffer, count));
+}
+
+void closeFontStream(FT_Stream stream) { closeFile(streamFile(stream)); }
+
+// Opens face `faceIndex` (-1 asks only how many there are) of the font at `path`, read through
+// the file seam, which takes a UTF-8 path on every platform: FreeType's own opener on Windows
+// takes the ANSI code page. `stream` must outlive the face.
+FT_Error openStreamFace(FT_Library library, const std::string& path, long faceIndex, FT_StreamRec& stream,
+                        FT_Face& face) {
+    const OpenedFile opened = openExistingForReading(path.c_str(), ReadSharing::Readers, 0);
+    if (!isOpen(opened.handle)) return FT_Err_Cannot_Open_Resource;
+    const std::uint64_t size = fileSize(opened.handle);
+    if (size == kUnknownFileSize || size > 0xFFFFFFFFu) {
+        closeFile(opened.handle);
+        return FT_Err_Cannot_Open_Stream;
+    }
+    stream = FT_StreamRec{};
+    stream.size = static_cast<unsigned long>(size);
+    stream.descriptor.pointer = reinterpret_cast<void*>(opened.handle.value);
+    stream.read = readFontStream;
+    stream.close = closeFontStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    // FreeType closes the stream itself, also when the face does not open.
+    return FT_Open_Face(library, &args, faceIndex, &face);
+}
+
 // Opens face `faceIndex` of the font, after asking how many faces it has: FreeType would take the
 // bits of an index above 16 as a named instance and quietly open another face.
 std::string openFace(const std::string& path, long faceIndex, FreeTypeFace& ft) {
     FT_Face probe = nullptr;
-    if (const FT_Error error = FT_New_Face(ft.library, path.c_str(), -1, &probe))
+    FT_StreamRec probeStream{};
+    if (const FT_Error error = openStreamFace(ft.library, path, -1, probeStream, probe))
         return freeTypeError("FreeType cannot open it as a font", error);
     const long faces = probe->num_faces;
     FT_Done_Face(probe);
     if (faceIndex >= faces)
         return "has no face " + std::to_string(faceIndex) + " (it has " + std::to_string(faces) + ", numbered from 0)";
-    if (const FT_Error error = FT_New_Face(ft.library, path.c_str(), faceIndex, &ft.face)) {
+    if (const FT_Error error = openStreamFace(ft.library, path, faceIndex, ft.stream, ft.face)) {
         ft.face = nullptr;
         return freeTypeError("FreeType cannot open face " + std::to_string(faceIndex), error);
     }
@@ -174,10 +217,11 @@ SourceOpening openFreeTypeSource(const std::string& path, const SourceOptions& o
     assert(options.pixels > 0 && options.pixels <= static_cast<int>(kLargestCellSide));
     // FreeType would open a FIFO and wait on it for ever, and names a missing file only by an
     // error number: look first.
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return failure(path, std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) return failure(path, "is a directory, not a font");
-    if (!S_ISREG(info.st_mode)) return failure(path, "is not a regular file");
+    std::error_code missing;
+    const std::filesystem::file_status status = std::filesystem::status(pathFromUtf8(path), missing);
+    if (missing) return failure(path, missing.message());
+    if (std::filesystem::is_directory(status)) return failure(path, "is a directory, not a font");
+    if (!std::filesystem::is_regular_file(status)) return failure(path, "is not a regular file");
 
     auto ft = std::make_shared<FreeTypeFace>();
     if (const FT_Error error = FT_Init_FreeType(&ft->library))

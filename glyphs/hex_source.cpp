@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/shown_name.h"
+#include "core/utf8_path.h"
 #include "glyphs/font_builder.h"
 #include "glyphs/glyph_source.h"
 
@@ -21,11 +22,12 @@ constexpr int kUnifontDescent = 2;
 
 SourceOpening openHexSource(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    const std::filesystem::path file = pathFromUtf8(path);
+    if (std::filesystem::is_directory(file, ec))
         return {std::nullopt, shownName(path) + ": is a directory, not a .hex file"};
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
         return {std::nullopt, shownName(path) + ": is not a regular file"};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in) return {std::nullopt, shownName(path) + ": cannot open it: " + std::strerror(errno)};
     HexFont font = readHexFont(in);
     if (in.bad()) return {std::nullopt, shownName(path) + ": cannot be read"};

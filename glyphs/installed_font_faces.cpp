@@ -123,7 +123,7 @@ std::vector<CjkFontFace> installedCjkFontFaces() { return cjkFontFaces(installed
 
 SourceFontChoice findSourceFont(const std::string& typed, int pixels) {
     // No font list has Unifont's .hex: such a name is a path, whose opening says what is wrong.
-    if (typed.find('/') != std::string::npos || isUnifontHexName(typed) || pathExists(typed.c_str()))
+    if (typed.find_first_of("/\\") != std::string::npos || isUnifontHexName(typed) || pathExists(typed.c_str()))
         return {typed, std::nullopt, {}};
     const FontNameMatch match = matchFontName(typed, installedFonts());
     if (match.faces.empty()) {

@@ -4,6 +4,7 @@
 
 #include "core/output_file.h"
 #include "core/shown_name.h"
+#include "core/utf8_path.h"
 
 namespace fs = std::filesystem;
 
@@ -12,13 +13,13 @@ FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
-        written.messages = program + ": cannot create output directory " + shownName(folder.string()) + ": " +
+        written.messages = program + ": cannot create output directory " + shownName(utf8FromPath(folder)) + ": " +
                            (ec ? ec.message() : "a file is in the way") + "\n";
         return written;
     }
 
     std::vector<WholeFile> files;
-    for (const BuiltFont& font : fonts) files.push_back({font.path.string(), font.bytes});
+    for (const BuiltFont& font : fonts) files.push_back({utf8FromPath(font.path), font.bytes});
     const WholeFilesWritten result = writeWholeFiles(files);
     written.done = result.done;
     written.messages = wholeFilesMessages(result, program);
@@ -27,7 +28,7 @@ FontsWritten writeBuiltFonts(const std::vector<BuiltFont>& fonts, const fs::path
         return written;
     }
     for (const BuiltFont& font : fonts)
-        written.wrote.push_back("wrote " + shownName(font.path.string()) + " (" + std::to_string(font.bytes.size()) +
-                                " bytes)");
+        written.wrote.push_back("wrote " + shownName(utf8FromPath(font.path)) + " (" +
+                                std::to_string(font.bytes.size()) + " bytes)");
     return written;
 }

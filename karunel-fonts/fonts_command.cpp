@@ -1,7 +1,5 @@
 #include "karunel-fonts/fonts_command.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 
 #include "core/ascii_case.h"
 #include "core/chr_asm_record.h"
+#include "core/file_access.h"
 #include "core/font_format.h"
 #include "core/font_messages.h"
 #include "core/font_search.h"
@@ -27,6 +26,7 @@
 #include "core/output_file.h"
 #include "core/shown_name.h"
 #include "core/text_conversion.h"
+#include "core/utf8_path.h"
 #include "export/export_format.h"
 #include "export/export_layout.h"
 #include "export/export_names.h"
@@ -39,6 +39,7 @@
 #include "karunel-fonts/font_import.h"
 #include "karunel-fonts/font_list.h"
 #include "karunel-fonts/font_sheet.h"
+#include "karunel-fonts/fonts_platform.h"
 
 namespace {
 
@@ -131,12 +132,13 @@ FontsRun failed(std::string messages) { return {kExitFailed, {}, std::move(messa
 std::string withProgram(const std::string& message) { return std::string(kProgram) + ": " + message + "\n"; }
 
 // Accepts a whole number in decimal from `least` to `most`. CLI11's own range takes any number
-// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits.
+// inside it (1.5 for a scale) and prints a floating-point bound of hundreds of digits. Read as 64
+// bits, which a long is not on Windows, so that a number past 32 bits is outside, not malformed.
 CLI::Validator wholeNumber(long least, long most) {
     const std::string range = std::to_string(least) + " to " + std::to_string(most);
     return CLI::Validator(
         [least, most, range](std::string& text) -> std::string {
-            long value = 0;
+            long long value = 0;
             const char* end = text.data() + text.size();
             const auto [stop, error] = std::from_chars(text.data(), end, value);
             if (error != std::errc{} || stop != end) return text + " is not a whole number (" + range + ")";
@@ -171,7 +173,7 @@ struct BuildRequest {
     Hinting hinting = Hinting::BySize;
     std::string asciiCharset = "cp437";
     std::string only;
-    fs::path out = ".";
+    std::string out = ".";  // UTF-8, as every argument
 };
 
 // Opens the font `typed` names (a path, or an installed font's name) with `options`: face `face`
@@ -197,7 +199,7 @@ std::optional<BuiltFont> buildOne(FontKind kind, const FontRequest& request, con
                                 (kind == FontKind::Chs16 ? "GB2312 character" : "Asc16 code") + " at 16 px");
         return std::nullopt;
     }
-    return BuiltFont{build.out / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
+    return BuiltFont{pathFromUtf8(build.out) / (kind == FontKind::Chs16 ? "chs16" : "Asc16"), result.bytes};
 }
 
 // Opens the sources and builds every font asked for, reporting each in `messages`; nullopt when
@@ -347,7 +349,7 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
             ok = false;
             continue;
         }
-        built.push_back({request.out / job.name, result.bytes});
+        built.push_back({pathFromUtf8(request.out) / pathFromUtf8(job.name), result.bytes});
     }
     if (!ok) return std::nullopt;
     return built;
@@ -363,7 +365,7 @@ FontsRun runBuild(const BuildRequest& request, const std::vector<FormatJob>& job
     std::string messages;
     const auto built = buildAll(request, jobs, messages);
     if (!built) return failed(messages + withProgram("nothing written"));
-    const FontsWritten written = writeBuiltFonts(*built, request.out, kProgram);
+    const FontsWritten written = writeBuiltFonts(*built, pathFromUtf8(request.out), kProgram);
     messages += written.messages;
     if (!written.done) return failed(messages);
     for (const std::string& line : written.wrote) messages += line + "\n";
@@ -395,30 +397,34 @@ std::string locateFont(const std::string& given) {
 
 // Whether two names lead to one file (through links or other spellings of the path).
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    std::error_code error;
+    return fs::equivalent(pathFromUtf8(a), pathFromUtf8(b), error) && !error;
 }
 
 // Reads at most `limit` bytes of a regular file; nullopt with `error` when it cannot.
 std::optional<std::vector<std::uint8_t>> readFontFile(const std::string& path, std::size_t limit, std::string& error,
                                                       std::uintmax_t* fullSize = nullptr) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = shownName(path) + ": " + std::strerror(errno);
+    const fs::path file = pathFromUtf8(path);
+    std::error_code problem;
+    const fs::file_status status = fs::status(file, problem);
+    if (problem) {
+        error = shownName(path) + ": " + problem.message();
         return std::nullopt;
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = shownName(path) + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
+    if (!fs::is_regular_file(status)) {
+        error = shownName(path) + (fs::is_directory(status) ? ": is a directory" : ": is not a regular file");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = shownName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    const std::uintmax_t size = fs::file_size(file, problem);
+    if (problem) {
+        error = shownName(path) + ": " + problem.message();
+        return std::nullopt;
+    }
     if (fullSize) *fullSize = size;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -545,10 +551,10 @@ std::variant<SheetLabels, FontsRun> readSheetLabels(const SheetRequest& request,
                                                     std::string& messages) {
     SheetLabels labels{request.file, font.bytes};
     if (!request.asc16.empty() || font.format != kAsc16Format) {
-        const fs::path beside = fs::path(request.file).parent_path() / "Asc16";
+        const fs::path beside = pathFromUtf8(request.file).parent_path() / "Asc16";
         std::error_code missing;
         labels.file = !request.asc16.empty()        ? locateFont(request.asc16)
-                      : fs::exists(beside, missing) ? beside.string()
+                      : fs::exists(beside, missing) ? utf8FromPath(beside)
                                                     : locateFont("Asc16");
         std::string error;
         std::uintmax_t size = 0;
@@ -699,6 +705,25 @@ struct HeldOutput {
     ~HeldOutput() { abandonOutput(output); }
 };
 
+// Reads at most `limit` bytes of the open font `file` (at `path`) from its start, and its whole
+// size into `fullSize`; nullopt with `error` when it cannot.
+std::optional<std::vector<std::uint8_t>> readOpenFont(FileHandle file, const std::string& path, std::size_t limit,
+                                                      std::string& error, std::uintmax_t& fullSize) {
+    const std::uint64_t size = fileSize(file);
+    if (size == kUnknownFileSize) {
+        error = shownName(path) + ": cannot be read";
+        return std::nullopt;
+    }
+    fullSize = size;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+    seekTo(file, 0);
+    if (readBytes(file, bytes.data(), bytes.size()) != bytes.size()) {
+        error = shownName(path) + ": cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 // A font an import changes, held under its lock from its reading to its replacing: two imports
 // at once take turns, rather than the later one putting back the font without the earlier one's
 // glyphs.
@@ -723,13 +748,16 @@ std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name
     std::uintmax_t size = 0;
     if (name.makeNew) {
         std::error_code ec;
-        if (fs::exists(name.path, ec))
+        if (fs::exists(pathFromUtf8(name.path), ec))
             return badUsage(shownName(name.path) +
                             " exists: --new makes a font only where there is none (leave it out to " + "import into " +
                             shownName(name.path) + ")");
     } else {
         std::string error;
-        auto bytes = readFontFile(name.path, kLargestSheetFile, error, &size);
+        // Through the held file when the output holds it: Windows lets nobody else open it.
+        const FileHandle held = target.held->output.original;
+        auto bytes = isOpen(held) ? readOpenFont(held, name.path, kLargestSheetFile, error, size)
+                                  : readFontFile(name.path, kLargestSheetFile, error, &size);
         if (!bytes) return failed(withProgram(error));
         if (size > kLargestSheetFile) return failed(withProgram(shownName(name.path) + ": too big for a font"));
         target.bytes = std::move(*bytes);

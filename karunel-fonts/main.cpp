@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "karunel-fonts/fonts_command.h"
+#include "karunel-fonts/fonts_platform.h"
 
 int main(int argc, char** argv) {
     try {
-        const FontsRun run = runFontsCommand(std::vector<std::string>(argv, argv + argc));
-        std::fputs(run.standardOutput.c_str(), stdout);
-        std::fputs(run.messages.c_str(), stderr);
+        const FontsRun run = runFontsCommand(fontsArguments(argc, argv));
+        std::fputs(fontsTerminalText(run.standardOutput).c_str(), stdout);
+        std::fputs(fontsTerminalText(run.messages).c_str(), stderr);
         return run.status;
     } catch (const std::exception& error) {
         // Out of memory, most likely: every output is written only at the end, so none was touched.

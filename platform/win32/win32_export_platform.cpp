@@ -5,8 +5,6 @@
 #include "karunel-export/export_platform_paths.h"
 
 #include <windows.h>
-// shellapi.h needs the types windows.h declares.
-#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -15,16 +13,7 @@
 
 #include "karunel-export/export_text.h"
 #include "platform/win32/win32_code_pages.h"
-
-namespace {
-
-// The code page messages go out in: the console's, or the ANSI code page when there is none.
-UINT terminalCodePage() {
-    const UINT console = GetConsoleOutputCP();
-    return console != 0 ? console : GetACP();
-}
-
-}  // namespace
+#include "platform/win32/win32_console.h"
 
 std::optional<std::string> utf8FromGb18030(std::string_view gb18030) {
     auto wide = wideFrom(kGb18030CodePage, gb18030);
@@ -54,17 +43,7 @@ std::optional<FolderIdentity> folderIdentity(const std::filesystem::path& folder
                           std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
 }
 
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-    // argv is in the ANSI code page and has already lost what it cannot hold; the wide command
-    // line has every character the user typed.
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
-    std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(bytesFrom(CP_UTF8, wide[i]).value_or(std::string()));
-    LocalFree(wide);
-    return arguments;
-}
+std::vector<std::string> commandLineArguments(int argc, char** argv) { return utf8CommandLineArguments(argc, argv); }
 
 std::string commandLineCharset() { return "UTF-8"; }
 
@@ -73,19 +52,7 @@ std::string utf8FromCommandLine(std::string_view text) { return std::string(text
 std::optional<std::string> commandLineFromUtf8(std::string_view text) { return std::string(text); }
 
 std::string forTerminalOutput(std::string_view messages) {
-    const UINT codePage = terminalCodePage();
-    if (codePage == CP_UTF8) return std::string(messages);
-    std::string converted;
-    for (std::size_t at = 0; at < messages.size();) {
-        const Utf8Character character = utf8CharacterAt(messages, at);
-        std::optional<std::string> bytes;
-        if (character.codePoint) {
-            if (auto wide = wideFrom(CP_UTF8, character.bytes)) bytes = bytesFrom(codePage, *wide);
-        }
-        converted += bytes ? *bytes : asciiEscaped(character.bytes);
-        at += character.bytes.size();
-    }
-    return converted;
+    return forTerminal(messages, [](std::string_view bytes) { return asciiEscaped(bytes); });
 }
 
 void useBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }

@@ -478,7 +478,8 @@ def unzipped_package(name):
 
 class WindowsZip(KarunelCase):
     """The Windows zip, unzipped into an empty folder, works from there: karunel.exe opens the
-    fonts beside it, exports a record and closes with status 0; karunel-export.exe finds them too."""
+    fonts beside it, exports a record and closes with status 0; karunel-export.exe finds them too,
+    and karunel-fonts.exe builds a font."""
 
     def test_unzipped_karunel_starts_exports_and_closes(self):
         if not PACKAGE:
@@ -489,7 +490,8 @@ class WindowsZip(KarunelCase):
             archive.extractall(folder)
         (top,) = os.listdir(folder)
         unzipped = os.path.join(folder, top)
-        for name in ("karunel.exe", "karunel-export.exe", "Asc16", "chs16", "README.txt", "karunel_font_image.h"):
+        for name in ("karunel.exe", "karunel-export.exe", "karunel-fonts.exe", "Asc16", "chs16", "README.txt",
+                     "karunel_font_image.h"):
             self.assertTrue(os.path.isfile(os.path.join(unzipped, name)), f"{name} is not in the zip")
         paths = dataclasses.replace(PATHS, karunel=os.path.join(unzipped, "karunel.exe"))
         run = KarunelRun(paths, unzipped)
@@ -508,6 +510,13 @@ class WindowsZip(KarunelCase):
         exported = subprocess.run(wine_command(os.path.join(unzipped, "karunel-export.exe"), "A", "-o", "-"),
                                   cwd=elsewhere, capture_output=True, check=True).stdout
         self.assertEqual(exported, chr_asm_records(unzipped))
+
+        # The font maker needs no DLL that the zip does not bring.
+        built = subprocess.run(wine_command(os.path.join(unzipped, "karunel-fonts.exe"), "build", "--only", "chs16",
+                                            "--chs16-from", "/usr/share/fonts/X11/misc/guob16.pcf.gz", "--out", "built"),
+                               cwd=elsewhere, capture_output=True)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        self.assertEqual(os.path.getsize(os.path.join(elsewhere, "built", "chs16")), 282752)
 
     def test_exporter_draws_no_fonts_without_freetype(self):
         """The Windows karunel-export.exe has no FreeType: --hanzi-from is refused, naming

@@ -67,7 +67,8 @@ struct NameCase {
 class FontName : public testing::TestWithParam<NameCase> {};
 
 // A family name in any letter case, a family with a style, a localized name and a file name give
-// their faces, each once and by file and face; a name that is only close gives none.
+// their faces, each once and by file and face (a file name in any case too, as Windows spells
+// them); a name that is only close gives none.
 TEST_P(FontName, NamesItsFaces) {
     const NameCase& c = GetParam();
     const FontNameMatch match = matchFontName(c.typed, tableOfFonts());
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"FamilyOfBitmapFiles", "WenQuanYi Bitmap Song", {{kWqy12, 0}, {kWqy13px, 0}, {kWqy9, 0}}, false},
         NameCase{"FileName", "uming.ttc", {{kUming, 0}, {kUming, 1}, {kUming, 2}}, true},
         NameCase{"SpacesAsTyped", "AR PL  UMing CN", {}, false}, NameCase{"PartOfAName", "UMing", {}, false},
-        NameCase{"FileNameInOtherCase", "UMING.TTC", {}, false}),
+        NameCase{"FileNameInOtherCase", "UMING.TTC", {{kUming, 0}, {kUming, 1}, {kUming, 2}}, true}),
     CaseName{});
 
 struct NearestCase {

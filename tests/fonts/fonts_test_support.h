@@ -138,18 +138,34 @@ inline std::string quoted(const std::string& text) {
     return q + "'";
 }
 
-// Runs `program` with `arguments` (already quoted as needed) in the working directory.
-inline ProgramRun runProgram(const std::string& program, const std::string& arguments) {
-    const std::string command =
-        "LC_ALL=C.UTF-8 " + quoted(program) + " " + arguments + " >program.out 2>program.err </dev/null";
-    const int raw = std::system(command.c_str());
-    const Bytes out = readFile("program.out");
-    const Bytes err = readFile("program.err");
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
+// Runs the shell command `command` with `arguments` (already quoted as needed) in the working
+// directory. A Windows program ends its console lines with CRLF: they are read as plain lines.
+inline ProgramRun runCommandLine(const std::string& command, const std::string& arguments) {
+    const std::string line = "LC_ALL=C.UTF-8 " + command + " " + arguments + " >program.out 2>program.err </dev/null";
+    const int raw = std::system(line.c_str());
+    const auto text = [](const Bytes& bytes) {
+        std::string lines;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+                lines += static_cast<char>(bytes[i]);
+        return lines;
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(readFile("program.out")), text(readFile("program.err"))};
 }
 
-inline ProgramRun runFonts(const std::string& arguments) { return runProgram(KARUNEL_FONTS_EXE, arguments); }
+// Runs `program` with `arguments` (already quoted as needed) in the working directory.
+inline ProgramRun runProgram(const std::string& program, const std::string& arguments) {
+    return runCommandLine(quoted(program), arguments);
+}
+
+// The command that runs karunel-fonts: the build's own program, or KARUNEL_FONTS_COMMAND when it is
+// set (the Windows build runs these tests on karunel-fonts.exe under Wine that way).
+inline std::string fontsCommand() {
+    const char* command = std::getenv("KARUNEL_FONTS_COMMAND");
+    return command != nullptr && *command != 0 ? command : quoted(KARUNEL_FONTS_EXE);
+}
+
+inline ProgramRun runFonts(const std::string& arguments) { return runCommandLine(fontsCommand(), arguments); }
 
 // The sheet read back with libpng.
 struct Picture {

@@ -286,9 +286,7 @@ TEST(FormatFonts, SungtiLOutlinesAt24ReadBackByColumn) {
 
 void writeText(const std::string& name, const std::string& text) { writeFile(name, Bytes(text.begin(), text.end())); }
 
-fonts_test::ProgramRun runFonts(const std::string& arguments) {
-    return fonts_test::runProgram(KARUNEL_FONTS_EXE, arguments);
-}
+using fonts_test::runFonts;
 
 // A 24-px GB2312 font whose 啊 (B0A1) is two dots side by side on the top row, and whose fullwidth
 // A (A3C1) is one dot; written as `name`.

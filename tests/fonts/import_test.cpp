@@ -329,7 +329,7 @@ TEST(ImportCommand, TwoAtOnceKeepBothImports) {
     const Bytes blank(std::size_t{positionCount(format)} * glyphBytes(format), 0);
     Bytes both = blank;
     std::copy(source.begin(), source.end(), both.begin());
-    const std::string fonts = fonts_test::quoted(KARUNEL_FONTS_EXE);
+    const std::string fonts = fonts_test::fontsCommand();
     for (int round = 0; round < 20; ++round) {
         writeFile("FONT", blank);
         const std::string one = fonts + " import glyph0.c --from c --font FONT --font-format hzk24s 2>>errors";

@@ -14,18 +14,18 @@ import sys
 
 # What each folder may include, besides itself. The keys are the layer folders: a library, a
 # program (named after it; the dialog's two front-ends are karunel/qt and karunel/win32), or one
-# platform's bindings. platform/posix includes only core and the exporter's own seam, so the
-# programs that run on POSIX systems may take its bindings. The Qt bindings convert text through
+# platform's bindings. platform/posix includes only core and the command-line programs' own seams,
+# so the programs that run on POSIX systems may take its bindings. The Qt bindings convert text through
 # core's seam, and reach no other platform's files.
 ALLOWED = {
     "core": [],
     "display": ["core"],
     "viewer": ["core", "display"],
     "export": ["core"],
-    "glyphs": ["core", "platform/posix"],
+    "glyphs": ["core", "platform/posix", "platform/win32"],
     "resources": ["core"],
-    "platform/posix": ["core", "karunel-export"],
-    "platform/win32": ["core", "display", "viewer", "resources", "karunel-export"],
+    "platform/posix": ["core", "karunel-export", "karunel-fonts"],
+    "platform/win32": ["core", "display", "viewer", "resources", "karunel-export", "karunel-fonts"],
     "platform/memory": ["core", "display", "viewer"],
     "platform/qt": ["core", "display", "viewer"],
     "karunel/win32": ["core", "display", "viewer", "resources"],
@@ -33,7 +33,7 @@ ALLOWED = {
     "editor": ["core", "display", "export", "glyphs"],
     "karunel-edit/qt": ["core", "display", "editor", "export", "glyphs", "platform/qt"],
     "karunel-export": ["core", "export", "glyphs", "platform/posix", "platform/win32"],
-    "karunel-fonts": ["core", "export", "glyphs", "platform/posix"],
+    "karunel-fonts": ["core", "export", "glyphs", "platform/posix", "platform/win32"],
     "tools": ["core", "export", "glyphs", "karunel-fonts", "platform/posix"],
 }
 # Folders beside the product: they may include any of it, and nothing in the product includes them.
