@@ -27,7 +27,8 @@ TextFonts chooseTextFonts(const std::vector<const FontDocument*>& fonts, std::op
     if (preferred && isGb2312Font(*fonts[*preferred])) {
         chosen.hanziFont = preferred;
     } else {
-        const auto first = std::find_if(fonts.begin(), fonts.end(), [](const FontDocument* f) { return isGb2312Font(*f); });
+        const auto first =
+            std::find_if(fonts.begin(), fonts.end(), [](const FontDocument* f) { return isGb2312Font(*f); });
         if (first != fonts.end()) chosen.hanziFont = static_cast<std::size_t>(first - fonts.begin());
     }
     if (chosen.hanziFont)
@@ -73,8 +74,8 @@ void findGlyph(TextGlyph& glyph, const std::vector<const FontDocument*>& fonts, 
             return;
         }
     }
-    glyph.missing = ascii && !kindOpen && !fonts.empty() ? TextGlyphMissing::NoAsciiOfHeight
-                                                         : TextGlyphMissing::NotInOpenFonts;
+    glyph.missing =
+        ascii && !kindOpen && !fonts.empty() ? TextGlyphMissing::NoAsciiOfHeight : TextGlyphMissing::NotInOpenFonts;
 }
 
 }  // namespace
@@ -138,8 +139,8 @@ std::string codePointText(char32_t codePoint) {
 
 std::string missingGlyphText(const TextGlyph& glyph, std::uint32_t height) {
     // A control character or a stray byte is named by its code point alone.
-    const bool printable = glyph.codePoint >= 0x20 && glyph.codePoint != kLastAscii &&
-                           glyph.codePoint != kReplacementCharacter;
+    const bool printable =
+        glyph.codePoint >= 0x20 && glyph.codePoint != kLastAscii && glyph.codePoint != kReplacementCharacter;
     std::string text = (printable ? glyph.character + " " : std::string()) + codePointText(glyph.codePoint) + ": ";
     const std::string dots = std::to_string(height) + "-dot";
     switch (glyph.missing) {

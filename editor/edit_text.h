@@ -16,10 +16,10 @@
 
 // Why a character of the text has no glyph.
 enum class TextGlyphMissing : std::uint8_t {
-    None,            // it has one
-    NoGb2312Code,    // neither ASCII nor a GB2312 character
-    NotInOpenFonts,  // no open font of the text's height holds it
-    NoAsciiOfHeight, // ASCII, and no single-byte font of the text's height is open
+    None,             // it has one
+    NoGb2312Code,     // neither ASCII nor a GB2312 character
+    NotInOpenFonts,   // no open font of the text's height holds it
+    NoAsciiOfHeight,  // ASCII, and no single-byte font of the text's height is open
 };
 
 // One character of the text and the glyph it takes.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,18 +40,11 @@ struct OpenFonts {
     FontDocument shortChs16 = blankFont(kChs16Format, 15 * 94);
 
     std::vector<const FontDocument*> list(const std::string& letters) const {
+        const std::map<char, const FontDocument*> byLetter{{'C', &chs16},     {'a', &asc16},       {'H', &hanzi24},
+                                                           {'b', &ascii24},   {'B', &hanziFromB0}, {'S', &symbols16},
+                                                           {'s', &shortChs16}};
         std::vector<const FontDocument*> fonts;
-        for (const char letter : letters) {
-            switch (letter) {
-                case 'C': fonts.push_back(&chs16); break;
-                case 'a': fonts.push_back(&asc16); break;
-                case 'H': fonts.push_back(&hanzi24); break;
-                case 'b': fonts.push_back(&ascii24); break;
-                case 'B': fonts.push_back(&hanziFromB0); break;
-                case 'S': fonts.push_back(&symbols16); break;
-                case 's': fonts.push_back(&shortChs16); break;
-            }
-        }
+        for (const char letter : letters) fonts.push_back(byLetter.at(letter));
         return fonts;
     }
 };
@@ -94,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, TextPicks,
     testing::Values(
         PickCase{"HanziAndAsciiOfTheSameHeight", "aC", -1, "温度A", false, {"1:" + kWen, "1:" + kDu, "0:65"}},
-        PickCase{"AsciiOf16RefusedBeside24DotHanzi", "Ha", -1, "温A", false,
+        PickCase{"AsciiOf16RefusedBeside24DotHanzi",
+                 "Ha",
+                 -1,
+                 "温A",
+                 false,
                  {"0:" + kWen, "A U+0041: no 24-dot ASCII font open"}},
         PickCase{"AsciiOf24TakenBeside24DotHanzi", "Hab", -1, "温A", false, {"0:" + kWen, "2:65"}},
         PickCase{"TheCurrentGb2312FontSetsTheHeight", "CaHb", 2, "温A", false, {"2:" + kWen, "3:65"}},
@@ -102,11 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"EachOnce", "Ca", -1, "设A设A", true, {"0:" + kShe, "1:65"}},
         PickCase{"NoGb2312Code", "Ca", -1, "ä😀", false, {"ä U+00E4: no GB2312 code", "😀 U+1F600: no GB2312 code"}},
         PickCase{"PastTheFontsEnd", "sa", -1, "温", false, {"温 U+6E29: no open 16-dot font holds it"}},
-        PickCase{"SymbolsFromAnotherFontOfTheHeight", "BS", -1, "温，", false,
+        PickCase{"SymbolsFromAnotherFontOfTheHeight",
+                 "BS",
+                 -1,
+                 "温，",
+                 false,
                  {"0:" + std::to_string((0xCE - 0xB0) * 94 + (0xC2 - 0xA1)),
                   "1:" + std::to_string((0xA3 - 0xA1) * 94 + (0xAC - 0xA1))}},
         PickCase{"NoFontOpen", "", -1, "温", false, {"温 U+6E29: no font open"}},
-        PickCase{"TheOtherFormOfATwoFormCode", "C", -1, "\u00B7\u30FB", false,
+        PickCase{"TheOtherFormOfATwoFormCode",
+                 "C",
+                 -1,
+                 "\u00B7\u30FB",
+                 false,
                  {"0:" + std::to_string(chs16IndexOf(0xA1, 0xA4)), "0:" + std::to_string(chs16IndexOf(0xA1, 0xA4))}}),
     CaseName());
 
@@ -120,7 +126,8 @@ TEST(TextGlyphsFound, LeaveOutTheMissingAndKeepTheOrder) {
     EXPECT_EQ(found[1].character, "温");
     EXPECT_EQ(found[2].character, "A");
     EXPECT_EQ(found[1].at, std::string("度ä").size());
-    EXPECT_EQ(textIndexesIn(glyphs, 0), (std::vector<std::uint32_t>{chs16IndexOf(0xB6, 0xC8), chs16IndexOf(0xCE, 0xC2)}));
+    EXPECT_EQ(textIndexesIn(glyphs, 0),
+              (std::vector<std::uint32_t>{chs16IndexOf(0xB6, 0xC8), chs16IndexOf(0xCE, 0xC2)}));
     EXPECT_EQ(textIndexesIn(glyphs, 1), (std::vector<std::uint32_t>{'A'}));
     EXPECT_EQ(textSourcesText(glyphs, {"HZK16", "ASC16"}), "度温: HZK16 · A: ASC16");
 }
@@ -147,9 +154,9 @@ TEST(TextSelection, SelectsTheGlyphsAndShowsTheFirst) {
 FontDocument threeGlyphFont() {
     const FontFormat format{4, 4, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, 'A', 3};
     FontDocument font = blankFont(format, 3);
-    font.bytes = {0x80, 0, 0, 0,  // A
-                  0x10, 0, 0, 0,  // B
-                  0, 0, 0, 0x80}; // C
+    font.bytes = {0x80, 0, 0, 0,      // A
+                  0x10, 0, 0, 0,      // B
+                  0,    0, 0, 0x80};  // C
     return font;
 }
 
@@ -178,12 +185,12 @@ TEST(TextPreview, WrapsAtThePanelWidthInItsColours) {
     const Preview preview("ABCA", 10, 2);
     EXPECT_EQ(preview.layout.width, 10);
     EXPECT_EQ(preview.layout.height, 8);
-    EXPECT_EQ(preview.at(0, 0), kInk);   // A's dot (0, 0)
+    EXPECT_EQ(preview.at(0, 0), kInk);  // A's dot (0, 0)
     EXPECT_EQ(preview.at(1, 1), kInk);
     EXPECT_EQ(preview.at(2, 0), kPaper);
-    EXPECT_EQ(preview.at(14, 0), kInk);  // B from dot 4: its dot (3, 0)
-    EXPECT_EQ(preview.at(0, 14), kInk);  // C on the second line: its dot (0, 3)
-    EXPECT_EQ(preview.at(8, 8), kInk);   // A again beside it
+    EXPECT_EQ(preview.at(14, 0), kInk);    // B from dot 4: its dot (3, 0)
+    EXPECT_EQ(preview.at(0, 14), kInk);    // C on the second line: its dot (0, 3)
+    EXPECT_EQ(preview.at(8, 8), kInk);     // A again beside it
     EXPECT_EQ(preview.at(19, 0), kPaper);  // the panel past B
     int ink = 0;
     for (const std::uint32_t pixel : preview.pixels) ink += pixel == kInk;
@@ -214,7 +221,7 @@ TEST(TextPreview, AGlyphWiderThanThePanelIsCut) {
     const Preview preview("BA", 3, 1);
     EXPECT_EQ(preview.layout.width, 3);
     EXPECT_EQ(preview.layout.height, 8);
-    EXPECT_EQ(preview.at(0, 4), kInk);  // A on the second line
+    EXPECT_EQ(preview.at(0, 4), kInk);                                // A on the second line
     for (int x = 0; x < 3; ++x) EXPECT_EQ(preview.at(x, 0), kPaper);  // B's dot (3, 0) is cut off
 }
 
