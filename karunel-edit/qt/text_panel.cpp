@@ -8,13 +8,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int kMostPreviewZoom = 8;
-constexpr int kLargestPanel = 1024;  // dots across the widest panel the wrap width offers
+constexpr int kLargestPanel = 1024;       // dots across the widest panel the wrap width offers
+constexpr int kTallestPreviewArea = 160;  // pixels; a taller preview scrolls
 
 }  // namespace
 
@@ -66,7 +69,8 @@ TextPanel::TextPanel(QWidget* parent)
       colours_(new QComboBox(this)),
       sources_(new QLabel(this)),
       missing_(new QLabel(this)),
-      preview_(new TextPreview(this)) {
+      preview_(new TextPreview(this)),
+      previewArea_(new QScrollArea(this)) {
     field_->setPlaceholderText("The text your program shows: 温度设置 (Ctrl+T)");
     wrap_->setRange(0, kLargestPanel);
     wrap_->setSpecialValueText("one row");
@@ -91,17 +95,14 @@ TextPanel::TextPanel(QWidget* parent)
     controls->addWidget(new QLabel("Zoom:", this));
     controls->addWidget(zoom_);
     controls->addWidget(colours_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(preview_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(160);
-    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    previewArea_->setWidget(preview_);
+    previewArea_->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addLayout(controls);
     layout->addWidget(missing_);
     layout->addWidget(sources_);
-    layout->addWidget(scroll);
+    layout->addWidget(previewArea_);
 
     const auto textChanged = [this] {
         if (onTextChanged) onTextChanged();
@@ -135,4 +136,10 @@ const TextGlyphs& TextPanel::showFonts(const std::vector<const FontDocument*>& f
     return glyphs_;
 }
 
-void TextPanel::redraw() { preview_->show(glyphs_, fonts_, wrap_->value(), style()); }
+void TextPanel::redraw() {
+    preview_->show(glyphs_, fonts_, wrap_->value(), style());
+    // As high as the preview, and room for the scroll bar a wide one needs.
+    const int previewHeight = std::min(preview_->height(), kTallestPreviewArea);
+    previewArea_->setFixedHeight(
+        previewHeight ? previewHeight + previewArea_->horizontalScrollBar()->sizeHint().height() : 0);
+}

@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSpinBox;
 
 // The text's glyphs drawn by the core, at the panel's width, zoom and colours.
@@ -83,6 +84,7 @@ private:
     QLabel* sources_;
     QLabel* missing_;
     TextPreview* preview_;
+    QScrollArea* previewArea_;
     TextGlyphs glyphs_;
     std::vector<const FontDocument*> fonts_;
 };

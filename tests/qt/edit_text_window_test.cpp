@@ -99,9 +99,13 @@ TEST_F(EditTextTest, ThePreviewOpensAGlyphAndShowsItsEdits) {
     keys(QKeySequence(Qt::Key_Space));  // the dot editor's cursor is on 度's top-left dot
     QApplication::processEvents();
     const QImage after = preview.grab().toImage();
-    const QPoint dot = *du;  // one pixel of that dot, at the preview's zoom
-    EXPECT_NE(before.pixel(dot), after.pixel(dot));
-    EXPECT_EQ(before.pixel(preview.glyphPoint(0).value()), after.pixel(preview.glyphPoint(0).value()));
+    // A pixel of the preview at a widget point, whatever the screen's scale.
+    const auto pixel = [](const QImage& image, QPoint point) {
+        return image.pixel((QPointF(point) * image.devicePixelRatio()).toPoint());
+    };
+    EXPECT_NE(pixel(before, *du), pixel(after, *du));
+    const QPoint wen = preview.glyphPoint(0).value();
+    EXPECT_EQ(pixel(before, wen), pixel(after, wen));
 }
 
 }  // namespace
