@@ -1,6 +1,8 @@
 #include "core/charset_tables.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/gb2312_forms.h"
 
@@ -77,4 +79,19 @@ std::optional<char32_t> doubleByteCodePoint(CharacterSet characters, DoubleByteC
             break;
     }
     return std::nullopt;
+}
+
+std::optional<Gb2312Code> gb2312CodeOfCodePoint(char32_t codePoint) {
+    // Sorted by code point once, both forms of the kGb2312Forms codes in it, for a binary search.
+    static const std::vector<std::pair<char32_t, std::uint16_t>> byCodePoint = [] {
+        std::vector<std::pair<char32_t, std::uint16_t>> table;
+        for (const CharsetCode& entry : kGb2312Codes) table.emplace_back(entry.codePoint, entry.code);
+        for (const Gb2312Form& form : kGb2312Forms)
+            table.emplace_back(form.codePage936, static_cast<std::uint16_t>(form.row << 8 | form.cell));
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const auto found = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), std::pair{codePoint, std::uint16_t{0}});
+    if (found == byCodePoint.end() || found->first != codePoint) return std::nullopt;
+    return Gb2312Code{static_cast<std::uint8_t>(found->second >> 8), static_cast<std::uint8_t>(found->second & 0xFF)};
 }

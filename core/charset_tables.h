@@ -29,6 +29,10 @@ std::optional<char32_t> gb2312CodePoint(Gb2312Code code);
 // codes of kGb2312Forms (gb2312_forms.h), which give their code page 936 form, the one people type.
 std::optional<char32_t> gb2312CodePoint936(Gb2312Code code);
 
+// The GB2312 code of code point `codePoint`, either form of a kGb2312Forms code leading to it (as
+// typed text has it); nothing when GB2312 has no code for it.
+std::optional<Gb2312Code> gb2312CodeOfCodePoint(char32_t codePoint);
+
 // gb2312CodePoint for each GB2312 position, by chs16 index (chs16IndexOf); 8,836 of them.
 std::vector<std::optional<char32_t>> gb2312CodePoints();
 

@@ -101,10 +101,7 @@ struct GridPainter {
 
     // Position `index`'s bytes; none where the font ends before them.
     std::span<const std::uint8_t> glyphBytesAt(std::uint32_t index) const {
-        const std::uint32_t size = glyphBytes(editor.document.format);
-        const std::size_t start = std::size_t{index} * size;
-        if (start + size > editor.document.bytes.size()) return {};
-        return std::span<const std::uint8_t>(editor.document.bytes).subspan(start, size);
+        return documentGlyph(editor.document, index);
     }
 
     // Draws position `index` (its bytes `glyph`, none past the font's end) with its top-left dot at

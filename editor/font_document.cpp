@@ -21,6 +21,13 @@ std::optional<FileStamp> stampOf(const std::string& path) {
                      std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
 }
 
+std::span<const std::uint8_t> documentGlyph(const FontDocument& document, std::uint32_t index) {
+    const std::uint32_t size = glyphBytes(document.format);
+    const std::size_t start = std::size_t{index} * size;
+    if (index >= positionCount(document.format) || start + size > document.bytes.size()) return {};
+    return std::span<const std::uint8_t>(document.bytes).subspan(start, size);
+}
+
 std::variant<FontDocument, OpenFailure> chooseDocumentFormat(std::uint64_t size, const std::string& formatText) {
     FontDocument document;
     if (!formatText.empty()) {

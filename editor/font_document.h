@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,9 @@ struct FontDocument {
     std::vector<std::uint8_t> bytes;  // the whole file, edits included
     std::optional<FileStamp> loaded;  // the file as it was read or last saved
 };
+
+// The bytes of glyph `index` of the document, edits included; empty when the file ends before it.
+std::span<const std::uint8_t> documentGlyph(const FontDocument& document, std::uint32_t index);
 
 // Why a font could not be opened.
 struct OpenFailure {

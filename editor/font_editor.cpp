@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -22,10 +23,7 @@ auto keepingCleanState(FontEditor& editor, Change change) {
 }
 
 std::span<const std::uint8_t> glyphBytesAt(const FontEditor& editor, std::uint32_t index) {
-    const std::uint32_t size = glyphBytes(editor.document.format);
-    const std::size_t start = std::size_t{index} * size;
-    if (start + size > editor.document.bytes.size()) return {};
-    return std::span<const std::uint8_t>(editor.document.bytes).subspan(start, size);
+    return documentGlyph(editor.document, index);
 }
 
 void ensureGridVisible(FontEditor& editor, std::uint32_t index) {
@@ -133,6 +131,17 @@ std::vector<std::uint32_t> selectedGlyphs(const FontEditor& editor) {
 void selectAllGlyphs(FontEditor& editor) {
     std::fill(editor.selected.begin(), editor.selected.end(), 1);
     tell(editor.notices.viewChanged);
+}
+
+void selectGlyphs(FontEditor& editor, const std::vector<std::uint32_t>& indexes) {
+    std::vector<std::uint32_t> inFont;
+    std::copy_if(indexes.begin(), indexes.end(), std::back_inserter(inFont),
+                 [&](std::uint32_t index) { return index < editor.positions; });
+    if (inFont.empty()) return;
+    std::fill(editor.selected.begin(), editor.selected.end(), 0);
+    for (const std::uint32_t index : inFont) editor.selected[index] = 1;
+    editor.anchor = inFont.front();
+    setCurrent(editor, inFont.front());
 }
 
 bool changeGlyphs(FontEditor& editor, const std::string& name, const std::vector<std::uint32_t>& indexes,

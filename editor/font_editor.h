@@ -99,6 +99,9 @@ bool goToText(FontEditor& editor, std::string_view text);
 // The selected positions, in index order.
 std::vector<std::uint32_t> selectedGlyphs(const FontEditor& editor);
 void selectAllGlyphs(FontEditor& editor);
+// Makes the positions `indexes` the selection, the first of them current and scrolled into view;
+// positions past the font's are left out. Nothing changes when none is left.
+void selectGlyphs(FontEditor& editor, const std::vector<std::uint32_t>& indexes);
 
 // --- changes and history ---
 

@@ -85,3 +85,17 @@ TEST(GbkTable, HasTheNamesGb2312Lacks) {
     EXPECT_FALSE(doubleByteCodePoint(CharacterSet::Gbk, {0xFF, 0x40}));
     EXPECT_FALSE(doubleByteCodePoint(CharacterSet::SingleByte, {0xB0, 0xA1}));
 }
+
+// Every assigned code's character, in either form, leads back to the code; a character GB2312
+// has no code for leads nowhere.
+TEST(Gb2312Table, LeadsFromEachCharacterBackToItsCode) {
+    for (const CharsetCode& entry : gb2312Codes()) {
+        const Gb2312Code code{static_cast<std::uint8_t>(entry.code >> 8), static_cast<std::uint8_t>(entry.code & 0xFF)};
+        for (const char32_t form : {*gb2312CodePoint(code), *gb2312CodePoint936(code)}) {
+            const std::optional<Gb2312Code> back = gb2312CodeOfCodePoint(form);
+            ASSERT_TRUE(back) << std::hex << unsigned{form};
+            ASSERT_EQ(back->row << 8 | back->cell, entry.code) << std::hex << unsigned{form};
+        }
+    }
+    for (const char32_t none : {U'A', U'\u00E4', U'\u20AC', U'\U0001F600'}) EXPECT_FALSE(gb2312CodeOfCodePoint(none));
+}

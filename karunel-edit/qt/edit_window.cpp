@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <new>
 #include <variant>
@@ -69,11 +70,24 @@ EditPrompts dialogPrompts() {
 }
 
 EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
-    : QMainWindow(parent), prompts_(std::move(prompts)), tabs_(new QTabWidget(this)), goTo_(new QLineEdit(this)) {
+    : QMainWindow(parent),
+      prompts_(std::move(prompts)),
+      tabs_(new QTabWidget(this)),
+      goTo_(new QLineEdit(this)),
+      text_(new TextPanel(this)) {
     setWindowIcon(programIcon(kProgram));
     tabs_->setTabsClosable(true);
     tabs_->setDocumentMode(true);
-    setCentralWidget(tabs_);
+    // The text over the fonts' tabs: its glyphs are picked from all of them.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(text_);
+    layout->addWidget(tabs_, 1);
+    setCentralWidget(central);
+    text_->onTextChanged = [this] { updateText(true); };
+    text_->onGlyphClicked = [this](std::size_t character) { editTextGlyph(character); };
     auto* bar = addToolBar("Go to");
     bar->setMovable(false);
     bar->addWidget(new QLabel("Go to: ", bar));
@@ -84,6 +98,7 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         updateTitles();
         updateUndoActions();
+        updateText(false);
     });
     QObject::connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int number) { closeTab(number); });
     makeMenus();
@@ -183,6 +198,7 @@ void EditWindow::makeGoMenu() {
         goTo_->setFocus();
         goTo_->selectAll();
     });
+    addCommand(go, "&Text", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { text_->field().setFocus(); });
     addCommand(go, "&Grid", QKeySequence(Qt::CTRL | Qt::Key_1), [this] {
         if (FontTab* tab = currentTab()) tab->grid().setFocus();
     });
@@ -237,14 +253,43 @@ FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
 FontTab* EditWindow::addDocument(FontDocument document) {
     auto* tab = new FontTab(std::move(document), tabs_);
     tab->onTitleChanged = [this] { updateTitles(); };
-    tab->onChanged = [this] { updateUndoActions(); };
+    tab->onChanged = [this] {
+        updateUndoActions();
+        text_->redraw();  // an edit shows in the preview at once
+    };
     tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
     tabs_->setTabToolTip(tabs_->indexOf(tab), QString::fromStdString(shownName(tab->document().path) + " (" +
                                                                      tab->document().formatName + ")"));
     tab->grid().setFocus();
     updateTitles();
+    updateText(false);
     return tab;
+}
+
+void EditWindow::updateText(bool select) {
+    std::vector<const FontDocument*> fonts;
+    std::vector<std::string> names;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        fonts.push_back(&tab(i)->document());
+        names.push_back(tab(i)->title().toStdString());
+    }
+    const int current = tabs_->currentIndex();
+    const TextGlyphs& glyphs =
+        text_->showFonts(fonts, names, current < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(current)));
+    if (!select) return;
+    for (int i = 0; i < tabs_->count(); ++i)
+        selectGlyphs(tab(i)->core(), textIndexesIn(glyphs, static_cast<std::size_t>(i)));
+}
+
+void EditWindow::editTextGlyph(std::size_t character) {
+    const std::vector<TextGlyph>& characters = text_->glyphs().characters;
+    if (character >= characters.size() || !hasGlyph(characters[character])) return;
+    const TextGlyph& glyph = characters[character];
+    FontTab* holder = tab(static_cast<int>(glyph.font));
+    if (!holder) return;
+    tabs_->setCurrentWidget(holder);
+    holder->editGlyph(glyph.index);
 }
 
 void EditWindow::updateTitles() {
@@ -344,6 +389,7 @@ bool EditWindow::closeTab(int number) {
     tabs_->removeTab(tabs_->indexOf(closing));
     delete closing;
     updateTitles();
+    updateText(false);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "core/glyph_edit.h"
 #include "editor/selection_export.h"
 #include "karunel-edit/qt/font_tab.h"
+#include "karunel-edit/qt/text_panel.h"
 
 class QAction;
 class QKeySequence;
@@ -76,6 +77,10 @@ public:
 
     void setPrompts(EditPrompts prompts) { prompts_ = std::move(prompts); }
     QLineEdit& goToField() { return *goTo_; }
+    TextPanel& textPanel() { return *text_; }
+    // Opens the glyph of the text's character `character` (its number in the panel's glyphs) in
+    // its font's dot editor.
+    void editTextGlyph(std::size_t character);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +97,9 @@ private:
     QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& keys,
                         const std::function<void()>& handler);
     void updateTitles();
+    // Picks the text's glyphs from the open fonts again and shows them; with `select`, they become
+    // the selection of the fonts they come from.
+    void updateText(bool select);
     // The Undo and Redo items named for the current font's next step each way.
     void updateUndoActions();
     // Saves the tab's font to `path`; with `onlyIf`, only while the file still has that stamp
@@ -108,6 +116,7 @@ private:
     EditPrompts prompts_;
     QTabWidget* tabs_;
     QLineEdit* goTo_;
+    TextPanel* text_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     CopiedGlyphs copied_;

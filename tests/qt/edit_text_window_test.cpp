@@ -1,0 +1,111 @@
+// karunel-edit's Text field offscreen: typing a text selects its glyphs in the fonts they come
+// from, lists the characters no font shows, and previews them; the preview opens a glyph when
+// clicked and shows an edit at once; the field keeps the keys typed into it.
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "edit_window_fixture.h"
+
+namespace {
+
+const std::uint32_t kWen = chs16IndexOf(0xCE, 0xC2);  // 温
+const std::uint32_t kDu = chs16IndexOf(0xB6, 0xC8);   // 度
+
+class EditTextTest : public EditWindowTest {
+protected:
+    void SetUp() override {
+        EditWindowTest::SetUp();
+        writeFile("asc16", patternFont(FontKind::Asc16, 256));
+    }
+
+    // Ctrl+T, then each character as a keyboard layout or an input method gives it.
+    void typeText(const QString& text) {
+        keys(QKeySequence(Qt::CTRL | Qt::Key_T));
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        QApplication::processEvents();
+    }
+
+    TextPanel& panel() { return window.textPanel(); }
+};
+
+// The text's hanzi become chs16's selection and its ASCII asc16's, the first of each current; a
+// character no font shows is listed in red with its code point, and each font's characters named.
+TEST_F(EditTextTest, TypingSelectsTheGlyphsAndListsTheMissing) {
+    FontTab& chs16 = open("chs16");
+    FontTab& asc16 = open("asc16");
+    typeText("度温äA度");
+    EXPECT_EQ(&panel().field(), QApplication::focusWidget());
+    EXPECT_EQ(selectionOf(chs16), (std::set<std::uint32_t>{kWen, kDu}));
+    EXPECT_EQ(chs16.core().current, kDu);
+    EXPECT_EQ(selectionOf(asc16), (std::set<std::uint32_t>{'A'}));
+    EXPECT_EQ(panel().missing().text().toStdString(), "ä U+00E4: no GB2312 code");
+    EXPECT_TRUE(panel().missing().isVisibleTo(&window));
+    EXPECT_EQ(panel().sources().text().toStdString(), "度温度: chs16 · A: asc16");
+    EXPECT_EQ(panel().glyphs().characters.size(), 5u);
+
+    panel().eachOnce().setChecked(true);
+    EXPECT_EQ(panel().glyphs().characters.size(), 4u);
+    EXPECT_EQ(panel().sources().text().toStdString(), "度温: chs16 · A: asc16");
+}
+
+// Beside 24-dot hanzi the 16-dot ASCII is not taken: the text says so.
+TEST_F(EditTextTest, AsciiOfAnotherHeightIsListedMissing) {
+    writeFile("hzk24s", Bytes(487296, 0));  // rows B0-F7 of 24 x 24
+    open("hzk24s", "hzk24s");
+    FontTab& asc16 = open("asc16");
+    goToGlyph(asc16.core(), 'z');
+    typeText("温A");
+    EXPECT_EQ(panel().missing().text().toStdString(), "A U+0041: no 24-dot ASCII font open");
+    EXPECT_EQ(selectionOf(asc16), (std::set<std::uint32_t>{'z'}));
+}
+
+// Space and the arrows typed into the field edit the text: no dot is toggled, the grid stays.
+TEST_F(EditTextTest, TheFieldKeepsSpaceAndTheArrows) {
+    FontTab& chs16 = open("chs16");
+    typeGoTo("啊");
+    const EditPoint cursor = chs16.core().dotCursor;
+    typeText("温");
+    keys(QKeySequence(Qt::Key_Space));
+    keys(QKeySequence(Qt::Key_Left));
+    keys(QKeySequence(Qt::Key_Left));
+    keys(QKeySequence(Qt::Key_Right));
+    EXPECT_EQ(panel().field().text().toStdString(), "温 ");
+    EXPECT_EQ(panel().field().cursorPosition(), 1);
+    EXPECT_FALSE(chs16.isModified());
+    EXPECT_EQ(chs16.core().current, kWen);
+    EXPECT_EQ(chs16.core().dotCursor, cursor);
+}
+
+// A click on a glyph of the preview opens it in the dot editor; a dot toggled there shows in the
+// preview at once.
+TEST_F(EditTextTest, ThePreviewOpensAGlyphAndShowsItsEdits) {
+    FontTab& chs16 = open("chs16");
+    open("asc16");
+    typeText("温度");
+    TextPreview& preview = panel().preview();
+    const std::optional<QPoint> du = preview.glyphPoint(1);
+    ASSERT_TRUE(du);
+    const QImage before = preview.grab().toImage();
+    QTest::mouseClick(&preview, Qt::LeftButton, Qt::NoModifier, *du + QPoint(1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(window.currentTab(), &chs16);
+    EXPECT_EQ(chs16.core().current, kDu);
+    EXPECT_EQ(QApplication::focusWidget(), &chs16.editor());
+
+    keys(QKeySequence(Qt::Key_Space));  // the dot editor's cursor is on 度's top-left dot
+    QApplication::processEvents();
+    const QImage after = preview.grab().toImage();
+    // A pixel of the preview at a widget point, whatever the screen's scale.
+    const auto pixel = [](const QImage& image, QPoint point) {
+        return image.pixel((QPointF(point) * image.devicePixelRatio()).toPoint());
+    };
+    EXPECT_NE(pixel(before, *du), pixel(after, *du));
+    const QPoint wen = preview.glyphPoint(0).value();
+    EXPECT_EQ(pixel(before, wen), pixel(after, wen));
+}
+
+}  // namespace
