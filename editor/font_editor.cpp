@@ -206,13 +206,16 @@ std::string pasteGlyphs(FontEditor& editor, const CopiedGlyphs& copied) {
     return {};
 }
 
-int gridPitchX(const FontEditor& editor) { return static_cast<int>(editor.document.format.width) * editor.grid.zoom + 1; }
+int gridPitchX(const FontEditor& editor) {
+    return static_cast<int>(editor.document.format.width) * editor.grid.zoom + 1;
+}
 int gridPitchY(const FontEditor& editor) {
     return static_cast<int>(editor.document.format.height) * editor.grid.zoom + 1;
 }
 
 Rect gridCellRect(const FontEditor& editor, std::uint32_t index) {
-    const int column = static_cast<int>(index % editor.shape.columns), row = static_cast<int>(index / editor.shape.columns);
+    const int column = static_cast<int>(index % editor.shape.columns),
+              row = static_cast<int>(index / editor.shape.columns);
     const int left = column * gridPitchX(editor) + 1 - editor.grid.scrollX;
     const int top = row * gridPitchY(editor) + 1 - editor.grid.scrollY;
     return {left, top, left + gridPitchX(editor) - 1, top + gridPitchY(editor) - 1};
@@ -233,8 +236,12 @@ GridScrollRanges gridScrollRanges(const FontEditor& editor) {
     const GridView& view = editor.grid;
     const int width = static_cast<int>(editor.shape.columns) * gridPitchX(editor) + 1;
     const int height = static_cast<int>(editor.shape.rows) * gridPitchY(editor) + 1;
-    return {std::max(0, width - view.width), std::max(0, height - view.height), view.width, view.height,
-            gridPitchX(editor), gridPitchY(editor)};
+    return {std::max(0, width - view.width),
+            std::max(0, height - view.height),
+            view.width,
+            view.height,
+            gridPitchX(editor),
+            gridPitchY(editor)};
 }
 
 void setGridViewSize(FontEditor& editor, int width, int height) {
@@ -329,7 +336,8 @@ std::vector<GridLabel> gridRowLabels(const FontEditor& editor, int width, int he
         const int top = static_cast<int>(row) * pitch + 1 - editor.grid.scrollY;
         if (top >= height) break;
         if (top < lastBottom) continue;  // no room at this zoom: every other label
-        labels.push_back({rowLabel(editor.document.format, row), {0, top, width - 4, top + std::max(pitch - 1, textHeight)}});
+        labels.push_back(
+            {rowLabel(editor.document.format, row), {0, top, width - 4, top + std::max(pitch - 1, textHeight)}});
         lastBottom = top + textHeight;
     }
     return labels;
@@ -438,8 +446,12 @@ void dotPress(FontEditor& editor, int x, int y) {
     if (!dot) return;
     FontDocument& document = editor.document;
     DotStroke& stroke = editor.stroke;
-    stroke = {true, !currentDotInk(editor, dot->x, dot->y), editor.current, *dot,
-              glyphCopyInFont(document.format, document.bytes, editor.current), document.bytes.size()};
+    stroke = {true,
+              !currentDotInk(editor, dot->x, dot->y),
+              editor.current,
+              *dot,
+              glyphCopyInFont(document.format, document.bytes, editor.current),
+              document.bytes.size()};
     editor.dotCursor = *dot;
     setDot(document.format, glyphInFont(document.format, document.bytes, stroke.glyph),
            static_cast<std::uint32_t>(dot->x), static_cast<std::uint32_t>(dot->y), stroke.ink);
@@ -479,8 +491,8 @@ void dotRelease(FontEditor& editor) {
         document.bytes.resize(stroke.fontSize);
         return;
     }
-    EditStep step{"Draw", {{stroke.glyph, std::move(stroke.before), std::move(after)}}, stroke.fontSize,
-                  document.bytes.size()};
+    EditStep step{
+        "Draw", {{stroke.glyph, std::move(stroke.before), std::move(after)}}, stroke.fontSize, document.bytes.size()};
     keepingCleanState(editor, [&] {
         recordStep(editor.history, std::move(step));
         return true;
