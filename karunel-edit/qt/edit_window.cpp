@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -19,7 +21,6 @@
 
 #include "core/shown_name.h"
 #include "editor/glyph_fill.h"
-#include "karunel-edit/qt/export_choice_dialog.h"
 #include "platform/qt/program_icon.h"
 
 namespace {
@@ -49,7 +50,9 @@ EditPrompts dialogPrompts() {
         return QMessageBox::question(parent, kProgram, text, buttons);
     };
     prompts.tell = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, kProgram, text); };
-    prompts.exportChoice = askExportChoice;
+    prompts.arraysPath = [](QWidget* parent, const QString& current) {
+        return QFileDialog::getSaveFileName(parent, "Save the output as", current);
+    };
     prompts.fillSource = [](QWidget* parent,
                             const QStringList& openFonts) -> std::optional<std::variant<int, QString>> {
         QStringList items = openFonts;
@@ -84,14 +87,43 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         updateTitles();
         updateUndoActions();
+        arrays_->refresh();
     });
     QObject::connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int number) { closeTab(number); });
+    makeArraysDock();
     makeMenus();
     updateTitles();
     updateUndoActions();
     // Room for a good part of the grid beside the editor, within the screen.
     const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(1100, 700);
     resize(QSize(1100, 700).boundedTo(room));
+}
+
+void EditWindow::makeArraysDock() {
+    arraysDock_ = new QDockWidget("Arrays", this);
+    arraysDock_->setObjectName("arrays");
+    arrays_ = new ArraysPanel(arraysDock_);
+    arraysDock_->setWidget(arrays_);
+    addDockWidget(Qt::BottomDockWidgetArea, arraysDock_);
+    arraysDock_->hide();
+    arrays_->glyphs = [this] {
+        FontTab* tab = currentTab();
+        return tab ? selectionPanelGlyphs(tab->core()) : std::vector<PanelGlyph>{};
+    };
+    arrays_->askPath = [this](const QString& current) { return prompts_.arraysPath(this, current); };
+    arrays_->tell = [this](const QString& text) { prompts_.tell(this, text); };
+    arrays_->status = [this](const QString& text) { statusBar()->showMessage(text); };
+    // Shown again, it shows what changed while it was hidden.
+    QObject::connect(arraysDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) arrays_->refresh();
+    });
+}
+
+void EditWindow::showArrays() {
+    arraysDock_->show();
+    arraysDock_->raise();
+    arrays_->refreshNow();
+    arrays_->format().setFocus();
 }
 
 void EditWindow::makeMenus() {
@@ -116,7 +148,15 @@ void EditWindow::makeFileMenu() {
     addCommand(file, "&Open…", QKeySequence::Open, [this] { open(); });
     addCommand(file, "&Save", QKeySequence::Save, [this] { save(); });
     addCommand(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
-    addCommand(file, "&Export selection…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportSelected(); });
+    addCommand(file, "&Arrays…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { showArrays(); });
+    addCommand(file, "&Copy arrays", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] {
+        arrays_->refreshNow();
+        arrays_->copy();
+    });
+    addCommand(file, "Save arra&ys…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] {
+        arrays_->refreshNow();
+        arrays_->save();
+    });
     file->addSeparator();
     addCommand(file, "&Close font", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { closeTab(tabs_->currentIndex()); });
     addCommand(file, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
@@ -236,8 +276,14 @@ FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
 
 FontTab* EditWindow::addDocument(FontDocument document) {
     auto* tab = new FontTab(std::move(document), tabs_);
-    tab->onTitleChanged = [this] { updateTitles(); };
-    tab->onChanged = [this] { updateUndoActions(); };
+    tab->onTitleChanged = [this] {
+        updateTitles();
+        if (arraysDock_->isVisible()) arrays_->refresh();  // the command line's note on changes not saved
+    };
+    tab->onChanged = [this] {
+        updateUndoActions();
+        if (arraysDock_->isVisible()) arrays_->refresh();
+    };
     tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
     tabs_->setTabToolTip(tabs_->indexOf(tab), QString::fromStdString(shownName(tab->document().path) + " (" +
@@ -389,24 +435,6 @@ void EditWindow::changeSelected(const QString& name,
     const FontFormat& format = tab->document().format;
     changeGlyphs(tab->core(), name.toStdString(), selectedGlyphs(tab->core()),
                  [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
-}
-
-bool EditWindow::exportSelected() {
-    FontTab* tab = currentTab();
-    if (!tab) return false;
-    const std::optional<ExportChoice> choice = prompts_.exportChoice(this);
-    if (!choice) return false;
-    const std::vector<std::uint32_t> indexes = selectedGlyphs(tab->core());
-    const SaveResult written = exportSelection(tab->document(), indexes, *choice);
-    if (!written.saved) {
-        prompts_.tell(this, QString::fromStdString(written.message));
-        return false;
-    }
-    statusBar()->showMessage(
-        written.message.empty()
-            ? QStringLiteral("Appended %1 glyph(s) to %2").arg(indexes.size()).arg(QString::fromStdString(choice->path))
-            : QString::fromStdString(written.message));
-    return true;
 }
 
 bool EditWindow::fillSelected() {

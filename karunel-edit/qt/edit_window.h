@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "core/glyph_edit.h"
-#include "editor/selection_export.h"
+#include "karunel-edit/qt/arrays_panel.h"
 #include "karunel-edit/qt/font_tab.h"
 
 class QAction;
+class QDockWidget;
 class QKeySequence;
 class QLineEdit;
 class QMenu;
@@ -34,8 +35,8 @@ struct EditPrompts {
         ask;
     // A message to be read.
     std::function<void(QWidget* parent, const QString& text)> tell;
-    // Where and how to export the selection, or nothing to give up.
-    std::function<std::optional<ExportChoice>(QWidget* parent)> exportChoice;
+    // Where to save the arrays panel's output (`current`: the file last saved to), or an empty string.
+    std::function<QString(QWidget* parent, const QString& current)> arraysPath;
     // What to fill the selection from: one of `openFonts` (its number there) or a font file
     // (its path); nothing to give up.
     std::function<std::optional<std::variant<int, QString>>(QWidget* parent, const QStringList& openFonts)> fillSource;
@@ -66,8 +67,8 @@ public:
     void goToText(const QString& text);
     void copy();
     void paste();
-    // Appends the selected glyphs' records to a file (karunel-export's formats and layouts).
-    bool exportSelected();
+    // Shows the arrays panel and puts the keyboard there.
+    void showArrays();
     // Fills the selected positions from another open font or a font file, as one undoable step.
     bool fillSelected();
     // Runs `change` on every selected glyph of the current tab as one undoable step.
@@ -76,11 +77,15 @@ public:
 
     void setPrompts(EditPrompts prompts) { prompts_ = std::move(prompts); }
     QLineEdit& goToField() { return *goTo_; }
+    ArraysPanel& arrays() { return *arrays_; }
+    QDockWidget& arraysDock() { return *arraysDock_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The arrays panel in a dock under the tabs, shown by Ctrl+E.
+    void makeArraysDock();
     // The menu bar: File, Edit, Glyph, Go and View.
     void makeMenus();
     void makeFileMenu();
@@ -108,6 +113,8 @@ private:
     EditPrompts prompts_;
     QTabWidget* tabs_;
     QLineEdit* goTo_;
+    QDockWidget* arraysDock_ = nullptr;
+    ArraysPanel* arrays_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     CopiedGlyphs copied_;
