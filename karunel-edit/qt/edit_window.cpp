@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -20,7 +22,6 @@
 
 #include "core/shown_name.h"
 #include "editor/glyph_fill.h"
-#include "karunel-edit/qt/export_choice_dialog.h"
 #include "platform/qt/program_icon.h"
 
 namespace {
@@ -50,7 +51,9 @@ EditPrompts dialogPrompts() {
         return QMessageBox::question(parent, kProgram, text, buttons);
     };
     prompts.tell = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, kProgram, text); };
-    prompts.exportChoice = askExportChoice;
+    prompts.arraysPath = [](QWidget* parent, const QString& current) {
+        return QFileDialog::getSaveFileName(parent, "Save the output as", current);
+    };
     prompts.fillSource = [](QWidget* parent,
                             const QStringList& openFonts) -> std::optional<std::variant<int, QString>> {
         QStringList items = openFonts;
@@ -101,12 +104,45 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
         updateText(false);
     });
     QObject::connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int number) { closeTab(number); });
+    makeArraysDock();
     makeMenus();
     updateTitles();
     updateUndoActions();
     // Room for a good part of the grid beside the editor, within the screen.
     const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(1100, 700);
     resize(QSize(1100, 700).boundedTo(room));
+}
+
+void EditWindow::makeArraysDock() {
+    arraysDock_ = new QDockWidget("Arrays", this);
+    arraysDock_->setObjectName("arrays");
+    arrays_ = new ArraysPanel(arraysDock_);
+    arraysDock_->setWidget(arrays_);
+    addDockWidget(Qt::BottomDockWidgetArea, arraysDock_);
+    arraysDock_->hide();
+    // The text's glyphs in text order; while the text gives none, the current font's selection.
+    arrays_->glyphs = [this] {
+        std::vector<PanelGlyph> glyphs;
+        for (const TextGlyph& glyph : foundTextGlyphs(text_->glyphs()))
+            if (FontTab* holder = tab(static_cast<int>(glyph.font))) glyphs.push_back({&holder->core(), glyph.index});
+        if (!glyphs.empty()) return glyphs;
+        FontTab* tab = currentTab();
+        return tab ? selectionPanelGlyphs(tab->core()) : std::vector<PanelGlyph>{};
+    };
+    arrays_->askPath = [this](const QString& current) { return prompts_.arraysPath(this, current); };
+    arrays_->tell = [this](const QString& text) { prompts_.tell(this, text); };
+    arrays_->status = [this](const QString& text) { statusBar()->showMessage(text); };
+    // Shown again, it shows what changed while it was hidden.
+    QObject::connect(arraysDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) arrays_->refresh();
+    });
+}
+
+void EditWindow::showArrays() {
+    arraysDock_->show();
+    arraysDock_->raise();
+    arrays_->refreshNow();
+    arrays_->format().setFocus();
 }
 
 void EditWindow::makeMenus() {
@@ -131,7 +167,15 @@ void EditWindow::makeFileMenu() {
     addCommand(file, "&Open…", QKeySequence::Open, [this] { open(); });
     addCommand(file, "&Save", QKeySequence::Save, [this] { save(); });
     addCommand(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
-    addCommand(file, "&Export selection…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportSelected(); });
+    addCommand(file, "&Arrays…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { showArrays(); });
+    addCommand(file, "&Copy arrays", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] {
+        arrays_->refreshNow();
+        arrays_->copy();
+    });
+    addCommand(file, "Save arra&ys…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] {
+        arrays_->refreshNow();
+        arrays_->save();
+    });
     file->addSeparator();
     addCommand(file, "&Close font", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { closeTab(tabs_->currentIndex()); });
     addCommand(file, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
@@ -252,10 +296,14 @@ FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
 
 FontTab* EditWindow::addDocument(FontDocument document) {
     auto* tab = new FontTab(std::move(document), tabs_);
-    tab->onTitleChanged = [this] { updateTitles(); };
+    tab->onTitleChanged = [this] {
+        updateTitles();
+        if (arraysDock_->isVisible()) arrays_->refresh();  // the command line's note on changes not saved
+    };
     tab->onChanged = [this] {
         updateUndoActions();
         text_->redraw();  // an edit shows in the preview at once
+        if (arraysDock_->isVisible()) arrays_->refresh();
     };
     tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
@@ -277,9 +325,11 @@ void EditWindow::updateText(bool select) {
     const int current = tabs_->currentIndex();
     const TextGlyphs& glyphs =
         text_->showFonts(fonts, names, current < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(current)));
-    if (!select) return;
-    for (int i = 0; i < tabs_->count(); ++i)
-        selectGlyphs(tab(i)->core(), textIndexesIn(glyphs, static_cast<std::size_t>(i)));
+    if (select) {
+        for (int i = 0; i < tabs_->count(); ++i)
+            selectGlyphs(tab(i)->core(), textIndexesIn(glyphs, static_cast<std::size_t>(i)));
+    }
+    if (arraysDock_ && arraysDock_->isVisible()) arrays_->refresh();
 }
 
 void EditWindow::editTextGlyph(std::size_t character) {
@@ -435,24 +485,6 @@ void EditWindow::changeSelected(const QString& name,
     const FontFormat& format = tab->document().format;
     changeGlyphs(tab->core(), name.toStdString(), selectedGlyphs(tab->core()),
                  [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
-}
-
-bool EditWindow::exportSelected() {
-    FontTab* tab = currentTab();
-    if (!tab) return false;
-    const std::optional<ExportChoice> choice = prompts_.exportChoice(this);
-    if (!choice) return false;
-    const std::vector<std::uint32_t> indexes = selectedGlyphs(tab->core());
-    const SaveResult written = exportSelection(tab->document(), indexes, *choice);
-    if (!written.saved) {
-        prompts_.tell(this, QString::fromStdString(written.message));
-        return false;
-    }
-    statusBar()->showMessage(
-        written.message.empty()
-            ? QStringLiteral("Appended %1 glyph(s) to %2").arg(indexes.size()).arg(QString::fromStdString(choice->path))
-            : QString::fromStdString(written.message));
-    return true;
 }
 
 bool EditWindow::fillSelected() {

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "core/glyph_edit.h"
-#include "editor/selection_export.h"
+#include "karunel-edit/qt/arrays_panel.h"
 #include "karunel-edit/qt/font_tab.h"
 #include "karunel-edit/qt/text_panel.h"
 
 class QAction;
+class QDockWidget;
 class QKeySequence;
 class QLineEdit;
 class QMenu;
@@ -35,8 +36,8 @@ struct EditPrompts {
         ask;
     // A message to be read.
     std::function<void(QWidget* parent, const QString& text)> tell;
-    // Where and how to export the selection, or nothing to give up.
-    std::function<std::optional<ExportChoice>(QWidget* parent)> exportChoice;
+    // Where to save the arrays panel's output (`current`: the file last saved to), or an empty string.
+    std::function<QString(QWidget* parent, const QString& current)> arraysPath;
     // What to fill the selection from: one of `openFonts` (its number there) or a font file
     // (its path); nothing to give up.
     std::function<std::optional<std::variant<int, QString>>(QWidget* parent, const QStringList& openFonts)> fillSource;
@@ -67,8 +68,8 @@ public:
     void goToText(const QString& text);
     void copy();
     void paste();
-    // Appends the selected glyphs' records to a file (karunel-export's formats and layouts).
-    bool exportSelected();
+    // Shows the arrays panel and puts the keyboard there.
+    void showArrays();
     // Fills the selected positions from another open font or a font file, as one undoable step.
     bool fillSelected();
     // Runs `change` on every selected glyph of the current tab as one undoable step.
@@ -81,11 +82,15 @@ public:
     // Opens the glyph of the text's character `character` (its number in the panel's glyphs) in
     // its font's dot editor.
     void editTextGlyph(std::size_t character);
+    ArraysPanel& arrays() { return *arrays_; }
+    QDockWidget& arraysDock() { return *arraysDock_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The arrays panel in a dock under the tabs, shown by Ctrl+E.
+    void makeArraysDock();
     // The menu bar: File, Edit, Glyph, Go and View.
     void makeMenus();
     void makeFileMenu();
@@ -117,6 +122,8 @@ private:
     QTabWidget* tabs_;
     QLineEdit* goTo_;
     TextPanel* text_;
+    QDockWidget* arraysDock_ = nullptr;
+    ArraysPanel* arrays_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     CopiedGlyphs copied_;

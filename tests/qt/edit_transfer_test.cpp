@@ -1,5 +1,4 @@
-// karunel-edit's "Export selection…" against karunel-export's own records, and "Fill from…" from
-// another open font and from a font file FreeType reads.
+// karunel-edit's "Fill from…" from another open font and from a font file FreeType reads.
 
 #include <gtest/gtest.h>
 
@@ -10,63 +9,8 @@
 
 #include "core/glyph_edit.h"
 #include "edit_window_fixture.h"
-#include "support/case_name.h"
 
 namespace {
-
-struct StyleCase {
-    const char* name;
-    const char* options;  // karunel-export's
-    RecordStyle style;
-};
-
-class ExportSelection : public EditWindowTest, public testing::WithParamInterface<StyleCase> {};
-
-// The selection, with an edit not yet saved, appended twice: the file holds what karunel-export
-// appends for the same glyphs, in the same style, run twice on the font as edited.
-TEST_P(ExportSelection, WritesWhatKarunelExportWrites) {
-    FontTab& tab = open("chs16");
-    typeGoTo("啊");
-    keys(QKeySequence(Qt::Key_Space));
-    clickCell(tab, kAh + 1, Qt::ShiftModifier);
-    script.exportChoice = ExportChoice{"edit.out", GetParam().style};
-    keys(QKeySequence(Qt::CTRL | Qt::Key_E));
-    ASSERT_TRUE(window.exportSelected());
-    EXPECT_TRUE(script.told.empty());
-
-    writeFile("edited", tab.document().bytes);
-    const std::string command =
-        std::string(KARUNEL_EXPORT_EXE) + " --hanzi edited " + GetParam().options + " --append -o export.out 啊阿";
-    ASSERT_EQ(std::system((command + " && " + command).c_str()), 0);
-    EXPECT_EQ(readFile("edit.out"), readFile("export.out"));
-    EXPECT_FALSE(readFile("edit.out").empty());
-}
-
-RecordStyle style(OutputFormat format, ByteOrder order, bool reverseBits = false, bool invert = false,
-                  bool preview = false) {
-    return RecordStyle{format, GlyphLayout{order, reverseBits, invert}, preview};
-}
-
-INSTANTIATE_TEST_SUITE_P(Styles, ExportSelection,
-                         testing::Values(StyleCase{"AsmStored", "", style(OutputFormat::Asm, ByteOrder::Stored)},
-                                         StyleCase{"CPageMsbPreview", "-f c --layout page --bit-order msb --preview",
-                                                   style(OutputFormat::C, ByteOrder::Pages, true, false, true)},
-                                         StyleCase{"AsmColumnLsb", "--layout column --bit-order lsb",
-                                                   style(OutputFormat::Asm, ByteOrder::Columns, true)},
-                                         StyleCase{"GasRowColumnInkZero", "-f gas --layout row-column --ink 0",
-                                                   style(OutputFormat::Gas, ByteOrder::RowColumns, false, true)},
-                                         StyleCase{"Bin", "-f bin", style(OutputFormat::Bin, ByteOrder::Stored)}),
-                         CaseName());
-
-// An export that cannot be written says why and leaves nothing.
-TEST_F(EditWindowTest, ExportThatCannotBeWrittenSaysSo) {
-    open("chs16");
-    script.exportChoice = ExportChoice{"missing/CHR.ASM", RecordStyle{}};
-    EXPECT_FALSE(window.exportSelected());
-    ASSERT_EQ(script.told.size(), 1u);
-    EXPECT_TRUE(script.told[0].contains("missing/CHR.ASM")) << script.told[0].toStdString();
-    EXPECT_FALSE(std::filesystem::exists("missing"));
-}
 
 // Fill from another open font of the same cell copies the dots of the same characters, whatever
 // the storage; the fill is one step of the history. A font of another size is refused.

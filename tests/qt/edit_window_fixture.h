@@ -28,7 +28,7 @@ struct ScriptedPrompts {
     std::vector<QString> asked;
     std::vector<QString> told;
     QString savePath;
-    std::optional<ExportChoice> exportChoice;
+    QString arraysPath;
     std::optional<std::variant<int, QString>> fillSource;
     QStringList offered;           // the open fonts Fill from offered
     std::vector<QString> formats;  // answers to "which format is it?", in turn; none left: cancelled
@@ -53,7 +53,7 @@ struct ScriptedPrompts {
             return answer;
         };
         p.tell = [this](QWidget*, const QString& text) { told.push_back(text); };
-        p.exportChoice = [this](QWidget*) { return exportChoice; };
+        p.arraysPath = [this](QWidget*, const QString&) { return arraysPath; };
         p.fillSource = [this](QWidget*, const QStringList& openFonts) {
             offered = openFonts;
             return fillSource;

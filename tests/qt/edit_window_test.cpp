@@ -372,7 +372,7 @@ TEST_F(EditWindowTest, MenusListTheShortcuts) {
             shortcuts.insert(action->shortcut().toString());
         }
     for (const char* key : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+G", "Space", "Ctrl+C",
-                            "Ctrl+V", "Ctrl+I", "Del", "Ctrl+-"})
+                            "Ctrl+V", "Ctrl+I", "Del", "Ctrl+-", "Ctrl+E", "Ctrl+Shift+C"})
         EXPECT_TRUE(shortcuts.count(key)) << key;
 }
 
