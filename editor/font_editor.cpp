@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "editor/font_drawing.h"
+
 namespace {
 
 constexpr int kPreferredDot = 16;
@@ -42,6 +44,7 @@ void ensureGridVisible(FontEditor& editor, std::uint32_t index) {
 
 // Makes `index` current, in view, shown in the dot editor with the cursor on its top-left dot.
 void setCurrent(FontEditor& editor, std::uint32_t index) {
+    drawGlyphs(editor, std::span(&index, 1));
     editor.current = index;
     editor.dotCursor = {};
     ensureGridVisible(editor, index);
@@ -103,6 +106,54 @@ FontEditor makeFontEditor(FontDocument document) {
     return editor;
 }
 
+FontEditor makeNewFontEditor(NewFont font) {
+    FontEditor editor = makeFontEditor(std::move(font.document));
+    editor.drawing = std::make_shared<GlyphDrawing>(std::move(font.drawing));
+    editor.history.clean.reset();  // nothing on disk has this font yet
+    const std::uint32_t first = 0;
+    drawGlyphs(editor, std::span(&first, 1));
+    return editor;
+}
+
+void drawGlyphs(FontEditor& editor, std::span<const std::uint32_t> indexes) {
+    if (!editor.drawing || editor.drawing->left == 0) return;
+    for (const std::uint32_t index : indexes) drawGlyph(*editor.drawing, editor.document, index);
+}
+
+void drawGridGlyphs(FontEditor& editor, Rect area) {
+    if (!editor.drawing || editor.drawing->left == 0 || area.right <= area.left || area.bottom <= area.top) return;
+    const auto cellOf = [](int pixel, int scroll, int pitch, std::uint32_t count) {
+        return std::clamp(std::max(0, pixel + scroll) / pitch, 0, static_cast<int>(count) - 1);
+    };
+    const int pitchX = gridPitchX(editor), pitchY = gridPitchY(editor);
+    const int left = cellOf(area.left, editor.grid.scrollX, pitchX, editor.shape.columns);
+    const int right = cellOf(area.right - 1, editor.grid.scrollX, pitchX, editor.shape.columns);
+    const int top = cellOf(area.top, editor.grid.scrollY, pitchY, editor.shape.rows);
+    const int bottom = cellOf(area.bottom - 1, editor.grid.scrollY, pitchY, editor.shape.rows);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            drawGlyph(*editor.drawing, editor.document,
+                      static_cast<std::uint32_t>(row) * editor.shape.columns + static_cast<std::uint32_t>(column));
+}
+
+std::uint32_t glyphsLeftToDraw(const FontEditor& editor) { return editor.drawing ? editor.drawing->left : 0; }
+
+std::uint32_t glyphsDrawn(const FontEditor& editor) {
+    return editor.drawing ? static_cast<std::uint32_t>(editor.drawing->drawn.size()) - editor.drawing->left : 0;
+}
+
+bool drawAllGlyphs(FontEditor& editor, const std::function<bool(std::uint32_t done, std::uint32_t total)>& progress) {
+    constexpr std::uint32_t kGlyphsBetweenReports = 64;
+    const std::uint32_t total = glyphsLeftToDraw(editor);
+    std::uint32_t done = 0;
+    for (std::uint32_t index = 0; editor.drawing && index < editor.drawing->drawn.size(); ++index) {
+        if (!drawGlyph(*editor.drawing, editor.document, index)) continue;
+        if (++done % kGlyphsBetweenReports == 0 && progress && !progress(done, total)) return false;
+    }
+    if (progress && total > 0) progress(total, total);
+    return true;
+}
+
 void markSaved(FontEditor& editor) {
     keepingCleanState(editor, [&] {
         markClean(editor.history);
@@ -137,6 +188,7 @@ void selectAllGlyphs(FontEditor& editor) {
 
 bool changeGlyphs(FontEditor& editor, const std::string& name, const std::vector<std::uint32_t>& indexes,
                   const GlyphChange& change) {
+    drawGlyphs(editor, indexes);
     FontDocument& document = editor.document;
     EditStep step{name, {}, document.bytes.size(), 0};
     for (const std::uint32_t index : indexes) {
@@ -179,11 +231,12 @@ bool redoEdit(FontEditor& editor) {
     return changed.has_value();
 }
 
-CopiedGlyphs copySelectedGlyphs(const FontEditor& editor) {
+CopiedGlyphs copySelectedGlyphs(FontEditor& editor) {
     const FontFormat& format = editor.document.format;
     CopiedGlyphs copied{format.width, format.height, {}};
-    for (const std::uint32_t index : selectedGlyphs(editor))
-        copied.glyphs.push_back(dotsInFont(format, editor.document.bytes, index));
+    const std::vector<std::uint32_t> indexes = selectedGlyphs(editor);
+    drawGlyphs(editor, indexes);
+    for (const std::uint32_t index : indexes) copied.glyphs.push_back(dotsInFont(format, editor.document.bytes, index));
     return copied;
 }
 
@@ -206,13 +259,16 @@ std::string pasteGlyphs(FontEditor& editor, const CopiedGlyphs& copied) {
     return {};
 }
 
-int gridPitchX(const FontEditor& editor) { return static_cast<int>(editor.document.format.width) * editor.grid.zoom + 1; }
+int gridPitchX(const FontEditor& editor) {
+    return static_cast<int>(editor.document.format.width) * editor.grid.zoom + 1;
+}
 int gridPitchY(const FontEditor& editor) {
     return static_cast<int>(editor.document.format.height) * editor.grid.zoom + 1;
 }
 
 Rect gridCellRect(const FontEditor& editor, std::uint32_t index) {
-    const int column = static_cast<int>(index % editor.shape.columns), row = static_cast<int>(index / editor.shape.columns);
+    const int column = static_cast<int>(index % editor.shape.columns),
+              row = static_cast<int>(index / editor.shape.columns);
     const int left = column * gridPitchX(editor) + 1 - editor.grid.scrollX;
     const int top = row * gridPitchY(editor) + 1 - editor.grid.scrollY;
     return {left, top, left + gridPitchX(editor) - 1, top + gridPitchY(editor) - 1};
@@ -233,8 +289,12 @@ GridScrollRanges gridScrollRanges(const FontEditor& editor) {
     const GridView& view = editor.grid;
     const int width = static_cast<int>(editor.shape.columns) * gridPitchX(editor) + 1;
     const int height = static_cast<int>(editor.shape.rows) * gridPitchY(editor) + 1;
-    return {std::max(0, width - view.width), std::max(0, height - view.height), view.width, view.height,
-            gridPitchX(editor), gridPitchY(editor)};
+    return {std::max(0, width - view.width),
+            std::max(0, height - view.height),
+            view.width,
+            view.height,
+            gridPitchX(editor),
+            gridPitchY(editor)};
 }
 
 void setGridViewSize(FontEditor& editor, int width, int height) {
@@ -329,7 +389,8 @@ std::vector<GridLabel> gridRowLabels(const FontEditor& editor, int width, int he
         const int top = static_cast<int>(row) * pitch + 1 - editor.grid.scrollY;
         if (top >= height) break;
         if (top < lastBottom) continue;  // no room at this zoom: every other label
-        labels.push_back({rowLabel(editor.document.format, row), {0, top, width - 4, top + std::max(pitch - 1, textHeight)}});
+        labels.push_back(
+            {rowLabel(editor.document.format, row), {0, top, width - 4, top + std::max(pitch - 1, textHeight)}});
         lastBottom = top + textHeight;
     }
     return labels;
@@ -438,8 +499,12 @@ void dotPress(FontEditor& editor, int x, int y) {
     if (!dot) return;
     FontDocument& document = editor.document;
     DotStroke& stroke = editor.stroke;
-    stroke = {true, !currentDotInk(editor, dot->x, dot->y), editor.current, *dot,
-              glyphCopyInFont(document.format, document.bytes, editor.current), document.bytes.size()};
+    stroke = {true,
+              !currentDotInk(editor, dot->x, dot->y),
+              editor.current,
+              *dot,
+              glyphCopyInFont(document.format, document.bytes, editor.current),
+              document.bytes.size()};
     editor.dotCursor = *dot;
     setDot(document.format, glyphInFont(document.format, document.bytes, stroke.glyph),
            static_cast<std::uint32_t>(dot->x), static_cast<std::uint32_t>(dot->y), stroke.ink);
@@ -479,8 +544,8 @@ void dotRelease(FontEditor& editor) {
         document.bytes.resize(stroke.fontSize);
         return;
     }
-    EditStep step{"Draw", {{stroke.glyph, std::move(stroke.before), std::move(after)}}, stroke.fontSize,
-                  document.bytes.size()};
+    EditStep step{
+        "Draw", {{stroke.glyph, std::move(stroke.before), std::move(after)}}, stroke.fontSize, document.bytes.size()};
     keepingCleanState(editor, [&] {
         recordStep(editor.history, std::move(step));
         return true;
