@@ -112,7 +112,8 @@ struct GridPainter {
     void paintCell(std::uint32_t index, std::span<const std::uint8_t> glyph, int left, int top) {
         const FontFormat& format = editor.document.format;
         const int zoom = editor.grid.zoom;
-        const int cellWidth = static_cast<int>(format.width) * zoom, cellHeight = static_cast<int>(format.height) * zoom;
+        const int cellWidth = static_cast<int>(format.width) * zoom,
+                  cellHeight = static_cast<int>(format.height) * zoom;
         const bool selected = editor.selected[index] != 0;
         // No byte but zero: the first is zero and every byte equals the next.
         const bool blank =
@@ -222,10 +223,13 @@ void drawDotEditor(const FontEditor& editor, const PixelTarget& target, std::uin
     fillPixels(target, origin.x, origin.y, dot * width, dot * height, kDotPaper);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (currentDotInk(editor, x, y)) fillPixels(target, origin.x + x * dot, origin.y + y * dot, dot, dot, kDotInk);
+            if (currentDotInk(editor, x, y))
+                fillPixels(target, origin.x + x * dot, origin.y + y * dot, dot, dot, kDotInk);
     if (dot >= 4) {  // each line one past the cell's last pixel, as long as the cell and one more
-        for (int x = 0; x <= width; ++x) fillPixels(target, origin.x + x * dot, origin.y, 1, dot * height + 1, kDotLines);
-        for (int y = 0; y <= height; ++y) fillPixels(target, origin.x, origin.y + y * dot, dot * width + 1, 1, kDotLines);
+        for (int x = 0; x <= width; ++x)
+            fillPixels(target, origin.x + x * dot, origin.y, 1, dot * height + 1, kDotLines);
+        for (int y = 0; y <= height; ++y)
+            fillPixels(target, origin.x, origin.y + y * dot, dot * width + 1, 1, kDotLines);
     }
     paintDotCursor(target, dotRect(editor, editor.dotCursor.x, editor.dotCursor.y), focused);
 }

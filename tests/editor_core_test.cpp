@@ -88,7 +88,8 @@ TEST_F(EditorCore, FastDragDrawsTheWholeLine) {
     const FontEditor& editor = driver.core();
     const GlyphDots dots = dotsInFont(editor.document.format, editor.document.bytes, 0);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_EQ(dots.ink[static_cast<std::size_t>(y * 16 + x)] != 0, x == y) << x << "," << y;
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(dots.ink[static_cast<std::size_t>(y * 16 + x)] != 0, x == y) << x << "," << y;
     EXPECT_EQ(editor.history.steps.size(), 1u);
     EXPECT_EQ(undoName(editor.history), "Draw");
 }

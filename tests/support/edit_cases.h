@@ -25,7 +25,9 @@ struct EditDo {
 constexpr EditDo doGoTo(const char* text) { return {EditAct::GoTo, text, EditKey::Other, false, {}, {}}; }
 constexpr EditDo doGridKey(EditKey key, bool shift = false) { return {EditAct::GridKey, nullptr, key, shift, {}, {}}; }
 constexpr EditDo doDotKey(EditKey key) { return {EditAct::DotKey, nullptr, key, false, {}, {}}; }
-constexpr EditDo doStroke(EditPoint from, EditPoint to) { return {EditAct::Stroke, nullptr, EditKey::Other, false, from, to}; }
+constexpr EditDo doStroke(EditPoint from, EditPoint to) {
+    return {EditAct::Stroke, nullptr, EditKey::Other, false, from, to};
+}
 constexpr EditDo doAct(EditAct act) { return {act, nullptr, EditKey::Other, false, {}, {}}; }
 
 // What the user then sees: the current glyph, how many are selected, one dot of a glyph, and
@@ -45,22 +47,71 @@ inline constexpr std::uint32_t kEditAh = 1410;  // 啊, B0A1
 
 inline constexpr EditCase kEditCases[] = {
     {"GoToByCharacter", {{doGoTo("啊")}}, kEditAh, 1, kEditAh, {0, 0}, false, false},
-    {"ArrowsMove", {{doGoTo("啊"), doGridKey(EditKey::Right), doGridKey(EditKey::Down)}},
-     kEditAh + 95, 1, kEditAh, {0, 0}, false, false},
-    {"ShiftExtends", {{doGoTo("啊"), doGridKey(EditKey::Right, true), doGridKey(EditKey::Right, true)}},
-     kEditAh + 2, 3, kEditAh, {0, 0}, false, false},
-    {"SpaceFixesADot", {{doGoTo("啊"), doDotKey(EditKey::Right), doAct(EditAct::ToggleDot)}},
-     kEditAh, 1, kEditAh, {1, 0}, true, true},
-    {"StrokeDraws", {{doGoTo("啊"), doStroke({2, 3}, {5, 3})}},
-     kEditAh, 1, kEditAh, {4, 3}, true, true},
-    {"UndoTakesBack", {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Undo)}}, kEditAh, 1, kEditAh, {0, 0}, false, false},
-    {"RedoMakesAgain", {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Undo), doAct(EditAct::Redo)}},
-     kEditAh, 1, kEditAh, {0, 0}, true, true},
-    {"CopyAndPaste", {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Copy), doGoTo("1"), doAct(EditAct::Paste)}},
-     1, 1, 1, {0, 0}, true, true},
-    {"SaveClearsTheMark", {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Save)}}, kEditAh, 1, kEditAh, {0, 0}, true, false},
-    {"UndoAfterSaveMarksAgain", {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Save), doAct(EditAct::Undo)}},
-     kEditAh, 1, kEditAh, {0, 0}, false, true},
+    {"ArrowsMove",
+     {{doGoTo("啊"), doGridKey(EditKey::Right), doGridKey(EditKey::Down)}},
+     kEditAh + 95,
+     1,
+     kEditAh,
+     {0, 0},
+     false,
+     false},
+    {"ShiftExtends",
+     {{doGoTo("啊"), doGridKey(EditKey::Right, true), doGridKey(EditKey::Right, true)}},
+     kEditAh + 2,
+     3,
+     kEditAh,
+     {0, 0},
+     false,
+     false},
+    {"SpaceFixesADot",
+     {{doGoTo("啊"), doDotKey(EditKey::Right), doAct(EditAct::ToggleDot)}},
+     kEditAh,
+     1,
+     kEditAh,
+     {1, 0},
+     true,
+     true},
+    {"StrokeDraws", {{doGoTo("啊"), doStroke({2, 3}, {5, 3})}}, kEditAh, 1, kEditAh, {4, 3}, true, true},
+    {"UndoTakesBack",
+     {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Undo)}},
+     kEditAh,
+     1,
+     kEditAh,
+     {0, 0},
+     false,
+     false},
+    {"RedoMakesAgain",
+     {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Undo), doAct(EditAct::Redo)}},
+     kEditAh,
+     1,
+     kEditAh,
+     {0, 0},
+     true,
+     true},
+    {"CopyAndPaste",
+     {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Copy), doGoTo("1"), doAct(EditAct::Paste)}},
+     1,
+     1,
+     1,
+     {0, 0},
+     true,
+     true},
+    {"SaveClearsTheMark",
+     {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Save)}},
+     kEditAh,
+     1,
+     kEditAh,
+     {0, 0},
+     true,
+     false},
+    {"UndoAfterSaveMarksAgain",
+     {{doGoTo("啊"), doAct(EditAct::ToggleDot), doAct(EditAct::Save), doAct(EditAct::Undo)}},
+     kEditAh,
+     1,
+     kEditAh,
+     {0, 0},
+     false,
+     true},
 };
 
 inline std::ostream& operator<<(std::ostream& out, const EditCase& row) { return out << row.name; }
@@ -84,17 +135,38 @@ struct EditDriver {
 inline void runEditSteps(EditDriver& driver, const EditCase& row) {
     for (const EditDo& step : row.steps) {
         switch (step.act) {
-            case EditAct::None: return;
-            case EditAct::GoTo: driver.goTo(step.text); break;
-            case EditAct::GridKey: driver.gridKey(step.key, step.shift); break;
-            case EditAct::DotKey: driver.dotKey(step.key); break;
-            case EditAct::ToggleDot: driver.toggleDot(); break;
-            case EditAct::Stroke: driver.stroke(step.from, step.to); break;
-            case EditAct::Undo: driver.undo(); break;
-            case EditAct::Redo: driver.redo(); break;
-            case EditAct::Copy: driver.copy(); break;
-            case EditAct::Paste: driver.paste(); break;
-            case EditAct::Save: driver.save(); break;
+            case EditAct::None:
+                return;
+            case EditAct::GoTo:
+                driver.goTo(step.text);
+                break;
+            case EditAct::GridKey:
+                driver.gridKey(step.key, step.shift);
+                break;
+            case EditAct::DotKey:
+                driver.dotKey(step.key);
+                break;
+            case EditAct::ToggleDot:
+                driver.toggleDot();
+                break;
+            case EditAct::Stroke:
+                driver.stroke(step.from, step.to);
+                break;
+            case EditAct::Undo:
+                driver.undo();
+                break;
+            case EditAct::Redo:
+                driver.redo();
+                break;
+            case EditAct::Copy:
+                driver.copy();
+                break;
+            case EditAct::Paste:
+                driver.paste();
+                break;
+            case EditAct::Save:
+                driver.save();
+                break;
         }
     }
 }
