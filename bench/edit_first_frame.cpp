@@ -9,30 +9,11 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <cstdio>
 #include <string_view>
 
-#include "editor/font_drawing.h"
+#include "bench/first_paint.h"
 #include "karunel-edit/qt/edit_window.h"
-
-namespace {
-
-// Quits once the first paint of `watched` (the grid's viewport, or the window) has gone through.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen) {
-            seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-    bool seen = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -106,8 +106,8 @@ std::variant<std::vector<NewFont>, OpenFailure> drawNewFonts(const FontSourceReq
     // the same for both.
     const BaselineChoice baseline = chooseBaseline(*source, first.format, kDefaultAsciiCharset);
     if (baseline.sampled == 0 && !drawsAnyGlyph(*source, first.format))
-        return OpenFailure{shownName(source->path) + ": has no glyph for any character of " + first.formatName + " at " +
-                           std::to_string(pixels) + " px"};
+        return OpenFailure{shownName(source->path) + ": has no glyph for any character of " + first.formatName +
+                           " at " + std::to_string(pixels) + " px"};
     std::vector<NewFont> fonts;
     fonts.push_back(newFontFrom(source, first.format, first.formatName, baseline.row));
     const FontPreset* preset = findPreset(first.formatName);

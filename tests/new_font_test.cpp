@@ -99,15 +99,22 @@ TEST_P(NewFontAsBuilt, SavedIsTheBuiltFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, NewFontAsBuilt,
-    testing::Values(
-        BuiltCase{"HexAt16", "hex", "16", "--hanzi-from few.hex --hanzi-format chs16", {"CHS16"}},
-        BuiltCase{"OutlinesHintedAt12", kSungtiL, "12",
-                  std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk12",
-                  {"HZK12"}},
-        BuiltCase{"AsciiFormat", kSungtiL, "asc12",
-                  std::string("--ascii-from ") + kSungtiL + " --ascii-format asc12", {"ASC12"}},
-        BuiltCase{"FamilyOfTwoFilesAt24", kSungtiL, "hzk24s",
-                  std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk24s", {"HZK24S", "HZK24T"}}),
+    testing::Values(BuiltCase{"HexAt16", "hex", "16", "--hanzi-from few.hex --hanzi-format chs16", {"CHS16"}},
+                    BuiltCase{"OutlinesHintedAt12",
+                              kSungtiL,
+                              "12",
+                              std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk12",
+                              {"HZK12"}},
+                    BuiltCase{"AsciiFormat",
+                              kSungtiL,
+                              "asc12",
+                              std::string("--ascii-from ") + kSungtiL + " --ascii-format asc12",
+                              {"ASC12"}},
+                    BuiltCase{"FamilyOfTwoFilesAt24",
+                              kSungtiL,
+                              "hzk24s",
+                              std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk24s",
+                              {"HZK24S", "HZK24T"}}),
     CaseName());
 
 // A source of the .hex's glyphs that counts the glyphs asked of it.
@@ -182,14 +189,14 @@ TEST(NewFont, EditsTheGlyphAsDrawn) {
     EXPECT_TRUE(editor.document.path.empty());
     EXPECT_EQ(editor.document.newName, "CHS16");
 
-    FontEditor whole = newFontEditor(std::move(std::get<std::vector<NewFont>>(drawNewFonts({"few.hex"}, "chs16")).front()));
+    FontEditor whole =
+        newFontEditor(std::move(std::get<std::vector<NewFont>>(drawNewFonts({"few.hex"}, "chs16")).front()));
     drawAllGlyphs(whole);
     const std::vector<std::uint8_t> ah = glyphCopyInFont(kChs16Format, whole.document.bytes, kAh);
     ASSERT_NE(ah, std::vector<std::uint8_t>(ah.size(), 0));
 
-    ASSERT_TRUE(changeGlyphs(editor, "Invert", {kAh}, [](std::uint32_t, std::span<std::uint8_t> glyph) {
-        invertGlyph(kChs16Format, glyph);
-    }));
+    ASSERT_TRUE(changeGlyphs(editor, "Invert", {kAh},
+                             [](std::uint32_t, std::span<std::uint8_t> glyph) { invertGlyph(kChs16Format, glyph); }));
     std::vector<std::uint8_t> inverted = ah;
     invertGlyph(kChs16Format, inverted);
     EXPECT_EQ(glyphCopyInFont(kChs16Format, editor.document.bytes, kAh), inverted);
@@ -264,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SizeWithoutFrom", {"chs16", "--size", "24"}, "goes after the --from FONT"},
         LineCase{"SizeOfNoPreset", {"--from", "u.ttc", "--size", "20"}, "no GB2312 preset is 20 dots high"},
         LineCase{"SizeNotANumber", {"--from", "u.ttc", "--size", "big"}, "a size is a number of dots"},
-        LineCase{"SizeAndFormat", {"--from", "u.ttc", "--size", "24", "--font-format", "hzk24s"}, "both name the format"},
+        LineCase{
+            "SizeAndFormat", {"--from", "u.ttc", "--size", "24", "--font-format", "hzk24s"}, "both name the format"},
         LineCase{"FaceOutOfRange", {"--from", "u.ttc", "--size", "24", "--face", "70000"}, "a face is 0 to 65535"},
         LineCase{"HintingWithoutFrom", {"chs16", "--hinting"}, "goes after the --from FONT"}),
     CaseName());

@@ -58,8 +58,9 @@ void NewFontDialog::addFormatRows(QFormLayout& form) {
     for (const int size : newFontSizes()) size_->addItem(QString::number(size));
     for (const FontPreset& preset : fontPresets()) size_->addItem(preset.name);
     size_->setCurrentText("24");
-    size_->setToolTip("A height in dots (the GB2312 preset of that height), a preset, or a descriptor such as "
-                      "24x24,rows,gb2312@A1-F7");
+    size_->setToolTip(
+        "A height in dots (the GB2312 preset of that height), a preset, or a descriptor such as "
+        "24x24,rows,gb2312@A1-F7");
     form.addRow("Size or format:", size_);
     hinting_->addItem("At 12 to 16 dots, as karunel-fonts build", static_cast<int>(Hinting::BySize));
     hinting_->addItem("At every size", static_cast<int>(Hinting::Always));
@@ -75,9 +76,8 @@ void NewFontDialog::addButtons(QFormLayout& form) {
 }
 
 void NewFontDialog::browse() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, "Draw a new font from", {},
-                                     "Fonts (*.ttf *.ttc *.otf *.otc *.pcf *.pcf.gz *.bdf *.hex);;All files (*)");
+    const QString path = QFileDialog::getOpenFileName(
+        this, "Draw a new font from", {}, "Fonts (*.ttf *.ttc *.otf *.otc *.pcf *.pcf.gz *.bdf *.hex);;All files (*)");
     if (path.isEmpty()) return;
     font_->addItem(QFileInfo(path).fileName(), -1);
     font_->setItemData(font_->count() - 1, path, Qt::ToolTipRole);
