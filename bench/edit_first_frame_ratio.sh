@@ -32,7 +32,7 @@ e=$(median <empty.times)
 echo "first frame, new font at $size dots: $d us (median of $runs)"
 echo "first frame, empty window:          $e us"
 awk -v d="$d" -v e="$e" 'BEGIN { printf "new font / empty = %.2f\n", d / e }'
-echo "few glyphs drawn:  $("$first_frame" --from "$font" --size "$size" 2>&1 >/dev/null)"
-echo "all glyphs drawn:  $("$first_frame" --from "$font" --size "$size" --draw-all 2>&1 >/dev/null)"
+echo "few glyphs drawn:  $("$first_frame" --from "$font" --size "$size" 2>&1 >/dev/null | grep peak)"
+echo "all glyphs drawn:  $("$first_frame" --from "$font" --size "$size" --draw-all 2>&1 >/dev/null | grep peak)"
 t0=${EPOCHREALTIME/[.,]/}; "$first_frame" --from "$font" --size "$size" --draw-all 2>/dev/null; t1=${EPOCHREALTIME/[.,]/}
 echo "first frame and every glyph drawn: $((t1 - t0)) us"
