@@ -31,7 +31,7 @@ struct FullGrid {
         document.bytes.resize(std::size_t{kChs16CodeCount} * 32);
         std::mt19937 random(1);
         for (std::uint8_t& byte : document.bytes) byte = static_cast<std::uint8_t>(random());
-        tab = std::make_unique<FontTab>(std::move(document), nullptr);
+        tab = std::make_unique<FontTab>(makeFontEditor(std::move(document)), nullptr);
         GlyphGrid& grid = tab->grid();
         setGridZoom(tab->core(), 1);
         // The viewport, not the grid, is the 1920 x 1080 the glyphs fill: with both scroll bars

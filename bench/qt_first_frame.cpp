@@ -5,28 +5,10 @@
 //   qt_first_frame       (in a folder that holds Asc16 and chs16)
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <variant>
 
+#include "bench/first_paint.h"
 #include "karunel/qt/main_window.h"
-
-namespace {
-
-// Quits once the first paint of the canvas has gone through.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen) {
-            seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-    bool seen = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

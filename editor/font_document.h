@@ -30,6 +30,7 @@ struct FontDocument {
     std::string formatName;           // the preset it was detected as, or the descriptor named
     std::vector<std::uint8_t> bytes;  // the whole file, edits included
     std::optional<FileStamp> loaded;  // the file as it was read or last saved
+    std::string newName = {};         // a font never saved (no path): what it is called until it is
 };
 
 // The bytes of glyph `index` of the document, edits included; empty when the file ends before it.

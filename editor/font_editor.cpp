@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "editor/font_drawing.h"
+
 namespace {
 
 constexpr int kPreferredDot = 16;
@@ -40,6 +42,7 @@ void ensureGridVisible(FontEditor& editor, std::uint32_t index) {
 
 // Makes `index` current, in view, shown in the dot editor with the cursor on its top-left dot.
 void setCurrent(FontEditor& editor, std::uint32_t index) {
+    drawGlyphs(editor, std::span(&index, 1));
     editor.current = index;
     editor.dotCursor = {};
     ensureGridVisible(editor, index);
@@ -101,6 +104,54 @@ FontEditor makeFontEditor(FontDocument document) {
     return editor;
 }
 
+FontEditor makeNewFontEditor(NewFont font) {
+    FontEditor editor = makeFontEditor(std::move(font.document));
+    editor.drawing = std::make_shared<GlyphDrawing>(std::move(font.drawing));
+    editor.history.clean.reset();  // nothing on disk has this font yet
+    const std::uint32_t first = 0;
+    drawGlyphs(editor, std::span(&first, 1));
+    return editor;
+}
+
+void drawGlyphs(FontEditor& editor, std::span<const std::uint32_t> indexes) {
+    if (!editor.drawing || editor.drawing->left == 0) return;
+    for (const std::uint32_t index : indexes) drawGlyph(*editor.drawing, editor.document, index);
+}
+
+void drawGridGlyphs(FontEditor& editor, Rect area) {
+    if (!editor.drawing || editor.drawing->left == 0 || area.right <= area.left || area.bottom <= area.top) return;
+    const auto cellOf = [](int pixel, int scroll, int pitch, std::uint32_t count) {
+        return std::clamp(std::max(0, pixel + scroll) / pitch, 0, static_cast<int>(count) - 1);
+    };
+    const int pitchX = gridPitchX(editor), pitchY = gridPitchY(editor);
+    const int left = cellOf(area.left, editor.grid.scrollX, pitchX, editor.shape.columns);
+    const int right = cellOf(area.right - 1, editor.grid.scrollX, pitchX, editor.shape.columns);
+    const int top = cellOf(area.top, editor.grid.scrollY, pitchY, editor.shape.rows);
+    const int bottom = cellOf(area.bottom - 1, editor.grid.scrollY, pitchY, editor.shape.rows);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            drawGlyph(*editor.drawing, editor.document,
+                      static_cast<std::uint32_t>(row) * editor.shape.columns + static_cast<std::uint32_t>(column));
+}
+
+std::uint32_t glyphsLeftToDraw(const FontEditor& editor) { return editor.drawing ? editor.drawing->left : 0; }
+
+std::uint32_t glyphsDrawn(const FontEditor& editor) {
+    return editor.drawing ? static_cast<std::uint32_t>(editor.drawing->drawn.size()) - editor.drawing->left : 0;
+}
+
+bool drawAllGlyphs(FontEditor& editor, const std::function<bool(std::uint32_t done, std::uint32_t total)>& progress) {
+    constexpr std::uint32_t kGlyphsBetweenReports = 64;
+    const std::uint32_t total = glyphsLeftToDraw(editor);
+    std::uint32_t done = 0;
+    for (std::uint32_t index = 0; editor.drawing && index < editor.drawing->drawn.size(); ++index) {
+        if (!drawGlyph(*editor.drawing, editor.document, index)) continue;
+        if (++done % kGlyphsBetweenReports == 0 && progress && !progress(done, total)) return false;
+    }
+    if (progress && total > 0) progress(total, total);
+    return true;
+}
+
 void markSaved(FontEditor& editor) {
     keepingCleanState(editor, [&] {
         markClean(editor.history);
@@ -146,6 +197,7 @@ void selectGlyphs(FontEditor& editor, const std::vector<std::uint32_t>& indexes)
 
 bool changeGlyphs(FontEditor& editor, const std::string& name, const std::vector<std::uint32_t>& indexes,
                   const GlyphChange& change) {
+    drawGlyphs(editor, indexes);
     FontDocument& document = editor.document;
     EditStep step{name, {}, document.bytes.size(), 0};
     for (const std::uint32_t index : indexes) {
@@ -188,11 +240,12 @@ bool redoEdit(FontEditor& editor) {
     return changed.has_value();
 }
 
-CopiedGlyphs copySelectedGlyphs(const FontEditor& editor) {
+CopiedGlyphs copySelectedGlyphs(FontEditor& editor) {
     const FontFormat& format = editor.document.format;
     CopiedGlyphs copied{format.width, format.height, {}};
-    for (const std::uint32_t index : selectedGlyphs(editor))
-        copied.glyphs.push_back(dotsInFont(format, editor.document.bytes, index));
+    const std::vector<std::uint32_t> indexes = selectedGlyphs(editor);
+    drawGlyphs(editor, indexes);
+    for (const std::uint32_t index : indexes) copied.glyphs.push_back(dotsInFont(format, editor.document.bytes, index));
     return copied;
 }
 

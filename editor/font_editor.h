@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,8 +65,12 @@ struct EditorNotices {
     std::function<void()> cleanChanged;    // the font became modified or unmodified
 };
 
+struct GlyphDrawing;
+struct NewFont;
+
 struct FontEditor {
     FontDocument document;
+    std::shared_ptr<GlyphDrawing> drawing;  // a new font's glyphs still to draw from its font file; null for a file
     GridShape shape{};
     std::uint32_t positions = 0;
     std::vector<std::uint8_t> unassigned;  // by position: a code GB2312 leaves empty
@@ -85,10 +90,31 @@ struct FontEditor {
 // The editor of `document`, glyph 0 current and selected, nothing changed.
 FontEditor makeFontEditor(FontDocument document);
 
+// The editor of a new font drawn from a font file (font_drawing.h), glyph 0 current and drawn,
+// modified until it is saved.
+FontEditor makeNewFontEditor(NewFont font);
+
 // True when the font has changes its file does not have.
 inline bool isModified(const FontEditor& editor) { return !isClean(editor.history); }
 // Marks the font as its file now has it (after a save).
 void markSaved(FontEditor& editor);
+
+// --- a new font's glyphs, drawn as they are needed ---
+// Everything that shows or uses a glyph draws it first: going to it, a change, a copy; the
+// front-end draws the grid's cells before it paints them and the rest before a save or an export.
+
+// Draws those of `indexes` not drawn yet; nothing for a font read from a file.
+void drawGlyphs(FontEditor& editor, std::span<const std::uint32_t> indexes);
+// Draws the glyphs of the grid's cells that meet `area` of the viewport.
+void drawGridGlyphs(FontEditor& editor, Rect area);
+// How many glyphs are still to draw: 0 for a font read from a file.
+std::uint32_t glyphsLeftToDraw(const FontEditor& editor);
+// How many glyphs of a new font are drawn.
+std::uint32_t glyphsDrawn(const FontEditor& editor);
+// Draws every glyph not drawn yet, telling `progress` (the glyphs drawn of those there were to
+// draw) every so often; it stops the drawing by returning false. Returns whether all are drawn.
+bool drawAllGlyphs(FontEditor& editor,
+                   const std::function<bool(std::uint32_t done, std::uint32_t total)>& progress = {});
 
 // --- current glyph and selection ---
 
@@ -122,8 +148,8 @@ struct CopiedGlyphs {
     std::uint32_t height = 0;
     std::vector<GlyphDots> glyphs;
 };
-// The selected glyphs' dots.
-CopiedGlyphs copySelectedGlyphs(const FontEditor& editor);
+// The selected glyphs' dots (drawn first).
+CopiedGlyphs copySelectedGlyphs(FontEditor& editor);
 // Pastes `copied` from the current glyph on, as the step "Paste". Returns the message to tell the
 // user when the cells differ in size (nothing is pasted), else empty.
 std::string pasteGlyphs(FontEditor& editor, const CopiedGlyphs& copied);

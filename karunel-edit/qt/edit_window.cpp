@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -69,6 +70,7 @@ EditPrompts dialogPrompts() {
         if (path.isEmpty()) return std::nullopt;
         return path;
     };
+    prompts.newFont = askNewFont;
     return prompts;
 }
 
@@ -121,13 +123,20 @@ void EditWindow::makeArraysDock() {
     addDockWidget(Qt::BottomDockWidgetArea, arraysDock_);
     arraysDock_->hide();
     // The text's glyphs in text order; while the text gives none, the current font's selection.
+    // A font drawn from a font file draws each glyph before the output reads it.
     arrays_->glyphs = [this] {
         std::vector<PanelGlyph> glyphs;
-        for (const TextGlyph& glyph : foundTextGlyphs(text_->glyphs()))
-            if (FontTab* holder = tab(static_cast<int>(glyph.font))) glyphs.push_back({&holder->core(), glyph.index});
+        for (const TextGlyph& glyph : foundTextGlyphs(text_->glyphs())) {
+            if (FontTab* holder = tab(static_cast<int>(glyph.font))) {
+                drawGlyphs(holder->core(), std::span(&glyph.index, 1));
+                glyphs.push_back({&holder->core(), glyph.index});
+            }
+        }
         if (!glyphs.empty()) return glyphs;
         FontTab* tab = currentTab();
-        return tab ? selectionPanelGlyphs(tab->core()) : std::vector<PanelGlyph>{};
+        if (!tab) return glyphs;
+        drawGlyphs(tab->core(), selectedGlyphs(tab->core()));
+        return selectionPanelGlyphs(tab->core());
     };
     arrays_->askPath = [this](const QString& current) { return prompts_.arraysPath(this, current); };
     arrays_->tell = [this](const QString& text) { prompts_.tell(this, text); };
@@ -165,6 +174,7 @@ QAction* EditWindow::addCommand(QMenu* menu, const QString& text, const QKeySequ
 void EditWindow::makeFileMenu() {
     QMenu* file = menuBar()->addMenu("&File");
     addCommand(file, "&Open…", QKeySequence::Open, [this] { open(); });
+    addCommand(file, "&New from font…", QKeySequence::New, [this] { newFromFontChosen(); });
     addCommand(file, "&Save", QKeySequence::Save, [this] { save(); });
     addCommand(file, "Save &As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
     addCommand(file, "&Arrays…", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { showArrays(); });
@@ -294,8 +304,32 @@ FontTab* EditWindow::openFont(const QString& path, const QString& formatText) {
     }
 }
 
-FontTab* EditWindow::addDocument(FontDocument document) {
-    auto* tab = new FontTab(std::move(document), tabs_);
+FontTab* EditWindow::addDocument(FontDocument document) { return addTab(makeFontEditor(std::move(document))); }
+
+bool EditWindow::newFromFont(const FontSourceRequest& source, const QString& sizeOrFormat) {
+    std::variant<std::vector<NewFont>, OpenFailure> drawn = drawNewFonts(source, sizeOrFormat.toStdString());
+    if (const auto* failure = std::get_if<OpenFailure>(&drawn)) {
+        prompts_.tell(this, QString::fromStdString(failure->message));
+        return false;
+    }
+    try {
+        for (NewFont& font : std::get<std::vector<NewFont>>(drawn)) addTab(makeNewFontEditor(std::move(font)));
+    } catch (const std::bad_alloc&) {
+        prompts_.tell(this, QString::fromStdString(shownName(source.path) + ": not enough memory to draw it"));
+        return false;
+    }
+    return true;
+}
+
+bool EditWindow::newFromFontChosen() {
+    // The installed fonts are listed when first wanted: opening each face takes a while.
+    if (offers_.empty()) offers_ = installedFontOffers();
+    const std::optional<NewFontChoice> choice = prompts_.newFont(this, offers_);
+    return choice && newFromFont(choice->source, QString::fromStdString(choice->sizeOrFormat));
+}
+
+FontTab* EditWindow::addTab(FontEditor core) {
+    auto* tab = new FontTab(std::move(core), tabs_);
     tab->onTitleChanged = [this] {
         updateTitles();
         if (arraysDock_->isVisible()) arrays_->refresh();  // the command line's note on changes not saved
@@ -307,8 +341,13 @@ FontTab* EditWindow::addDocument(FontDocument document) {
     };
     tab->onStatus = [this](const QString& text) { statusBar()->showMessage(text); };
     tabs_->setCurrentIndex(tabs_->addTab(tab, tab->title()));
-    tabs_->setTabToolTip(tabs_->indexOf(tab), QString::fromStdString(shownName(tab->document().path) + " (" +
-                                                                     tab->document().formatName + ")"));
+    const FontDocument& document = tab->document();
+    const std::string drawnFrom =
+        tab->core().drawing ? ", drawn from " + shownName(tab->core().drawing->source->path) + ", not saved yet"
+                            : std::string();
+    tabs_->setTabToolTip(tabs_->indexOf(tab),
+                         QString::fromStdString((document.path.empty() ? document.newName : shownName(document.path)) +
+                                                " (" + document.formatName + drawnFrom + ")"));
     tab->grid().setFocus();
     updateTitles();
     updateText(false);
@@ -325,6 +364,10 @@ void EditWindow::updateText(bool select) {
     const int current = tabs_->currentIndex();
     const TextGlyphs& glyphs =
         text_->showFonts(fonts, names, current < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(current)));
+    // The preview shows the glyphs of a font drawn from a font file once they are drawn.
+    for (int i = 0; i < tabs_->count(); ++i)
+        drawGlyphs(tab(i)->core(), textIndexesIn(glyphs, static_cast<std::size_t>(i)));
+    text_->redraw();
     if (select) {
         for (int i = 0; i < tabs_->count(); ++i)
             selectGlyphs(tab(i)->core(), textIndexesIn(glyphs, static_cast<std::size_t>(i)));
@@ -385,8 +428,24 @@ bool EditWindow::mayReplaceReadOnly(const std::string& path) {
     return prompts_.ask(this, text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
+bool EditWindow::drawRemaining(FontTab& tab) {
+    const std::uint32_t left = glyphsLeftToDraw(tab.core());
+    if (left == 0) return true;
+    QProgressDialog progress("Drawing the glyphs of " + tab.title() + "…", "Stop", 0, static_cast<int>(left), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const bool drawn = drawAllGlyphs(tab.core(), [&progress](std::uint32_t done, std::uint32_t) {
+        progress.setValue(static_cast<int>(done));
+        return !progress.wasCanceled();
+    });
+    tab.grid().viewport()->update();
+    return drawn;
+}
+
 bool EditWindow::saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf) {
     if (!mayReplaceReadOnly(path)) return false;
+    // A new font's file has every glyph, drawn as build would draw them.
+    if (!drawRemaining(tab)) return false;
     SaveResult result = saveFontDocument(tab.document(), path, onlyIf);
     // Another program saved it in the moment before this save took the file's lock.
     if (result.changedMeanwhile) {
@@ -409,6 +468,7 @@ bool EditWindow::save() {
     FontTab* tab = currentTab();
     if (!tab) return false;
     const FontDocument& document = tab->document();
+    if (document.path.empty()) return saveAs();  // a new font has no file yet
     const bool changed = changedOnDisk(document);
     if (changed && !mayReplaceChanged(document.path)) return false;
     // The stamp is checked again under the file's lock, as the file is replaced.
@@ -418,7 +478,9 @@ bool EditWindow::save() {
 bool EditWindow::saveAs() {
     FontTab* tab = currentTab();
     if (!tab) return false;
-    const QString path = prompts_.savePath(this, QString::fromStdString(tab->document().path));
+    const FontDocument& document = tab->document();
+    const QString path =
+        prompts_.savePath(this, QString::fromStdString(document.path.empty() ? document.newName : document.path));
     if (path.isEmpty()) return false;
     return saveTo(*tab, path.toStdString(), std::nullopt);
 }
@@ -502,6 +564,10 @@ bool EditWindow::fillSelected() {
     if (!source) return false;
     const std::vector<std::uint32_t> indexes = selectedGlyphs(tab->core());
     const FontFormat& format = tab->document().format;
+    // An open new font gives its glyphs as drawn; which ones are taken is told by the fill.
+    if (std::holds_alternative<int>(*source) &&
+        !drawRemaining(*otherTabs.at(static_cast<std::size_t>(std::get<int>(*source)))))
+        return false;
     const FillGlyphs fill =
         std::holds_alternative<int>(*source)
             ? fillFromDocument(otherTabs.at(static_cast<std::size_t>(std::get<int>(*source)))->document(), format,

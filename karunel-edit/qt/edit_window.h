@@ -13,6 +13,7 @@
 #include "core/glyph_edit.h"
 #include "karunel-edit/qt/arrays_panel.h"
 #include "karunel-edit/qt/font_tab.h"
+#include "karunel-edit/qt/new_font_dialog.h"
 #include "karunel-edit/qt/text_panel.h"
 
 class QAction;
@@ -41,6 +42,8 @@ struct EditPrompts {
     // What to fill the selection from: one of `openFonts` (its number there) or a font file
     // (its path); nothing to give up.
     std::function<std::optional<std::variant<int, QString>>(QWidget* parent, const QStringList& openFonts)> fillSource;
+    // The font file, size and hinting of a new font, `offers` offered first; nothing to give up.
+    std::function<std::optional<NewFontChoice>(QWidget* parent, const std::vector<FontOffer>& offers)> newFont;
 };
 
 // The prompts as Qt's file dialogs and message boxes.
@@ -55,6 +58,12 @@ public:
     FontTab* openFont(const QString& path, const QString& formatText = {});
     // Adds a tab for a document already read.
     FontTab* addDocument(FontDocument document);
+    // Opens a new, unsaved font drawn from `source` in `sizeOrFormat` (newFontFormat), a tab for
+    // each of its files (two for a family that keeps its symbols apart). Returns whether it did,
+    // after telling why not.
+    bool newFromFont(const FontSourceRequest& source, const QString& sizeOrFormat);
+    // The fonts "New from font…" offers before a file is chosen.
+    void setFontOffers(std::vector<FontOffer> offers) { offers_ = std::move(offers); }
 
     FontTab* currentTab() const;
     FontTab* tab(int number) const;
@@ -62,6 +71,8 @@ public:
 
     // The actions, named for the menus and the tests.
     void open();
+    // "New from font…": asks for the font and its size, then newFromFont.
+    bool newFromFontChosen();
     bool save();
     bool saveAs();
     bool closeTab(int number);
@@ -110,6 +121,11 @@ private:
     // Saves the tab's font to `path`; with `onlyIf`, only while the file still has that stamp
     // (otherwise the user is asked first).
     bool saveTo(FontTab& tab, const std::string& path, const std::optional<FileStamp>& onlyIf);
+    // Adds a tab for `core`, current.
+    FontTab* addTab(FontEditor core);
+    // Draws the glyphs of the tab's new font not drawn yet, with a progress dialog when that takes
+    // long. Returns false when the user stops it.
+    bool drawRemaining(FontTab& tab);
     // Asks whether to replace `path`, which another program has changed or replaced.
     bool mayReplaceChanged(const std::string& path);
     // Asks whether to save over `path` although its permissions let no one write it; true when
@@ -127,4 +143,5 @@ private:
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     CopiedGlyphs copied_;
+    std::vector<FontOffer> offers_;
 };

@@ -6,7 +6,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), core_(makeFontEditor(std::move(document))) {
+FontTab::FontTab(FontEditor core, QWidget* parent) : QWidget(parent), core_(std::move(core)) {
     grid_ = new GlyphGrid(core_, this);
     // The editor under the name of the glyph it shows.
     auto* side = new QWidget(this);
@@ -49,7 +49,10 @@ FontTab::FontTab(FontDocument document, QWidget* parent) : QWidget(parent), core
     grid_->onActivated = [this] { editor_->setFocus(); };
 }
 
-QString FontTab::title() const { return QFileInfo(QString::fromStdString(core_.document.path)).fileName(); }
+QString FontTab::title() const {
+    if (core_.document.path.empty()) return QString::fromStdString(core_.document.newName) + " (unsaved)";
+    return QFileInfo(QString::fromStdString(core_.document.path)).fileName();
+}
 
 void FontTab::editGlyph(std::uint32_t index) {
     goToGlyph(core_, index);  // which shows the glyph in the editor too

@@ -12,7 +12,7 @@
 
 class FontTab : public QWidget {
 public:
-    FontTab(FontDocument document, QWidget* parent);
+    FontTab(FontEditor core, QWidget* parent);
 
     FontEditor& core() { return core_; }
     const FontEditor& core() const { return core_; }
@@ -21,7 +21,7 @@ public:
     GlyphGrid& grid() { return *grid_; }
     DotEditor& editor() { return *editor_; }
 
-    // The file's name, and whether it has changes not saved.
+    // The file's name (a new font's name, said to be unsaved), and whether it has changes not saved.
     QString title() const;
     bool isModified() const { return ::isModified(core_); }
 

@@ -151,7 +151,9 @@ void GlyphGrid::paintCells(const QRect& area) {
         target = PixelTarget{reinterpret_cast<std::uint32_t*>(image_.bits()),
                              static_cast<int>(image_.bytesPerLine() / 4), image_.width(), image_.height()};
     }
-    cellsPainted_ = drawGridArea(core_, *target, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    const Rect cells{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    drawGridGlyphs(core_, cells);  // a new font's glyphs are drawn as they come into view
+    cellsPainted_ = drawGridArea(core_, *target, cells);
     if (!direct) painter.drawImage(area.topLeft(), image_);
 }
 

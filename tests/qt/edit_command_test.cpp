@@ -40,15 +40,22 @@ TEST_P(EditCommand, EndsWithItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditCommand,
-    testing::Values(CommandCase{"Help", "--help", 0, "FONT [--font-format F]"},
-                    CommandCase{"MissingFont", "missing", 1, "missing is missing"},
-                    CommandCase{"NameWithControls", "\"$(printf 'bad\\033[31m\\nname')\"", 1,
-                                "bad\\x1B[31m\\x0Aname is missing"},
-                    CommandCase{"SizeOfNoPreset", "odd", 1, "1000 bytes is a size no preset is known by"},
-                    CommandCase{"LargerThanItsFormat", "huge --font-format hzk16", 1, "huge: too big for a font"},
-                    CommandCase{"UnknownOption", "--bogus", 2, "unknown option \"--bogus\""},
-                    CommandCase{"FormatWithoutFont", "--font-format hzk16", 2, "goes after the FONT"},
-                    CommandCase{"NoFormat", "odd --font-format nonsense", 2, "\"nonsense\" is no font format"}),
+    testing::Values(
+        CommandCase{"Help", "--help", 0, "FONT [--font-format F]"},
+        CommandCase{"MissingFont", "missing", 1, "missing is missing"},
+        CommandCase{"NameWithControls", "\"$(printf 'bad\\033[31m\\nname')\"", 1, "bad\\x1B[31m\\x0Aname is missing"},
+        CommandCase{"SizeOfNoPreset", "odd", 1, "1000 bytes is a size no preset is known by"},
+        CommandCase{"LargerThanItsFormat", "huge --font-format hzk16", 1, "huge: too big for a font"},
+        CommandCase{"UnknownOption", "--bogus", 2, "unknown option \"--bogus\""},
+        CommandCase{"FormatWithoutFont", "--font-format hzk16", 2, "goes after the FONT"},
+        CommandCase{"NoFormat", "odd --font-format nonsense", 2, "\"nonsense\" is no font format"},
+        CommandCase{"HelpOnDrawing", "--help", 0, "--from FONT (--size N | --font-format F)"},
+        CommandCase{"DrawFromMissingFont", "--from missing.ttf --size 24", 1, "missing.ttf"},
+        CommandCase{"DrawFromNoFont", "--from odd --size 24", 1, "odd"},
+        CommandCase{"DrawAtSizeOfNoPreset", "--from odd --size 20", 2, "no GB2312 preset is 20 dots high"},
+        CommandCase{"DrawWithoutSize", "--from odd", 2, "needs --size N or --font-format F"},
+        CommandCase{"DrawInNoFormat", "--from odd --font-format nonsense", 2, "\"nonsense\" is no font format"},
+        CommandCase{"DrawFaceOutOfRange", "--from odd --size 24 --face -1", 2, "a face is 0 to 65535"}),
     CaseName());
 
 }  // namespace

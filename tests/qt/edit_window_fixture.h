@@ -33,6 +33,8 @@ struct ScriptedPrompts {
     QStringList offered;           // the open fonts Fill from offered
     std::vector<QString> formats;  // answers to "which format is it?", in turn; none left: cancelled
     std::vector<QString> formatQuestions;
+    std::optional<NewFontChoice> newFont;  // New from font's answer
+    std::vector<FontOffer> fontsOffered;   // what it offered
 
     EditPrompts prompts() {
         EditPrompts p;
@@ -57,6 +59,10 @@ struct ScriptedPrompts {
         p.fillSource = [this](QWidget*, const QStringList& openFonts) {
             offered = openFonts;
             return fillSource;
+        };
+        p.newFont = [this](QWidget*, const std::vector<FontOffer>& offers) {
+            fontsOffered = offers;
+            return newFont;
         };
         return p;
     }
