@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +19,21 @@ namespace {
 constexpr int kMostPreviewZoom = 8;
 constexpr int kLargestPanel = 1024;       // dots across the widest panel the wrap width offers
 constexpr int kTallestPreviewArea = 160;  // pixels; a taller preview scrolls
+
+// Lets Ctrl+E reach the window while the text field has the keyboard: a line edit on X11 takes it
+// for "end of line", as Emacs does, where the user means the arrays panel (End does the same).
+class ArraysKeyPassesThrough : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E))
+            return true;  // not accepted: the window's shortcut takes it
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -72,6 +88,7 @@ TextPanel::TextPanel(QWidget* parent)
       preview_(new TextPreview(this)),
       previewArea_(new QScrollArea(this)) {
     field_->setPlaceholderText("The text your program shows: 温度设置 (Ctrl+T)");
+    field_->installEventFilter(new ArraysKeyPassesThrough(field_));
     wrap_->setRange(0, kLargestPanel);
     wrap_->setSpecialValueText("one row");
     wrap_->setSuffix(" dots");

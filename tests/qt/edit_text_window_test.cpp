@@ -3,7 +3,9 @@
 // clicked and shows an edit at once; the field keeps the keys typed into it.
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include "edit_window_fixture.h"
 
@@ -78,6 +80,18 @@ TEST_F(EditTextTest, TheFieldKeepsSpaceAndTheArrows) {
     EXPECT_FALSE(chs16.isModified());
     EXPECT_EQ(chs16.core().current, kWen);
     EXPECT_EQ(chs16.core().dotCursor, cursor);
+}
+
+// Ctrl+E from the field shows the arrays of the text, in text order: the field does not take it
+// for "end of line", as a line edit on X11 would.
+TEST_F(EditTextTest, CtrlEFromTheFieldShowsTheTextsArrays) {
+    open("chs16");
+    typeText("温度");
+    keys(QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_TRUE(window.arraysDock().isVisible());
+    const std::string output = window.arrays().view().toPlainText().toStdString();
+    EXPECT_NE(output.find("温"), std::string::npos) << output;
+    EXPECT_LT(output.find("温"), output.find("度")) << output;
 }
 
 // A click on a glyph of the preview opens it in the dot editor; a dot toggled there shows in the
