@@ -113,6 +113,15 @@ def window_title(env, window):
     return xdotool(env, "getwindowname", window)
 
 
+def screenshot(env, window, path, copy):
+    """Writes the window to `path`, and to `copy` too unless it is None; returns `path`."""
+    subprocess.run(["import", "-window", window, path], env=env, check=True)
+    if copy:
+        shutil.copyfile(path, copy)
+    step(f"screenshot: {path}")
+    return path
+
+
 def wait_for(condition, what, seconds=20):
     deadline = time.time() + seconds
     while time.time() < deadline:
@@ -155,11 +164,7 @@ def text_to_arrays(args, env, font):
         wait_for(clipboard, "the arrays on the clipboard")
         pasted = clipboard()
         step(f"Ctrl+T {TEXT}, {' '.join(keys)}: {len(pasted)} bytes on the clipboard")
-        shot = os.path.join(args.work, f"text-to-arrays-{args.fonts}.png")
-        subprocess.run(["import", "-window", window, shot], env=env, check=True)
-        if args.arrays_shot:
-            shutil.copyfile(shot, args.arrays_shot)
-        step(f"screenshot: {shot}")
+        screenshot(env, window, os.path.join(args.work, f"text-to-arrays-{args.fonts}.png"), args.arrays_shot)
 
         exported = subprocess.run([args.export, "--hanzi", font, *ARRAY_OPTIONS, "--output", "-", "--", TEXT],
                                   capture_output=True, check=True).stdout
@@ -237,11 +242,7 @@ def main():
         xdotool(env, "key", "space")
         wait_for(lambda: window_title(env, window).startswith("chs16*"), "the title's *")
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(env, window)}\"")
-        shot = os.path.join(args.work, f"karunel-edit-{args.fonts}.png")
-        subprocess.run(["import", "-window", window, shot], env=env, check=True)
-        if args.shot:
-            shutil.copyfile(shot, args.shot)
-        step(f"screenshot: {shot}")
+        shot = screenshot(env, window, os.path.join(args.work, f"karunel-edit-{args.fonts}.png"), args.shot)
 
         xdotool(env, "key", "--clearmodifiers", "ctrl+s")
         wait_for(lambda: not window_title(env, window).startswith("chs16*"), "the save")
