@@ -4,12 +4,18 @@ manager (openbox), a copy of chs16 is opened, Ctrl+G 啊 Enter, Space, Ctrl+S, a
 xdotool; then exactly one bit of the file has changed, the top-left dot of 啊 (glyph 1410), and
 the window's title has lost its "*". A screenshot of the window is kept.
 
-    test_karunel_edit.py --edit KARUNEL_EDIT --font CHS16 --work DIR --fonts raster|real
-                         [--scale N] [--shot FILE]
+Then the text's arrays: karunel-edit with chs16 and Asc16, Ctrl+T 温度设置, Ctrl+E, and in the
+arrays panel C51 for SDCC, one array in text order, 列行 and 逆向, all from the keyboard; Ctrl+Shift+C.
+The clipboard (xclip) is byte for byte what karunel-export writes for the same options, and with a
+main beside it SDCC builds it for the 8051. A screenshot of that window is kept too.
+
+    test_karunel_edit.py --edit KARUNEL_EDIT --export KARUNEL_EXPORT --font CHS16 --ascii ASC16
+                         [--sdcc SDCC] --work DIR --fonts raster|real [--scale N] [--shot FILE] [--arrays-shot FILE]
 
 raster: the X11 bitmap fonts only, at 100 % (Chinese may show as boxes, as the raster setup of the
 Windows tests); real: WenQuanYi and Unifont at 200 %, as a person with a HiDPI screen sees it.
---scale sets another scale; --shot copies the screenshot there too (docs/karunel-edit.png is made so).
+--scale sets another scale; --shot copies the screenshot there too (docs/karunel-edit.png is made so); --arrays-shot the
+arrays' one (docs/text-to-arrays-*.png).
 """
 import argparse
 import ctypes
@@ -26,6 +32,10 @@ FONT_FOLDERS = {
 }
 SCALE = {"raster": "1", "real": "2"}
 AH = 1410  # 啊, B0A1
+TEXT = "温度设置"
+# What the panel is set to, and the same as karunel-export's options.
+ARRAY_OPTIONS = ["--format", "c", "--c51", "sdcc", "--arrange", "text", "--name", "glyphs",
+                 "--layout", "page", "--bit-order", "lsb"]
 
 
 def step(text):
@@ -103,6 +113,15 @@ def window_title(env, window):
     return xdotool(env, "getwindowname", window)
 
 
+def screenshot(env, window, path, copy):
+    """Writes the window to `path`, and to `copy` too unless it is None; returns `path`."""
+    subprocess.run(["import", "-window", window, path], env=env, check=True)
+    if copy:
+        shutil.copyfile(path, copy)
+    step(f"screenshot: {path}")
+    return path
+
+
 def wait_for(condition, what, seconds=20):
     deadline = time.time() + seconds
     while time.time() < deadline:
@@ -119,14 +138,70 @@ def changed_bits(before, after):
             for k in range(8) if (a ^ b) & (0x80 >> k)]
 
 
+def text_to_arrays(args, env, font):
+    """The text's glyphs as C51 arrays through the clipboard into a C file; returns the screenshot."""
+    edit = subprocess.Popen([args.edit, font, args.ascii], env=env,
+                            stderr=open(os.path.join(args.work, "arrays.log"), "w"))
+    try:
+        window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "karunel-edit").splitlines()[0]
+        xdotool(env, "windowactivate", "--sync", window)
+        time.sleep(1)
+        xdotool(env, "key", "--clearmodifiers", "ctrl+t")
+        time.sleep(0.7)
+        xdotool(env, "type", "--delay", "80", TEXT)
+        time.sleep(0.5)
+        # In the Text field Ctrl+E is the line's End, so Ctrl+1 goes to the grid first. Ctrl+E
+        # leaves the keyboard on the format; Tab goes down the options, whose last entries are
+        # 列行 and 逆向.
+        keys = ["ctrl+1", "ctrl+e", "Down", "Down", "Tab", "Down", "Tab", "End", "Tab", "End", "ctrl+shift+c"]
+        for key in keys:
+            xdotool(env, "key", "--clearmodifiers", key)
+            time.sleep(0.3)
+
+        def clipboard():
+            return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
+                                  capture_output=True).stdout
+        wait_for(clipboard, "the arrays on the clipboard")
+        pasted = clipboard()
+        step(f"Ctrl+T {TEXT}, {' '.join(keys)}: {len(pasted)} bytes on the clipboard")
+        screenshot(env, window, os.path.join(args.work, f"text-to-arrays-{args.fonts}.png"), args.arrays_shot)
+
+        exported = subprocess.run([args.export, "--hanzi", font, *ARRAY_OPTIONS, "--output", "-", "--", TEXT],
+                                  capture_output=True, check=True).stdout
+        assert pasted == exported, ("the clipboard is not what karunel-export " + " ".join(ARRAY_OPTIONS) +
+                                    f" writes:\n--- pasted\n{pasted.decode(errors='replace')}\n"
+                                    f"--- exported\n{exported.decode(errors='replace')}")
+
+        source = os.path.join(args.work, "glyphs.c")
+        with open(source, "wb") as c_file:
+            c_file.write(pasted + b"\nvoid main(void)\n{\n    volatile unsigned char first = glyphs[0];\n"
+                                  b"    (void)first;\n}\n")
+        built = subprocess.run([args.sdcc, "-mmcs51", "-o", args.work + "/", source], cwd=args.work,
+                               capture_output=True, text=True)
+        assert built.returncode == 0 and os.path.exists(os.path.join(args.work, "glyphs.ihx")), \
+            "SDCC did not build the pasted arrays:\n" + built.stdout + built.stderr
+        step(f"karunel-export wrote the same bytes; sdcc -mmcs51 built {source}")
+
+        xdotool(env, "key", "--clearmodifiers", "ctrl+q")
+        assert edit.wait(timeout=20) == 0, "karunel-edit did not end cleanly after Ctrl+Q"
+        edit = None
+    finally:
+        if edit:
+            edit.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--edit", required=True)
+    parser.add_argument("--export", required=True)
     parser.add_argument("--font", required=True)
+    parser.add_argument("--ascii", required=True)
+    parser.add_argument("--sdcc", default="sdcc")
     parser.add_argument("--work", required=True)
     parser.add_argument("--fonts", choices=sorted(FONT_FOLDERS), default="raster")
     parser.add_argument("--scale")
     parser.add_argument("--shot")
+    parser.add_argument("--arrays-shot")
     args = parser.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
@@ -147,7 +222,8 @@ def main():
                    XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                    LSAN_OPTIONS="suppressions=" + suppressions)
         step(f"X server {env['DISPLAY']} with openbox; fonts: {args.fonts}")
-        give_keycode(env, "啊")
+        for character in "啊" + TEXT:
+            give_keycode(env, character)
         edit = subprocess.Popen([args.edit, font], env=env, stderr=open(os.path.join(args.work, "edit.log"), "w"))
         window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "karunel-edit").splitlines()[0]
         xdotool(env, "windowactivate", "--sync", window)
@@ -166,11 +242,7 @@ def main():
         xdotool(env, "key", "space")
         wait_for(lambda: window_title(env, window).startswith("chs16*"), "the title's *")
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(env, window)}\"")
-        shot = os.path.join(args.work, f"karunel-edit-{args.fonts}.png")
-        subprocess.run(["import", "-window", window, shot], env=env, check=True)
-        if args.shot:
-            shutil.copyfile(shot, args.shot)
-        step(f"screenshot: {shot}")
+        shot = screenshot(env, window, os.path.join(args.work, f"karunel-edit-{args.fonts}.png"), args.shot)
 
         xdotool(env, "key", "--clearmodifiers", "ctrl+s")
         wait_for(lambda: not window_title(env, window).startswith("chs16*"), "the save")
@@ -185,9 +257,12 @@ def main():
         assert edit.wait(timeout=20) == 0, "karunel-edit did not end cleanly after Ctrl+Q"
         edit = None
         step("Ctrl+Q: karunel-edit ended")
+
+        text_to_arrays(args, env, font)
     except BaseException:
         # What the programs said, for the failure's report.
-        for log in (os.path.join(args.work, "edit.log"), os.path.join(scratch, "xvfb.log"),
+        for log in (os.path.join(args.work, "edit.log"), os.path.join(args.work, "arrays.log"),
+                    os.path.join(scratch, "xvfb.log"),
                     os.path.join(scratch, "openbox.log")):
             if os.path.exists(log):
                 print(f"--- {log}:\n" + open(log, errors="replace").read()[-2000:], flush=True)

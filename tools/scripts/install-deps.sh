@@ -64,6 +64,7 @@ sdcc                  sdcc
 sdcc-ucsim            s51
 gcc-arm-none-eabi     arm-none-eabi-gcc
 openbox               openbox
+xclip                 xclip
 '
 
 packages=$(printf '%s\n' "$requirements" | awk 'NF { print $1 }')
