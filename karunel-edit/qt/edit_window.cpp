@@ -378,7 +378,8 @@ void EditWindow::updateText(bool select) {
 void EditWindow::editTextGlyph(std::size_t character) {
     const std::vector<TextGlyph>& characters = text_->glyphs().characters;
     if (character >= characters.size() || !hasGlyph(characters[character])) return;
-    const TextGlyph& glyph = characters[character];
+    // A copy: switching the tab picks the text's glyphs again, which replaces the list.
+    const TextGlyph glyph = characters[character];
     FontTab* holder = tab(static_cast<int>(glyph.font));
     if (!holder) return;
     tabs_->setCurrentWidget(holder);
