@@ -5,7 +5,7 @@
 # also when it fails or the script is interrupted.
 #
 #   tools/scripts/wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--locales DIR]
-#                                 [--display] -- COMMAND...
+#                                 [--display] [--persistent] -- COMMAND...
 #
 #   --fonts raster  raster System font from Wine's own font folder: exact 2 pixels per dialog unit
 #                   at 96 dpi, but Chinese text in the controls shows as boxes (the text is right).
@@ -19,6 +19,9 @@
 #               missing, and kept for the next session. Without it, a temporary folder is used
 #               when glibc does not know the locale already.
 #   --display   uses the caller's $DISPLAY instead of starting Xvfb.
+#   --persistent keeps the wineserver running between the command's Wine processes. For a command
+#               that starts hundreds of short ones in turn: a process that connects while the idle
+#               server is exiting fails with "wine client error:0: recvmsg: Connection reset by peer".
 #
 # The command sees WINEPREFIX, DISPLAY, WINEDEBUG, WINEDLLOVERRIDES, LANG and LC_ALL (zh_CN.UTF-8,
 # which gives Wine the GB2312 code page 936), LOCPATH when the locale comes from --locales or a
@@ -32,6 +35,7 @@ theme=on
 prefix=""
 locales=""
 use_caller_display=0
+persistent=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --fonts) fonts="$2"; shift 2 ;;
@@ -39,12 +43,13 @@ while [ $# -gt 0 ]; do
     --prefix) prefix="$2"; shift 2 ;;
     --locales) locales="$2"; shift 2 ;;
     --display) use_caller_display=1; shift ;;
+    --persistent) persistent=1; shift ;;
     --) shift; break ;;
     *) echo "wine-session: unknown option $1" >&2; exit 2 ;;
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--locales DIR] [--display] -- COMMAND..." >&2
+  echo "usage: wine-session.sh [--fonts raster|real] [--theme on|off] [--prefix DIR] [--locales DIR] [--display] [--persistent] -- COMMAND..." >&2
   exit 2
 fi
 case "$fonts" in raster|real) ;; *) echo "wine-session: --fonts must be raster or real" >&2; exit 2 ;; esac
@@ -159,6 +164,8 @@ if [ ! -f "$prefix/system.reg" ] || [ "$(cat "$settings_file" 2>/dev/null)" != "
   echo "$wanted_settings" >"$settings_file"
 fi
 
+# Ended by finish's wineserver -k, as any server is.
+[ "$persistent" = 1 ] && wineserver -p
 # In the background, so that a signal reaches the traps at once rather than after the command.
 "${in_locale[@]}" "$@" <&0 &
 command_pid=$!
