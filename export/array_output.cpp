@@ -3,7 +3,6 @@
 #include <map>
 #include <utility>
 
-#include "core/charset_tables.h"
 #include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "export/export_names.h"
@@ -30,13 +29,7 @@ std::string shownInComment(const std::string& character, CharacterSet characters
         const auto byte = static_cast<unsigned char>(character[0]);
         return byte >= 0x20 && byte < 0x7F ? character : "";
     }
-    std::optional<std::string> utf8;
-    if (characters == CharacterSet::Gb2312 || characters == CharacterSet::SingleByte) {
-        utf8 = utf8FromGb2312(character);
-    } else if (const std::optional<char32_t> codePoint = doubleByteCodePoint(
-                   characters, {static_cast<std::uint8_t>(character[0]), static_cast<std::uint8_t>(character[1])})) {
-        utf8 = utf8FromCodePoint(*codePoint);
-    }
+    const std::optional<std::string> utf8 = doubleByteCharacterUtf8(character, characters);
     if (!utf8) return "";
     return format == OutputFormat::Asm ? character : *utf8;
 }

@@ -36,11 +36,8 @@ std::string shownCharacter(const std::string& bytes, CharacterSet characters = C
     if (bytes.empty()) return "";
     const bool printableAscii = bytes.size() == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7F;
     if (printableAscii) return "'" + bytes + "' ";
-    if (bytes.size() == 2 && characters != CharacterSet::Gbk) {
-        if (auto utf8 = utf8FromGb2312(bytes)) return "'" + *utf8 + "' ";
-    } else if (bytes.size() == 2) {
-        const DoubleByteCode code{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1])};
-        if (auto codePoint = doubleByteCodePoint(characters, code)) return "'" + utf8FromCodePoint(*codePoint) + "' ";
+    if (bytes.size() == 2) {
+        if (auto utf8 = doubleByteCharacterUtf8(bytes, characters)) return "'" + *utf8 + "' ";
     }
     std::string escaped = "'";
     for (char byte : bytes) escaped += "\\x" + hexDigits(static_cast<std::uint8_t>(byte), 2);
@@ -801,4 +798,12 @@ ImportedRecords readByteLines(std::span<const std::uint8_t> bytes) {
         records.glyphs.push_back(std::move(glyph));
     }
     return records;
+}
+
+std::optional<std::string> doubleByteCharacterUtf8(const std::string& code, CharacterSet characters) {
+    if (characters == CharacterSet::Gb2312 || characters == CharacterSet::SingleByte) return utf8FromGb2312(code);
+    const std::optional<char32_t> codePoint =
+        doubleByteCodePoint(characters, {static_cast<std::uint8_t>(code[0]), static_cast<std::uint8_t>(code[1])});
+    if (!codePoint) return std::nullopt;
+    return utf8FromCodePoint(*codePoint);
 }

@@ -46,6 +46,10 @@ HexStyle defaultHexStyle(OutputFormat format);
 // `byte` as a number of `style`, two digits: "0x0A", "0AH", "$0A"; "1FH" needs no 0 before it.
 std::string hexByteText(std::uint8_t byte, HexStyle style);
 
+// The UTF-8 of the character whose two code bytes are `code` in `characters` (GB2312 as the text
+// seam reads it, another set through its table); nothing for a code the set leaves empty.
+std::optional<std::string> doubleByteCharacterUtf8(const std::string& code, CharacterSet characters);
+
 // "asm", "c", "gas" or "bin"; nothing for any other name.
 std::optional<OutputFormat> formatFromName(std::string_view name);
 
