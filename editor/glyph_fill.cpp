@@ -2,6 +2,7 @@
 
 #include "core/glyph_edit.h"
 #include "core/shown_name.h"
+#include "editor/font_drawing.h"
 #include "glyphs/cell_placement.h"
 #include "glyphs/glyph_source.h"
 #include "glyphs/source_codes.h"
@@ -41,31 +42,28 @@ FillGlyphs fillFromDocument(const FontDocument& from, const FontFormat& into,
 FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into,
                             const std::vector<std::uint32_t>& indexes) {
     FillGlyphs fill;
-    SourceOptions options;
-    options.pixels = static_cast<int>(into.height);
-    // As karunel-fonts build draws this format: Asc16 and chs16 from a strike and the outlines
-    // both, as they always were; every other format in one hand, the strike's or the outlines'.
-    options.strikeOnly = into != kAsc16Format && into != kChs16Format;
-    const SourceOpening opened = openGlyphSource(path, options);
-    if (!opened.source) {
-        fill.error = opened.error;
+    // Opened as a new font of this format is: the same strike or outlines, hinting and baseline as
+    // karunel-fonts build, so a glyph filled in is the glyph built.
+    auto opened = drawNewFonts({path}, describeFontFormat(into));
+    if (const OpenFailure* failure = std::get_if<OpenFailure>(&opened)) {
+        fill.error = failure->message;
         return fill;
     }
-    const GlyphSource& source = *opened.source;
-    const int cellWidth = static_cast<int>(into.width), cellHeight = static_cast<int>(into.height);
-    const int baseline = baselineRow(source.ascent, source.descent, cellHeight);
-    const std::vector<SourceCodes> codes = sourceCodesOf(into, source.codes, kDefaultAsciiCharset);
+    const GlyphDrawing& drawing = std::get<std::vector<NewFont>>(opened).front().drawing;
+    const GlyphSource& source = *drawing.source;
     std::size_t cut = 0;
     for (const std::uint32_t index : indexes) {
         std::optional<SourceGlyph> drawn;
-        if (index < codes.size()) drawn = glyphForPosition(source, codes[index]);
+        bool doubleWidth = false;
+        if (index < drawing.codes.size())
+            drawn = glyphForCell(source, drawing.codes[index], static_cast<int>(into.width), doubleWidth);
         // A glyph drawn across two cells would show half a character: left out, as the builder does.
-        if (!drawn || isDoubleWidth(*drawn, cellWidth)) {
+        if (!drawn) {
             fill.glyphs.emplace_back();
             continue;
         }
         std::vector<std::uint8_t> glyph(glyphBytes(into), 0);
-        if (placeGlyphInCell(*drawn, into, baseline, glyph)) ++cut;
+        if (placeGlyphInCell(*drawn, into, drawing.baseline, glyph)) ++cut;
         fill.glyphs.emplace_back(std::move(glyph));
     }
     fill.note = shownName(source.path) + ": " + source.drawnAs;

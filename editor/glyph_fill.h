@@ -24,5 +24,5 @@ FillGlyphs fillFromDocument(const FontDocument& from, const FontFormat& into,
 
 // The glyphs of `indexes` of a font of `into` drawn from the font file at `path` (PCF, BDF,
 // TrueType, OpenType through FreeType; Unifont's .hex at 16 dots) at the cell's height, placed on
-// the baseline its ascent and descent give, narrower glyphs centred.
+// the baseline karunel-fonts build chooses for it, narrower glyphs centred: each glyph as built.
 FillGlyphs fillFromFontFile(const std::string& path, const FontFormat& into, const std::vector<std::uint32_t>& indexes);

@@ -14,6 +14,7 @@
 #include "editor/edit_command_line.h"
 #include "editor/font_drawing.h"
 #include "editor/font_editor.h"
+#include "editor/glyph_fill.h"
 #include "glyphs/baseline_choice.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
@@ -116,6 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
                               std::string("--hanzi-from ") + kSungtiL + " --hanzi-format hzk24s",
                               {"HZK24S", "HZK24T"}}),
     CaseName());
+
+// Glyphs filled in from a font file are the glyphs build draws from it: hinted outlines at 12 px
+// stand off the line box the font reports, so only the builder's choice of row gives them.
+TEST(FillFromFontFile, GivesTheBuiltGlyphs) {
+    ASSERT_TRUE(std::filesystem::exists(kSungtiL)) << "run tools/scripts/install-deps.sh as root";
+    TempWorkingDir dir;
+    std::string messages;
+    ASSERT_EQ(runFonts(std::string("build --hanzi-from ") + kSungtiL + " --hanzi-format hzk12 --out built", messages),
+              0)
+        << messages;
+    const Bytes built = readFile("built/HZK12");
+    const FontFormat& format = findPreset("hzk12")->format;
+    const std::vector<std::uint32_t> indexes = {0, 9, kAh, kAh + 1, 7000};
+    const FillGlyphs fill = fillFromFontFile(kSungtiL, format, indexes);
+    ASSERT_EQ(fill.error, "");
+    ASSERT_EQ(fill.glyphs.size(), indexes.size());
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        SCOPED_TRACE(indexes[i]);
+        const auto first = built.begin() + static_cast<std::ptrdiff_t>(indexes[i] * glyphBytes(format));
+        const Bytes expected(first, first + glyphBytes(format));
+        EXPECT_EQ(fill.glyphs[i].value_or(Bytes(glyphBytes(format), 0)), expected);
+    }
+}
 
 // A source of the .hex's glyphs that counts the glyphs asked of it.
 struct CountedSource {
