@@ -13,6 +13,7 @@
 #include "core/shown_name.h"
 #include "editor/glyph_positions.h"
 #include "karunel-edit/win32/font_views.h"
+#include "karunel-edit/win32/text_views.h"
 #include "karunel-edit/win32/wide_text.h"
 #include "resources/edit_resource.h"
 
@@ -21,7 +22,18 @@ namespace {
 constexpr wchar_t kFrameClass[] = L"KarunelEditFrame";
 constexpr char kProgram[] = "karunel-edit";
 constexpr char kOpenHint[] = "Open a font with Ctrl+O";
-enum ChildId { kTabsId = 10, kGridId, kDotsId, kGlyphNameId, kStatusId };
+enum ChildId {
+    kTabsId = 10,
+    kGridId,
+    kDotsId,
+    kGlyphNameId,
+    kStatusId,
+    kTextLabelId,
+    kTextId,
+    kSourcesId,
+    kPreviewId,
+    kArraysId
+};
 
 // The run's one window and what it shows: the fonts in tab order, the current one, the glyphs
 // copied, and the views' hooks.
@@ -33,6 +45,11 @@ struct EditFrame {
     HWND dots = nullptr;
     HWND glyphName = nullptr;
     HWND status = nullptr;
+    HWND textLabel = nullptr;
+    HWND text = nullptr;  // the Text field: the text a program shows
+    HWND sources = nullptr;
+    HWND preview = nullptr;
+    HWND arrays = nullptr;
     HACCEL keys = nullptr;
     HACCEL fieldKeys = nullptr;
     HFONT font = nullptr;
@@ -42,12 +59,18 @@ struct EditFrame {
     int current = -1;
     CopiedGlyphs copied;
     FontViewHooks hooks;
+    PreviewShown shown;
+    ArraysPaneHooks arraysHooks;
 };
 EditFrame frame;
 
+void updateText(bool select);
+
 int scaled(int pixels) { return MulDiv(pixels, static_cast<int>(frame.dpi), 96); }
 
-FontEditor* currentFont() { return frame.current < 0 ? nullptr : frame.fonts[static_cast<std::size_t>(frame.current)].get(); }
+FontEditor* currentFont() {
+    return frame.current < 0 ? nullptr : frame.fonts[static_cast<std::size_t>(frame.current)].get();
+}
 
 std::string fontTitle(const FontEditor& editor) {
     if (editor.document.path.empty()) return editor.document.newName + " (unsaved)";
@@ -84,7 +107,9 @@ void makeFonts() {
     frame.font = messageFont(100);
     frame.nameFont = messageFont(140);
     frame.hooks.labelFont = frame.font;
-    for (HWND child : {frame.tabs, frame.status}) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(frame.font), TRUE);
+    frame.arraysHooks.font = frame.font;
+    for (HWND child : {frame.tabs, frame.status, frame.textLabel, frame.text, frame.sources})
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(frame.font), TRUE);
     SendMessageW(frame.glyphName, WM_SETFONT, reinterpret_cast<WPARAM>(frame.nameFont), TRUE);
 }
 
@@ -102,13 +127,41 @@ void updateTitles() {
     const std::string title =
         font ? fontTitle(*font) + (isModified(*font) ? "*" : "") + " \xE2\x80\x94 " + kProgram : std::string(kProgram);
     SetWindowTextW(frame.window, wideText(title).c_str());
-    if (!font) setStatus(kOpenHint);
+    // The hint only while there is nothing open; another message stays until it is replaced.
+    std::wstring shown(64, L'\0');
+    shown.resize(LOWORD(SendMessageW(frame.status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(shown.data()))));
+    if (!font)
+        setStatus(kOpenHint);
+    else if (shown == wideText(kOpenHint))
+        setStatus({});
 }
 
 void showGlyphName() {
     const FontEditor* font = currentFont();
     const std::string name = font ? describePosition(font->document.format, font->current) : std::string();
     SetWindowTextW(frame.glyphName, wideText(name).c_str());
+}
+
+// Places the Text row (its label, field and the fonts its glyphs come from) and the preview under
+// it, as high as the text's glyphs; returns where the row ends.
+int layoutTextRow(int width) {
+    TEXTMETRICW metrics{};
+    HDC context = GetDC(frame.window);
+    HGDIOBJ previous = SelectObject(context, frame.font);
+    GetTextMetricsW(context, &metrics);
+    SelectObject(context, previous);
+    ReleaseDC(frame.window, context);
+    const int row = static_cast<int>(metrics.tmHeight) + scaled(8);
+    const int gap = scaled(4);
+    const int label = static_cast<int>(metrics.tmAveCharWidth) * 5;
+    const int field = std::max(0, std::min(width / 2, scaled(420)));
+    MoveWindow(frame.textLabel, gap, gap + scaled(3), label, row - scaled(6), TRUE);
+    MoveWindow(frame.text, gap + label, gap, field, row, TRUE);
+    MoveWindow(frame.sources, 2 * gap + label + field, gap + scaled(3), std::max(0, width - 3 * gap - label - field),
+               row - scaled(6), TRUE);
+    const int previewHeight = frame.shown.layout.height * frame.shown.style.zoom;
+    MoveWindow(frame.preview, gap, 2 * gap + row, std::max(0, width - 2 * gap), previewHeight, TRUE);
+    return 2 * gap + row + (previewHeight > 0 ? previewHeight + gap : 0);
 }
 
 // Places the tabs, the grid, the glyph's name and the dot editor in the client area, the editor
@@ -119,9 +172,15 @@ void layoutFrame() {
     SendMessageW(frame.status, WM_SIZE, 0, 0);
     RECT statusRect;
     GetWindowRect(frame.status, &statusRect);
-    const int bottom = client.bottom - (statusRect.bottom - statusRect.top);
-    MoveWindow(frame.tabs, 0, 0, client.right, bottom, TRUE);
-    RECT area{0, 0, client.right, bottom};
+    int bottom = client.bottom - (statusRect.bottom - statusRect.top);
+    if (IsWindowVisible(frame.arrays)) {
+        const int height = std::min<int>(scaled(230), bottom / 2);
+        bottom -= height;
+        MoveWindow(frame.arrays, 0, bottom, client.right, height, TRUE);
+    }
+    const int top = layoutTextRow(client.right);
+    MoveWindow(frame.tabs, 0, top, client.right, bottom - top, TRUE);
+    RECT area{0, top, client.right, bottom};
     TabCtrl_AdjustRect(frame.tabs, FALSE, &area);
     const FontEditor* font = currentFont();
     const EditPoint preferred = font ? dotEditorPreferredSize(font->document.format) : EditPoint{257, 257};
@@ -145,7 +204,8 @@ void showCurrentFont() {
         GetClientRect(frame.grid, &gridRect);
         GetClientRect(frame.dots, &dotRect);
         const POINT margins = gridHeaderSize(frame.grid);
-        setGridViewSize(*font, std::max<int>(0, gridRect.right - margins.x), std::max<int>(0, gridRect.bottom - margins.y));
+        setGridViewSize(*font, std::max<int>(0, gridRect.right - margins.x),
+                        std::max<int>(0, gridRect.bottom - margins.y));
         font->dotViewWidth = dotRect.right;
         font->dotViewHeight = dotRect.bottom;
     }
@@ -160,6 +220,68 @@ void selectTab(int number) {
     frame.current = (number + static_cast<int>(frame.fonts.size())) % static_cast<int>(frame.fonts.size());
     SendMessageW(frame.tabs, TCM_SETCURSEL, static_cast<WPARAM>(frame.current), 0);
     showCurrentFont();
+    updateText(false);
+}
+
+// Picks the text's glyphs again from the open fonts and shows them; with `select`, each font's
+// selection becomes the glyphs the text takes from it.
+void updateText(bool select) {
+    std::vector<const FontDocument*> fonts;
+    std::vector<std::string> names;
+    for (const auto& font : frame.fonts) {
+        fonts.push_back(&font->document);
+        names.push_back(fontTitle(*font));
+    }
+    const std::optional<std::size_t> current =
+        frame.current < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(frame.current));
+    frame.shown.glyphs = pickTextGlyphs(windowText(frame.text), fonts, current, false);
+    frame.shown.fonts = fonts;
+    // The preview shows the glyphs of a font drawn from a font file once they are drawn.
+    for (std::size_t i = 0; i < frame.fonts.size(); ++i)
+        drawGlyphs(*frame.fonts[i], textIndexesIn(frame.shown.glyphs, i));
+    frame.shown.style.zoom = MulDiv(2, static_cast<int>(frame.dpi), 96);
+    RECT client;
+    GetClientRect(frame.window, &client);
+    frame.shown.layout = layoutTextPreview(frame.shown.glyphs, fonts, client.right / frame.shown.style.zoom);
+    SetWindowTextW(frame.sources, wideText(textSourcesText(frame.shown.glyphs, names)).c_str());
+    layoutFrame();
+    InvalidateRect(frame.preview, nullptr, FALSE);
+    if (select)
+        for (std::size_t i = 0; i < frame.fonts.size(); ++i)
+            selectGlyphs(*frame.fonts[i], textIndexesIn(frame.shown.glyphs, i));
+    if (IsWindowVisible(frame.arrays)) refreshArraysPane(frame.arrays);
+}
+
+// A glyph of the preview clicked: its font's tab, the glyph current, the keyboard in the editor.
+void editTextGlyph(std::size_t character) {
+    if (character >= frame.shown.glyphs.characters.size() || !hasGlyph(frame.shown.glyphs.characters[character]))
+        return;
+    const TextGlyph glyph = frame.shown.glyphs.characters[character];  // switching the tab picks again
+    selectTab(static_cast<int>(glyph.font));
+    goToGlyph(*currentFont(), glyph.index);
+    SetFocus(frame.dots);
+}
+
+// The text's glyphs in text order; while the text gives none, the current font's selection.
+std::vector<PanelGlyph> arraysGlyphs() {
+    std::vector<PanelGlyph> glyphs;
+    for (const TextGlyph& glyph : foundTextGlyphs(frame.shown.glyphs)) {
+        FontEditor& font = *frame.fonts.at(glyph.font);
+        drawGlyphs(font, std::span(&glyph.index, 1));
+        glyphs.push_back({&font, glyph.index});
+    }
+    if (!glyphs.empty()) return glyphs;
+    FontEditor* font = currentFont();
+    if (!font) return glyphs;
+    drawGlyphs(*font, selectedGlyphs(*font));
+    return selectionPanelGlyphs(*font);
+}
+
+void showArrays() {
+    ShowWindow(frame.arrays, SW_SHOW);
+    layoutFrame();
+    refreshArraysPane(frame.arrays);
+    SetFocus(arraysPaneFirstControl(frame.arrays));
 }
 
 // Tells the window of each change of `editor` while it is the current one.
@@ -171,6 +293,8 @@ void listenTo(FontEditor& editor) {
         setStatus(describePosition(font->document.format, font->current));
     };
     editor.notices.viewChanged = [font] {
+        InvalidateRect(frame.preview, nullptr, FALSE);  // an edit shows in the preview at once
+        if (IsWindowVisible(frame.arrays)) refreshArraysPane(frame.arrays);
         if (font != currentFont()) return;
         refreshGridView(frame.grid);
         InvalidateRect(frame.dots, nullptr, FALSE);
@@ -209,7 +333,8 @@ INT_PTR CALLBACK promptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             SetWindowTextW(dialog, request->caption.c_str());
             SetDlgItemTextW(dialog, IDC_PROMPT_LABEL, request->label.c_str());
             SetDlgItemTextW(dialog, IDC_PROMPT_TEXT, request->text.c_str());
-            return TRUE;
+            SetFocus(GetDlgItem(dialog, IDC_PROMPT_TEXT));
+            return FALSE;  // the focus is set
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 HWND field = GetDlgItem(dialog, IDC_PROMPT_TEXT);
@@ -255,7 +380,8 @@ std::string chooseFile(bool saving, const std::string& current) {
 void goToChosen() {
     FontEditor* font = currentFont();
     if (!font) return;
-    const std::optional<std::string> text = promptLine("Go to", "A character (\xE5\x95\x8A), a code (B0A1) or an index (1410):");
+    const std::optional<std::string> text =
+        promptLine("Go to", "A character (\xE5\x95\x8A), a code (B0A1) or an index (1410):");
     if (!text) return;
     if (!goToText(*font, *text)) {
         setStatus("\"" + *text + "\" is no position of this font");
@@ -270,14 +396,16 @@ bool mayReplace(const std::string& path, const std::string& why) {
 
 bool saveTo(FontEditor& font, const std::string& path, const std::optional<FileStamp>& onlyIf) {
     if (isReadOnlyFile(path) &&
-        !mayReplace(path, " is read-only: its permissions let no one write it. Replace it with the font as it is "
-                          "here (it stays read-only)?"))
+        !mayReplace(path,
+                    " is read-only: its permissions let no one write it. Replace it with the font as it is "
+                    "here (it stays read-only)?"))
         return false;
     drawAllGlyphs(font);  // a new font's file has every glyph
     SaveResult result = saveFontDocument(font.document, path, onlyIf);
     if (result.changedMeanwhile) {
-        if (!mayReplace(path, " is no longer the file that was opened: another program has changed or replaced it "
-                              "(or removed it). Replace it with the font as it is here?"))
+        if (!mayReplace(path,
+                        " is no longer the file that was opened: another program has changed or replaced it "
+                        "(or removed it). Replace it with the font as it is here?"))
             return false;
         result = saveFontDocument(font.document, path);
     }
@@ -294,7 +422,8 @@ bool saveTo(FontEditor& font, const std::string& path, const std::optional<FileS
 bool saveAs() {
     FontEditor* font = currentFont();
     if (!font) return false;
-    const std::string path = chooseFile(true, font->document.path.empty() ? font->document.newName : font->document.path);
+    const std::string path =
+        chooseFile(true, font->document.path.empty() ? font->document.newName : font->document.path);
     return !path.empty() && saveTo(*font, path, std::nullopt);
 }
 
@@ -329,6 +458,7 @@ void closeTab(int number) {
         selectTab(std::min(number, static_cast<int>(frame.fonts.size()) - 1));
     } else {
         showCurrentFont();
+        updateText(false);
     }
 }
 
@@ -358,25 +488,73 @@ void onCommand(WORD command) {
         case IDM_OPEN:
             if (const std::string path = chooseFile(false, {}); !path.empty()) openFontTab(path, {}, true);
             break;
-        case IDM_SAVE: save(); break;
-        case IDM_SAVE_AS: saveAs(); break;
-        case IDM_CLOSE_FONT: closeTab(frame.current); break;
-        case IDM_QUIT: closeFrame(); break;
-        case IDM_UNDO: if (font) undoEdit(*font); break;
-        case IDM_REDO: if (font) redoEdit(*font); break;
-        case IDM_COPY_GLYPHS: copyGlyphs(); break;
-        case IDM_PASTE_GLYPHS: pasteCopied(); break;
-        case IDM_SELECT_ALL: if (font) selectAllGlyphs(*font); break;
-        case IDM_TOGGLE_DOT: if (font) toggleDotAtCursor(*font); break;
-        case IDM_GO_TO: goToChosen(); break;
-        case IDM_GO_GRID: SetFocus(frame.grid); break;
-        case IDM_GO_EDITOR: SetFocus(frame.dots); break;
-        case IDM_NEXT_FONT: selectTab(frame.current + 1); break;
-        case IDM_PREVIOUS_FONT: selectTab(frame.current - 1); break;
-        case IDM_ZOOM_IN: if (font) setGridZoom(*font, font->grid.zoom + 1); break;
-        case IDM_ZOOM_OUT: if (font) setGridZoom(*font, font->grid.zoom - 1); break;
-        case IDM_ZOOM_ACTUAL: if (font) setGridZoom(*font, 1); break;
-        default: break;
+        case IDM_SAVE:
+            save();
+            break;
+        case IDM_SAVE_AS:
+            saveAs();
+            break;
+        case IDM_CLOSE_FONT:
+            closeTab(frame.current);
+            break;
+        case IDM_QUIT:
+            closeFrame();
+            break;
+        case IDM_UNDO:
+            if (font) undoEdit(*font);
+            break;
+        case IDM_REDO:
+            if (font) redoEdit(*font);
+            break;
+        case IDM_COPY_GLYPHS:
+            copyGlyphs();
+            break;
+        case IDM_PASTE_GLYPHS:
+            pasteCopied();
+            break;
+        case IDM_SELECT_ALL:
+            if (font) selectAllGlyphs(*font);
+            break;
+        case IDM_TOGGLE_DOT:
+            if (font) toggleDotAtCursor(*font);
+            break;
+        case IDM_GO_TO:
+            goToChosen();
+            break;
+        case IDM_GO_TEXT:
+            SetFocus(frame.text);
+            SendMessageW(frame.text, EM_SETSEL, 0, -1);
+            break;
+        case IDM_ARRAYS:
+            showArrays();
+            break;
+        case IDM_COPY_ARRAYS:
+            refreshArraysPane(frame.arrays);
+            copyArraysPane(frame.arrays);
+            break;
+        case IDM_GO_GRID:
+            SetFocus(frame.grid);
+            break;
+        case IDM_GO_EDITOR:
+            SetFocus(frame.dots);
+            break;
+        case IDM_NEXT_FONT:
+            selectTab(frame.current + 1);
+            break;
+        case IDM_PREVIOUS_FONT:
+            selectTab(frame.current - 1);
+            break;
+        case IDM_ZOOM_IN:
+            if (font) setGridZoom(*font, font->grid.zoom + 1);
+            break;
+        case IDM_ZOOM_OUT:
+            if (font) setGridZoom(*font, font->grid.zoom - 1);
+            break;
+        case IDM_ZOOM_ACTUAL:
+            if (font) setGridZoom(*font, 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -406,6 +584,18 @@ void onCreate(HWND window) {
     frame.glyphName = createChild(WC_STATICW, SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, kGlyphNameId);
     frame.dots = createDotView(window, kDotsId, &frame.hooks);
     frame.status = createChild(STATUSCLASSNAMEW, SBARS_SIZEGRIP, kStatusId);
+    frame.textLabel = createChild(WC_STATICW, SS_RIGHT, kTextLabelId);
+    SetWindowTextW(frame.textLabel, L"Text:");
+    frame.text =
+        CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0,
+                        0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), frame.instance, nullptr);
+    frame.sources = createChild(WC_STATICW, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kSourcesId);
+    frame.shown.clicked = editTextGlyph;
+    frame.preview = createTextPreview(window, kPreviewId, &frame.shown);
+    frame.arraysHooks.glyphs = arraysGlyphs;
+    frame.arraysHooks.status = setStatus;
+    frame.arraysHooks.font = frame.font;
+    frame.arrays = createArraysPane(window, kArraysId, &frame.arraysHooks);
     // The tabs lie under the views they hold: below them in the Z order, clipped by them.
     SetWindowPos(frame.tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     frame.hooks.hovered = [](std::uint32_t index) {
@@ -418,15 +608,36 @@ void onCreate(HWND window) {
 
 LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: onCreate(window); return 0;
-        case WM_SIZE: showCurrentFont(); return 0;
-        case WM_COMMAND: onCommand(LOWORD(wParam)); return 0;
-        case WM_NOTIFY: onNotify(*reinterpret_cast<NMHDR*>(lParam)); return 0;
-        case WM_SETFOCUS: SetFocus(frame.grid); return 0;
-        case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<RECT*>(lParam)); return 0;
-        case WM_CLOSE: closeFrame(); return 0;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        case WM_CREATE:
+            onCreate(window);
+            return 0;
+        case WM_SIZE:
+            showCurrentFont();
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kTextId) {
+                if (HIWORD(wParam) == EN_CHANGE) updateText(true);
+            } else {
+                onCommand(LOWORD(wParam));
+            }
+            return 0;
+        case WM_NOTIFY:
+            onNotify(*reinterpret_cast<NMHDR*>(lParam));
+            return 0;
+        case WM_SETFOCUS:
+            SetFocus(frame.grid);
+            return 0;
+        case WM_DPICHANGED:
+            onDpiChanged(HIWORD(wParam), *reinterpret_cast<RECT*>(lParam));
+            return 0;
+        case WM_CLOSE:
+            closeFrame();
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -444,6 +655,7 @@ bool createEditFrame(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     registerFontViewClasses(instance);
+    registerTextViewClasses(instance);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = frameProc;
@@ -510,6 +722,8 @@ int runEditFrame(int show) {
         const bool typing = focusTakesTyping();
         // A prompt's own dialog runs its own loop; here only the window's children are routed.
         if (TranslateAcceleratorW(frame.window, typing ? frame.fieldKeys : frame.keys, &message)) continue;
+        // Tab and the arrow keys go through the arrays pane's lists as through a dialog's.
+        if (IsChild(frame.arrays, message.hwnd) && IsDialogMessageW(frame.arrays, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

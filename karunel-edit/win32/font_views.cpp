@@ -46,15 +46,23 @@ int scrolledTo(HWND grid, int bar, WORD code, int current, int step, int page, i
     SCROLLINFO info{sizeof(info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
     GetScrollInfo(grid, bar, &info);
     switch (code) {
-        case SB_LINEUP: return current - step;
-        case SB_LINEDOWN: return current + step;
-        case SB_PAGEUP: return current - page;
-        case SB_PAGEDOWN: return current + page;
+        case SB_LINEUP:
+            return current - step;
+        case SB_LINEDOWN:
+            return current + step;
+        case SB_PAGEUP:
+            return current - page;
+        case SB_PAGEDOWN:
+            return current + page;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: return info.nTrackPos;
-        case SB_TOP: return 0;
-        case SB_BOTTOM: return most;
-        default: return current;
+        case SB_THUMBPOSITION:
+            return info.nTrackPos;
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return most;
+        default:
+            return current;
     }
 }
 
@@ -70,7 +78,8 @@ void paintHeaders(HWND grid, HDC context, const FontEditor& editor, const RECT& 
     GetTextMetricsW(context, &metrics);
     for (const GridLabel& label :
          gridRowLabels(editor, margins.x, client.bottom - margins.y, static_cast<int>(metrics.tmHeight))) {
-        RECT place{label.place.left, label.place.top + margins.y, label.place.right - 2, label.place.bottom + margins.y};
+        RECT place{label.place.left, label.place.top + margins.y, label.place.right - 2,
+                   label.place.bottom + margins.y};
         const std::wstring text = wideText(label.text);
         DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &place, DT_RIGHT | DT_TOP | DT_SINGLELINE);
     }
@@ -177,8 +186,9 @@ POINT inViewport(HWND grid, LPARAM place) {
 LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(grid, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(new ViewState{static_cast<FontViewHooks*>(create->lpCreateParams), {}}));
+        SetWindowLongPtrW(
+            grid, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(new ViewState{static_cast<FontViewHooks*>(create->lpCreateParams), {}}));
         return DefWindowProcW(grid, message, wParam, lParam);
     }
     ViewState* state = stateOf(grid);
@@ -240,8 +250,9 @@ LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK dotProc(HWND dots, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(dots, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(new ViewState{static_cast<FontViewHooks*>(create->lpCreateParams), {}}));
+        SetWindowLongPtrW(
+            dots, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(new ViewState{static_cast<FontViewHooks*>(create->lpCreateParams), {}}));
         return DefWindowProcW(dots, message, wParam, lParam);
     }
     ViewState* state = stateOf(dots);
@@ -291,8 +302,8 @@ LRESULT CALLBACK dotProc(HWND dots, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 HWND createView(const wchar_t* windowClass, DWORD style, HWND parent, int id, FontViewHooks* hooks) {
-    return CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    return CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | style, 0, 0, 0,
+                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), hooks);
 }
 
@@ -331,16 +342,26 @@ POINT gridHeaderSize(HWND grid) { return headerSize(grid); }
 
 EditKey editKeyOf(WPARAM virtualKey) {
     switch (virtualKey) {
-        case VK_LEFT: return EditKey::Left;
-        case VK_RIGHT: return EditKey::Right;
-        case VK_UP: return EditKey::Up;
-        case VK_DOWN: return EditKey::Down;
-        case VK_PRIOR: return EditKey::PageUp;
-        case VK_NEXT: return EditKey::PageDown;
-        case VK_HOME: return EditKey::Home;
-        case VK_END: return EditKey::End;
-        case VK_RETURN: return EditKey::Enter;
-        default: return EditKey::Other;
+        case VK_LEFT:
+            return EditKey::Left;
+        case VK_RIGHT:
+            return EditKey::Right;
+        case VK_UP:
+            return EditKey::Up;
+        case VK_DOWN:
+            return EditKey::Down;
+        case VK_PRIOR:
+            return EditKey::PageUp;
+        case VK_NEXT:
+            return EditKey::PageDown;
+        case VK_HOME:
+            return EditKey::Home;
+        case VK_END:
+            return EditKey::End;
+        case VK_RETURN:
+            return EditKey::Enter;
+        default:
+            return EditKey::Other;
     }
 }
 

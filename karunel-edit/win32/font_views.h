@@ -11,10 +11,10 @@
 #include "editor/font_editor.h"
 
 struct FontViewHooks {
-    FontEditor* editor = nullptr;                  // the font shown; none while no font is open
-    HFONT labelFont = nullptr;                     // the grid's header labels
-    std::function<void(std::uint32_t)> hovered;    // the pointer is over a position of the grid
-    std::function<void()> activated;               // Enter in the grid: edit the current glyph
+    FontEditor* editor = nullptr;                // the font shown; none while no font is open
+    HFONT labelFont = nullptr;                   // the grid's header labels
+    std::function<void(std::uint32_t)> hovered;  // the pointer is over a position of the grid
+    std::function<void()> activated;             // Enter in the grid: edit the current glyph
 };
 
 // Registers both window classes; call once before creating either.

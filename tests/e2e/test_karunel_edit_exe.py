@@ -6,7 +6,13 @@ A copy of chs16 is opened (`karunel-edit.exe chs16`), Ctrl+G 啊 Enter, Space, C
 bit of the file has changed, the top-left dot of 啊 (glyph 1410). A screenshot of the screen is
 kept (karunel-edit-exe-SETUP.png in the work folder) for a person to look at.
 
-    test_karunel_edit_exe.py --edit KARUNEL_EDIT_EXE --font CHS16 --work DIR
+Then the text's arrays: chs16 and Asc16 open, Ctrl+T 温度设置, Ctrl+E, and in the arrays pane C51
+for SDCC, one array in text order, 列行 and 逆向, all from the keyboard; Ctrl+Shift+C. The
+clipboard is byte for byte what karunel-export.exe writes for the same options (its screenshot is
+text-to-arrays-exe-SETUP.png).
+
+    test_karunel_edit_exe.py --edit KARUNEL_EDIT_EXE --export KARUNEL_EXPORT_EXE --font CHS16
+                             --ascii ASC16 --work DIR
 """
 import argparse
 import os
@@ -16,7 +22,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_karunel_edit import AH, changed_bits, give_keycode, wait_for  # noqa: E402
+from test_karunel_edit import AH, ARRAY_OPTIONS, TEXT, changed_bits, give_keycode, wait_for  # noqa: E402
+
+THROWAWAY = "字"  # typed first into each field, and typed over (type_slowly)
 
 
 def step(text):
@@ -39,6 +47,19 @@ def key(*keys):
     for name in keys:
         xdotool("key", "--clearmodifiers", name)
         time.sleep(0.4)
+
+
+def type_slowly(text):
+    """Types `text` a character at a time over the field's text. A Wine process drops the first
+    character of a key added to the keymap, and characters that come faster than it takes them:
+    one is typed first and then selected with the rest, and the text goes over it."""
+    xdotool("type", THROWAWAY)
+    time.sleep(0.6)
+    key("End", "shift+Home")
+    for character in text:
+        xdotool("type", character)
+        time.sleep(0.6)
+    time.sleep(0.6)
 
 
 class EditRun:
@@ -69,6 +90,18 @@ class EditRun:
         self.log.close()
 
 
+def keycode_given(character):
+    try:
+        give_keycode(os.environ, character)
+        return True
+    except AssertionError:
+        return False
+
+
+def setup_name():
+    return os.environ.get("KARUNEL_WINE_FONTS", "raster")
+
+
 def screenshot(path):
     subprocess.run(["import", "-window", "root", path], check=True)
     step(f"screenshot: {path}")
@@ -80,17 +113,18 @@ def one_dot_of_ah(args):
     font = os.path.join(args.work, "chs16")
     shutil.copyfile(args.font, font)
     before = open(font, "rb").read()
-    give_keycode(os.environ, "啊")
     run = EditRun(args, "chs16")
     try:
         step(f"karunel-edit.exe shows chs16 in window {run.window}: \"{window_title(run.window)}\"")
         key("ctrl+g")
-        xdotool("type", "--delay", "80", "啊")
-        time.sleep(0.5)
+        wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Go to$"],
+                                        capture_output=True).returncode == 0, "the Go to prompt")
+        time.sleep(1.5)  # until Wine has given it the keyboard
+        type_slowly("啊")
         key("Return", "space")
         wait_for(lambda: window_title(run.window).startswith("chs16*"), "the title's *")
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(run.window)}\"")
-        screenshot(os.path.join(args.work, f"karunel-edit-exe-{os.environ.get('KARUNEL_WINE_FONTS', 'raster')}.png"))
+        screenshot(os.path.join(args.work, f"karunel-edit-exe-{setup_name()}.png"))
         key("ctrl+s")
         wait_for(lambda: not window_title(run.window).startswith("chs16*"), "the save")
         bits = changed_bits(before, open(font, "rb").read())
@@ -101,16 +135,59 @@ def one_dot_of_ah(args):
         run.kill()
 
 
+def clipboard():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout
+
+
+def text_to_arrays(args):
+    """The text's glyphs as C51 arrays through the clipboard, against karunel-export.exe's."""
+    shutil.copyfile(args.ascii, os.path.join(args.work, "Asc16"))
+    subprocess.run(["wine", args.export, "--hanzi", "chs16", *ARRAY_OPTIONS, "--output", "exported.c", "--", TEXT],
+                   cwd=args.work, check=True, capture_output=True)
+    exported = open(os.path.join(args.work, "exported.c"), "rb").read()
+    run = EditRun(args, "chs16", "Asc16")
+    try:
+        # Ctrl+E leaves the keyboard on the format; Tab goes down the lists, whose last entries
+        # are 列行 and 逆向. Ctrl+T selects the Text field's text, which the typing replaces.
+        options = ["ctrl+e", "Down", "Down", "Tab", "Down", "Tab", "End", "Tab", "End"]
+        # Wine can drop a typed character on a loaded machine; a person would type again, and so
+        # does the test.
+        for attempt in range(3):
+            key("ctrl+t")
+            type_slowly(TEXT)
+            key(*(options if attempt == 0 else []), "ctrl+shift+c")
+            wait_for(clipboard, "the arrays on the clipboard")
+            pasted = clipboard()
+            step(f"Ctrl+T {TEXT}, {' '.join(options)} ctrl+shift+c: {len(pasted)} bytes on the clipboard")
+            if pasted == exported:
+                break
+        screenshot(os.path.join(args.work, f"text-to-arrays-exe-{setup_name()}.png"))
+        assert pasted == exported, ("the clipboard is not what karunel-export " + " ".join(ARRAY_OPTIONS) +
+                                    f" writes:\n--- pasted\n{pasted.decode(errors='replace')}\n"
+                                    f"--- exported\n{exported.decode(errors='replace')}")
+        step("karunel-export.exe wrote the same bytes")
+        assert run.quit() == 0, "karunel-edit.exe did not end cleanly after Ctrl+Q"
+    finally:
+        run.kill()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--edit", required=True)
+    parser.add_argument("--export", required=True)
     parser.add_argument("--font", required=True)
+    parser.add_argument("--ascii", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    args.edit = os.path.abspath(args.edit)
+    args.edit, args.export = os.path.abspath(args.edit), os.path.abspath(args.export)
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
+    # Every character typed has a key of its own before Wine reads the keymap. The X server of a
+    # fresh session can refuse a connection for a moment while Wine's desktop process starts.
+    for character in THROWAWAY + "啊" + TEXT:
+        wait_for(lambda: keycode_given(character), f"a key for {character}")
     one_dot_of_ah(args)
+    text_to_arrays(args)
     print("passed")
     return 0
 
