@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -108,6 +109,14 @@ void makeFonts() {
     frame.nameFont = messageFont(140);
     frame.hooks.labelFont = frame.font;
     frame.arraysHooks.font = frame.font;
+    if (frame.arrays)
+        EnumChildWindows(
+            frame.arrays,
+            [](HWND child, LPARAM font) {
+                SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(frame.font));
     for (HWND child : {frame.tabs, frame.status, frame.textLabel, frame.text, frame.sources})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(frame.font), TRUE);
     SendMessageW(frame.glyphName, WM_SETFONT, reinterpret_cast<WPARAM>(frame.nameFont), TRUE);
@@ -322,6 +331,7 @@ struct PromptRequest {
     std::wstring caption;
     std::wstring label;
     std::wstring text;
+    std::function<std::string(const std::string&)> problem;  // why a text will not do; empty when it will
 };
 
 INT_PTR CALLBACK promptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -339,6 +349,14 @@ INT_PTR CALLBACK promptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             if (LOWORD(wParam) == IDOK) {
                 HWND field = GetDlgItem(dialog, IDC_PROMPT_TEXT);
                 request->text = wideText(windowText(field));
+                // A text that will not do keeps the prompt open, saying why.
+                if (const std::string why = request->problem ? request->problem(windowText(field)) : std::string();
+                    !why.empty()) {
+                    SetDlgItemTextW(dialog, IDC_PROMPT_LABEL, wideText(why).c_str());
+                    SendMessageW(field, EM_SETSEL, 0, -1);
+                    SetFocus(field);
+                    return TRUE;
+                }
                 EndDialog(dialog, IDOK);
             } else if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
@@ -349,9 +367,11 @@ INT_PTR CALLBACK promptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-// One line asked for in a small dialog; nothing when it is cancelled.
-std::optional<std::string> promptLine(const std::string& caption, const std::string& label) {
-    PromptRequest request{wideText(caption), wideText(label), {}};
+// One line asked for in a small dialog, until `problem` finds nothing wrong with it; nothing when
+// it is cancelled.
+std::optional<std::string> promptLine(const std::string& caption, const std::string& label,
+                                      std::function<std::string(const std::string&)> problem = {}) {
+    PromptRequest request{wideText(caption), wideText(label), {}, std::move(problem)};
     if (DialogBoxParamW(frame.instance, MAKEINTRESOURCEW(IDD_EDIT_PROMPT), frame.window, promptProc,
                         reinterpret_cast<LPARAM>(&request)) != IDOK)
         return std::nullopt;
@@ -380,14 +400,12 @@ std::string chooseFile(bool saving, const std::string& current) {
 void goToChosen() {
     FontEditor* font = currentFont();
     if (!font) return;
-    const std::optional<std::string> text =
-        promptLine("Go to", "A character (\xE5\x95\x8A), a code (B0A1) or an index (1410):");
-    if (!text) return;
-    if (!goToText(*font, *text)) {
-        setStatus("\"" + *text + "\" is no position of this font");
-        return;
-    }
-    SetFocus(frame.dots);
+    const FontFormat& format = font->document.format;
+    const std::optional<std::string> text = promptLine(
+        "Go to", "A character (\xE5\x95\x8A), a code (B0A1) or an index (1410):", [&format](const std::string& typed) {
+            return positionFromText(format, typed) ? std::string() : "\"" + typed + "\" is no position of this font:";
+        });
+    if (text && goToText(*font, *text)) SetFocus(frame.dots);
 }
 
 bool mayReplace(const std::string& path, const std::string& why) {

@@ -7,8 +7,9 @@
 // beside the program; with no font named, chs16 and Asc16 open from there when they are found.
 // Exit status: 0 when closed, 1 when a font named cannot be opened, 2 for a wrong option.
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it takes.
+#include <shellapi.h>
 
 #include <span>
 #include <string>

@@ -51,18 +51,18 @@ void paintPreview(HWND window) {
 LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE:
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(new PreviewWindow{
-                                  static_cast<PreviewShown*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams),
-                                  {}}));
+            SetWindowLongPtrW(
+                window, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(new PreviewWindow{
+                    static_cast<PreviewShown*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams), {}}));
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_PAINT:
             paintPreview(window);
             return 0;
         case WM_LBUTTONDOWN: {
             const PreviewShown& shown = *previewOf(window)->shown;
-            if (const auto character = textPreviewCharacterAt(shown.layout, shown.style.zoom, GET_X_LPARAM(lParam),
-                                                              GET_Y_LPARAM(lParam));
+            if (const auto character =
+                    textPreviewCharacterAt(shown.layout, shown.style.zoom, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
                 character && shown.clicked)
                 shown.clicked(*character);
             return 0;
@@ -137,7 +137,8 @@ ArrayOptions paneOptions(const ArraysPane& pane) {
     const PanelFormat& format = panelFormats()[chosen(pane, kFormatList)];
     options.style.format = format.format;
     options.data.memory = format.memory;
-    options.arrangement = chosen(pane, kArrangementList) == 1 ? ArrayArrangement::TextOrder : ArrayArrangement::PerGlyph;
+    options.arrangement =
+        chosen(pane, kArrangementList) == 1 ? ArrayArrangement::TextOrder : ArrayArrangement::PerGlyph;
     LayoutWords words;
     words.order = kByteOrderNames[chosen(pane, kScanList)].name;
     const std::size_t bits = chosen(pane, kBitsList);
@@ -175,7 +176,7 @@ void layoutPane(HWND window) {
     SelectObject(context, previous);
     ReleaseDC(window, context);
     const int row = static_cast<int>(metrics.tmHeight) + 8;
-    const int labelWidth = static_cast<int>(metrics.tmAveCharWidth) * 9;
+    const int labelWidth = static_cast<int>(metrics.tmAveCharWidth) * 12;
     const int listWidth = static_cast<int>(metrics.tmAveCharWidth) * 26;
     for (int i = 0; i <= kListCount; ++i) {
         MoveWindow(pane.labels[i], 4, 4 + i * row + 3, labelWidth, row - 6, TRUE);
@@ -191,10 +192,10 @@ void layoutPane(HWND window) {
 }
 
 HWND paneChild(HWND window, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
-    HWND child = CreateWindowExW(
-        windowClass == std::wstring_view(WC_EDITW) ? WS_EX_CLIENTEDGE : 0, windowClass, text,
-        WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
+    HWND child = CreateWindowExW(windowClass == std::wstring_view(WC_EDITW) ? WS_EX_CLIENTEDGE : 0, windowClass, text,
+                                 WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(paneOf(window)->hooks->font), FALSE);
     return child;
 }
@@ -203,15 +204,14 @@ void createPaneControls(HWND window) {
     ArraysPane& pane = *paneOf(window);
     for (int i = 0; i < kListCount; ++i) {
         pane.labels[i] = paneChild(window, WC_STATICW, wideText(kListLabels[i]).c_str(), SS_RIGHT, -1);
-        pane.lists[i] = paneChild(window, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL,
-                                  kFirstListId + i);
+        pane.lists[i] =
+            paneChild(window, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kFirstListId + i);
     }
     pane.labels[kListCount] = paneChild(window, WC_STATICW, L"Bytes a line:", SS_RIGHT, -1);
     pane.perLine = paneChild(window, WC_EDITW, L"0", ES_NUMBER | WS_TABSTOP, kPerLineId);
-    pane.view = paneChild(window, WC_EDITW, L"",
-                          ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL |
-                              WS_TABSTOP,
-                          kViewId);
+    pane.view = paneChild(
+        window, WC_EDITW, L"",
+        ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, kViewId);
     pane.copy = paneChild(window, WC_BUTTONW, L"&Copy", BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
     fillLists(pane);
     pane.ready = true;
@@ -228,10 +228,18 @@ void onPaneCommand(HWND window, int id, int notification) {
 LRESULT CALLBACK paneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE:
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(new ArraysPane{
-                                  static_cast<ArraysPaneHooks*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams),
-                                  {}, {}, nullptr, nullptr, nullptr, {}, {}, false}));
+            SetWindowLongPtrW(
+                window, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(new ArraysPane{
+                    static_cast<ArraysPaneHooks*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams),
+                    {},
+                    {},
+                    nullptr,
+                    nullptr,
+                    nullptr,
+                    {},
+                    {},
+                    false}));
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_CREATE:
             createPaneControls(window);
@@ -273,8 +281,8 @@ HWND createTextPreview(HWND parent, int id, PreviewShown* shown) {
 }
 
 HWND createArraysPane(HWND parent, int id, ArraysPaneHooks* hooks) {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    return CreateWindowExW(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), hooks);
 }
 

@@ -6,7 +6,7 @@ A copy of chs16 is opened (`karunel-edit.exe chs16`), Ctrl+G 啊 Enter, Space, C
 bit of the file has changed, the top-left dot of 啊 (glyph 1410). A screenshot of the screen is
 kept (karunel-edit-exe-SETUP.png in the work folder) for a person to look at.
 
-Then the text's arrays: chs16 and Asc16 open, Ctrl+T 温度设置, Ctrl+E, and in the arrays pane C51
+Then the text's arrays: chs16 and Asc16 open, Ctrl+T and 温度设置 pasted (Ctrl+V), Ctrl+E, and in the arrays pane C51
 for SDCC, one array in text order, 列行 and 逆向, all from the keyboard; Ctrl+Shift+C. The
 clipboard is byte for byte what karunel-export.exe writes for the same options (its screenshot is
 text-to-arrays-exe-SETUP.png).
@@ -24,7 +24,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_karunel_edit import AH, ARRAY_OPTIONS, TEXT, changed_bits, give_keycode, wait_for  # noqa: E402
 
-THROWAWAY = "字"  # typed first into each field, and typed over (type_slowly)
 
 
 def step(text):
@@ -35,6 +34,11 @@ def xdotool(*arguments):
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
     return subprocess.run(["xdotool", *arguments], env=env, check=True, capture_output=True,
                           text=True).stdout.strip()
+
+
+def go_to_showing():
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Go to$"],
+                          capture_output=True).returncode == 0
 
 
 def window_title(window):
@@ -50,12 +54,9 @@ def key(*keys):
 
 
 def type_slowly(text):
-    """Types `text` a character at a time over the field's text. A Wine process drops the first
-    character of a key added to the keymap, and characters that come faster than it takes them:
-    one is typed first and then selected with the rest, and the text goes over it."""
-    xdotool("type", THROWAWAY)
-    time.sleep(0.6)
-    key("End", "shift+Home")
+    """Types `text` a character at a time: Wine drops characters that come faster than it takes
+    them, and the first one of a key added to the keymap in a fresh process (the callers check
+    what arrived and type again)."""
     for character in text:
         xdotool("type", character)
         time.sleep(0.6)
@@ -117,11 +118,16 @@ def one_dot_of_ah(args):
     try:
         step(f"karunel-edit.exe shows chs16 in window {run.window}: \"{window_title(run.window)}\"")
         key("ctrl+g")
-        wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Go to$"],
-                                        capture_output=True).returncode == 0, "the Go to prompt")
-        time.sleep(1.5)  # until Wine has given it the keyboard
-        type_slowly("啊")
-        key("Return", "space")
+        wait_for(go_to_showing, "the Go to prompt")
+        # The prompt stays while its text names no glyph (a character Wine dropped): type again.
+        for attempt in range(5):
+            time.sleep(1.5)  # until Wine has given it the keyboard
+            type_slowly("啊")
+            key("Return")
+            if not go_to_showing():
+                break
+            step(f"the Go to prompt is still there after attempt {attempt + 1}: typing again")
+        key("space")
         wait_for(lambda: window_title(run.window).startswith("chs16*"), "the title's *")
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(run.window)}\"")
         screenshot(os.path.join(args.work, f"karunel-edit-exe-{setup_name()}.png"))
@@ -150,17 +156,13 @@ def text_to_arrays(args):
         # Ctrl+E leaves the keyboard on the format; Tab goes down the lists, whose last entries
         # are 列行 and 逆向. Ctrl+T selects the Text field's text, which the typing replaces.
         options = ["ctrl+e", "Down", "Down", "Tab", "Down", "Tab", "End", "Tab", "End"]
-        # Wine can drop a typed character on a loaded machine; a person would type again, and so
-        # does the test.
-        for attempt in range(3):
-            key("ctrl+t")
-            type_slowly(TEXT)
-            key(*(options if attempt == 0 else []), "ctrl+shift+c")
-            wait_for(clipboard, "the arrays on the clipboard")
-            pasted = clipboard()
-            step(f"Ctrl+T {TEXT}, {' '.join(options)} ctrl+shift+c: {len(pasted)} bytes on the clipboard")
-            if pasted == exported:
-                break
+        # The text is pasted: Wine drops characters of a typed text of keys new to the keymap
+        # (the Go to prompt's typing shows the keyboard's way in).
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=TEXT.encode(), check=True)
+        key("ctrl+t", "ctrl+v", *options, "ctrl+shift+c")
+        wait_for(lambda: clipboard() != TEXT.encode(), "the arrays on the clipboard")
+        pasted = clipboard()
+        step(f"Ctrl+T, Ctrl+V {TEXT}, {' '.join(options)} ctrl+shift+c: {len(pasted)} bytes on the clipboard")
         screenshot(os.path.join(args.work, f"text-to-arrays-exe-{setup_name()}.png"))
         assert pasted == exported, ("the clipboard is not what karunel-export " + " ".join(ARRAY_OPTIONS) +
                                     f" writes:\n--- pasted\n{pasted.decode(errors='replace')}\n"
@@ -184,7 +186,7 @@ def main():
     os.makedirs(args.work)
     # Every character typed has a key of its own before Wine reads the keymap. The X server of a
     # fresh session can refuse a connection for a moment while Wine's desktop process starts.
-    for character in THROWAWAY + "啊" + TEXT:
+    for character in "啊" + TEXT:
         wait_for(lambda: keycode_given(character), f"a key for {character}")
     one_dot_of_ah(args)
     text_to_arrays(args)
