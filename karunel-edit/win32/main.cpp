@@ -11,6 +11,7 @@
 // After windows.h, whose types it takes.
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <variant>
@@ -93,3 +94,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
     }
     return runEditFrame(show);
 }
+
+// An exception nothing catches ends the program as abort() does; the C++ runtime's own handler
+// would first print the exception's demangled name to a console this program does not have, and
+// bring the demangler into the program for it.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

@@ -120,13 +120,20 @@ def one_dot_of_ah(args):
         key("ctrl+g")
         wait_for(go_to_showing, "the Go to prompt")
         # The prompt stays while its text names no glyph (a character Wine dropped): type again.
-        for attempt in range(5):
+        # Under load Wine can drop the typed character, more so at 144 dpi; the prompt then stays,
+        # and 啊 is typed again, or at last pasted as a person would.
+        for attempt in range(4):
             time.sleep(1.5)  # until Wine has given it the keyboard
-            type_slowly("啊")
+            if attempt < 3:
+                type_slowly("啊")
+            else:
+                step("the Go to prompt took no typed 啊: pasting it")
+                subprocess.run(["xclip", "-i", "-selection", "clipboard"], input="啊".encode(), check=True)
+                key("ctrl+v")
             key("Return")
             if not go_to_showing():
                 break
-            step(f"the Go to prompt is still there after attempt {attempt + 1}: typing again")
+            step(f"the Go to prompt is still there after attempt {attempt + 1}")
         key("space")
         wait_for(lambda: window_title(run.window).startswith("chs16*"), "the title's *")
         step(f"Ctrl+G 啊 Enter, Space: \"{window_title(run.window)}\"")
