@@ -13,6 +13,7 @@
 
 #include "core/shown_name.h"
 #include "editor/glyph_positions.h"
+#include "karunel-edit/win32/child_windows.h"
 #include "karunel-edit/win32/font_views.h"
 #include "karunel-edit/win32/text_views.h"
 #include "karunel-edit/win32/wide_text.h"
@@ -590,8 +591,7 @@ void onDpiChanged(UINT dpi, const RECT& suggested) {
 }
 
 HWND createChild(const wchar_t* windowClass, DWORD style, int id) {
-    return CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, frame.window,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), frame.instance, nullptr);
+    return createChildWindow(0, windowClass, WS_VISIBLE | style, frame.window, id);
 }
 
 void onCreate(HWND window) {
@@ -605,8 +605,7 @@ void onCreate(HWND window) {
     frame.textLabel = createChild(WC_STATICW, SS_RIGHT, kTextLabelId);
     SetWindowTextW(frame.textLabel, L"Text:");
     frame.text =
-        CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0,
-                        0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), frame.instance, nullptr);
+        createChildWindow(WS_EX_CLIENTEDGE, WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, window, kTextId);
     frame.sources = createChild(WC_STATICW, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kSourcesId);
     frame.shown.clicked = editTextGlyph;
     frame.preview = createTextPreview(window, kPreviewId, &frame.shown);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/editor_drawing.h"
+#include "karunel-edit/win32/child_windows.h"
 #include "karunel-edit/win32/dib_pixels.h"
 #include "karunel-edit/win32/wide_text.h"
 
@@ -19,7 +20,22 @@ struct ViewState {
     DibPixels pixels;
 };
 
-ViewState* stateOf(HWND window) { return reinterpret_cast<ViewState*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+ViewState* stateOf(HWND window) { return windowRecord<ViewState>(window); }
+
+// Each view's record, made as it is created and gone with it; true for the messages that did it.
+bool keepViewState(HWND view, UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* hooks = static_cast<FontViewHooks*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(view, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ViewState{hooks, {}}));
+        return true;
+    }
+    if (message == WM_NCDESTROY) {
+        releaseDibPixels(stateOf(view)->pixels);
+        delete stateOf(view);
+        return true;
+    }
+    return false;
+}
 FontEditor* editorOf(HWND window) { return stateOf(window)->hooks->editor; }
 
 // The header strips around the grid's viewport, from the label font's size.
@@ -184,13 +200,7 @@ POINT inViewport(HWND grid, LPARAM place) {
 }
 
 LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(
-            grid, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(new ViewState{static_cast<FontViewHooks*>(create->lpCreateParams), {}}));
-        return DefWindowProcW(grid, message, wParam, lParam);
-    }
+    if (keepViewState(grid, message, lParam)) return DefWindowProcW(grid, message, wParam, lParam);
     ViewState* state = stateOf(grid);
     FontEditor* editor = state ? state->hooks->editor : nullptr;
     switch (message) {
@@ -238,23 +248,13 @@ LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_NCDESTROY:
-            releaseDibPixels(state->pixels);
-            delete state;
-            return 0;
         default:
             return DefWindowProcW(grid, message, wParam, lParam);
     }
 }
 
 LRESULT CALLBACK dotProc(HWND dots, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(
-            dots, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(new ViewState{static_cast<FontViewHooks*>(create->lpCreateParams), {}}));
-        return DefWindowProcW(dots, message, wParam, lParam);
-    }
+    if (keepViewState(dots, message, lParam)) return DefWindowProcW(dots, message, wParam, lParam);
     ViewState* state = stateOf(dots);
     FontEditor* editor = state ? state->hooks->editor : nullptr;
     switch (message) {
@@ -292,42 +292,27 @@ LRESULT CALLBACK dotProc(HWND dots, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_NCDESTROY:
-            releaseDibPixels(state->pixels);
-            delete state;
-            return 0;
         default:
             return DefWindowProcW(dots, message, wParam, lParam);
     }
 }
 
-HWND createView(const wchar_t* windowClass, DWORD style, HWND parent, int id, FontViewHooks* hooks) {
-    return CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | style, 0, 0, 0,
-                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), hooks);
-}
-
 }  // namespace
 
 void registerFontViewClasses(HINSTANCE instance) {
-    WNDCLASSEXW view{};
-    view.cbSize = sizeof(view);
-    view.hInstance = instance;
-    view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    view.lpfnWndProc = gridProc;
-    view.lpszClassName = kGridClass;
-    RegisterClassExW(&view);
-    view.lpfnWndProc = dotProc;
-    view.hCursor = LoadCursorW(nullptr, IDC_CROSS);
-    view.lpszClassName = kDotClass;
-    RegisterClassExW(&view);
+    registerChildClass(instance, kGridClass, gridProc, IDC_ARROW);
+    registerChildClass(instance, kDotClass, dotProc, IDC_CROSS);
 }
 
+// Both views take the keyboard, and are clipped by the tabs' neighbours.
 HWND createGridView(HWND parent, int id, FontViewHooks* hooks) {
-    return createView(kGridClass, WS_HSCROLL | WS_VSCROLL, parent, id, hooks);
+    return createChildWindow(0, kGridClass, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL, parent,
+                             id, hooks);
 }
 
-HWND createDotView(HWND parent, int id, FontViewHooks* hooks) { return createView(kDotClass, 0, parent, id, hooks); }
+HWND createDotView(HWND parent, int id, FontViewHooks* hooks) {
+    return createChildWindow(0, kDotClass, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, parent, id, hooks);
+}
 
 void refreshGridView(HWND grid) {
     if (FontEditor* editor = editorOf(grid)) {

@@ -9,6 +9,7 @@
 
 #include "export/export_layout.h"
 #include "export/export_names.h"
+#include "karunel-edit/win32/child_windows.h"
 #include "karunel-edit/win32/dib_pixels.h"
 #include "karunel-edit/win32/wide_text.h"
 
@@ -24,9 +25,7 @@ struct PreviewWindow {
     DibPixels pixels;
 };
 
-PreviewWindow* previewOf(HWND window) {
-    return reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
+PreviewWindow* previewOf(HWND window) { return windowRecord<PreviewWindow>(window); }
 
 void paintPreview(HWND window) {
     PAINTSTRUCT paint;
@@ -98,7 +97,7 @@ struct ArraysPane {
     bool ready = false;
 };
 
-ArraysPane* paneOf(HWND window) { return reinterpret_cast<ArraysPane*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+ArraysPane* paneOf(HWND window) { return windowRecord<ArraysPane>(window); }
 
 std::string chineseFirst(const char* name, const char* chinese) {
     return *chinese ? std::string(chinese) + " " + name : std::string(name);
@@ -192,10 +191,9 @@ void layoutPane(HWND window) {
 }
 
 HWND paneChild(HWND window, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
-    HWND child = CreateWindowExW(windowClass == std::wstring_view(WC_EDITW) ? WS_EX_CLIENTEDGE : 0, windowClass, text,
-                                 WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
+    HWND child = createChildWindow(windowClass == std::wstring_view(WC_EDITW) ? WS_EX_CLIENTEDGE : 0, windowClass,
+                                   WS_VISIBLE | style, window, id);
+    SetWindowTextW(child, text);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(paneOf(window)->hooks->font), FALSE);
     return child;
 }
@@ -261,29 +259,17 @@ LRESULT CALLBACK paneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void registerTextViewClasses(HINSTANCE instance) {
-    WNDCLASSEXW view{};
-    view.cbSize = sizeof(view);
-    view.hInstance = instance;
-    view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    view.lpfnWndProc = previewProc;
-    view.lpszClassName = kPreviewClass;
-    RegisterClassExW(&view);
-    view.lpfnWndProc = paneProc;
-    view.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    view.lpszClassName = kPaneClass;
-    RegisterClassExW(&view);
+    registerChildClass(instance, kPreviewClass, previewProc, IDC_ARROW);
+    registerChildClass(instance, kPaneClass, paneProc, IDC_ARROW, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 HWND createTextPreview(HWND parent, int id, PreviewShown* shown) {
-    return CreateWindowExW(0, kPreviewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), shown);
+    return createChildWindow(0, kPreviewClass, WS_VISIBLE | WS_CLIPSIBLINGS, parent, id, shown);
 }
 
+// Hidden until it is asked for; its lists take Tab as a dialog's do.
 HWND createArraysPane(HWND parent, int id, ArraysPaneHooks* hooks) {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), hooks);
+    return createChildWindow(WS_EX_CONTROLPARENT, kPaneClass, WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, id, hooks);
 }
 
 void refreshArraysPane(HWND window) {
