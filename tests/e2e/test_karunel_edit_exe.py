@@ -11,6 +11,9 @@ for SDCC, one array in text order, 列行 and 逆向, all from the keyboard; Ctr
 clipboard is byte for byte what karunel-export.exe writes for the same options (its screenshot is
 text-to-arrays-exe-SETUP.png).
 
+Last, a copy of the program beside chs16 and Asc16, started with no font named from a folder
+without fonts, opens both, a tab each.
+
     test_karunel_edit_exe.py --edit KARUNEL_EDIT_EXE --export KARUNEL_EXPORT_EXE --font CHS16
                              --ascii ASC16 --work DIR
 """
@@ -66,10 +69,10 @@ def type_slowly(text):
 class EditRun:
     """karunel-edit.exe running under Wine in the work folder, on `arguments`."""
 
-    def __init__(self, args, *arguments):
+    def __init__(self, args, *arguments, program=None, folder=None):
         self.log = open(os.path.join(args.work, "edit.log"), "w")
-        self.process = subprocess.Popen(["wine", args.edit, *arguments], cwd=args.work, stdout=self.log,
-                                        stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(["wine", program or args.edit, *arguments], cwd=folder or args.work,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
         wait_for(lambda: self.find_window(), "the karunel-edit window", seconds=60)
         self.window = self.find_window()
         time.sleep(1)  # the first paint
@@ -180,6 +183,26 @@ def text_to_arrays(args):
         run.kill()
 
 
+def default_fonts_beside_it(args):
+    """Started with no font named, the program opens the chs16 and Asc16 beside it."""
+    installed = os.path.join(args.work, "installed")
+    elsewhere = os.path.join(args.work, "elsewhere")
+    os.makedirs(installed)
+    os.makedirs(elsewhere)
+    program = shutil.copy(args.edit, installed)
+    shutil.copyfile(args.font, os.path.join(installed, "chs16"))
+    shutil.copyfile(args.ascii, os.path.join(installed, "Asc16"))
+    run = EditRun(args, program=program, folder=elsewhere)
+    try:
+        wait_for(lambda: window_title(run.window).startswith("Asc16 "), "Asc16's tab")
+        key("ctrl+Prior")
+        wait_for(lambda: window_title(run.window).startswith("chs16 "), "chs16's tab")
+        step(f"karunel-edit.exe with no font named, from {elsewhere}: Asc16 and chs16 open")
+        assert run.quit() == 0, "karunel-edit.exe did not end cleanly after Ctrl+Q"
+    finally:
+        run.kill()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--edit", required=True)
@@ -197,6 +220,7 @@ def main():
         wait_for(lambda: keycode_given(character), f"a key for {character}")
     one_dot_of_ah(args)
     text_to_arrays(args)
+    default_fonts_beside_it(args)
     print("passed")
     return 0
 
