@@ -25,7 +25,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_karunel_edit import AH, ARRAY_OPTIONS, TEXT, changed_bits, give_keycode, wait_for  # noqa: E402
+from test_karunel_edit import AH, ARRAY_OPTIONS, TEXT, changed_bits, wait_for  # noqa: E402
 
 
 
@@ -44,6 +44,19 @@ def go_to_showing():
                           capture_output=True).returncode == 0
 
 
+def click_into_go_to():
+    """Clicks the Go to prompt's field, across the middle of the prompt (under its label)."""
+    prompt = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Go to$"], capture_output=True,
+                            text=True).stdout.split()
+    if not prompt:
+        return
+    shape = dict(line.strip().split(": ", 1) for line in xdotool("getwindowgeometry", prompt[0]).splitlines()[1:])
+    x, y = (int(v) for v in shape["Position"].split()[0].split(","))
+    width, height = (int(v) for v in shape["Geometry"].split("x"))
+    xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+    time.sleep(0.4)
+
+
 def window_title(window):
     return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
                           env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.strip()
@@ -56,13 +69,14 @@ def key(*keys):
         time.sleep(0.4)
 
 
-def type_slowly(text):
-    """Types `text` a character at a time: Wine drops characters that come faster than it takes
-    them, and the first one of a key added to the keymap in a fresh process (the callers check
-    what arrived and type again)."""
-    for character in text:
-        xdotool("type", character)
-        time.sleep(0.6)
+def type_over(text):
+    """Types `text` over the field's text as karunel.exe's keyboard test does: xdotool adds each
+    character's key to the keymap for the moment of its press, and a fresh Wine process drops the
+    first such character, so one is typed first, selected with the rest, and typed over."""
+    xdotool("type", "--delay", "50", "字")
+    time.sleep(0.3)
+    key("End", "shift+Home")
+    xdotool("type", "--delay", "50", text)
     time.sleep(0.6)
 
 
@@ -94,14 +108,6 @@ class EditRun:
         self.log.close()
 
 
-def keycode_given(character):
-    try:
-        give_keycode(os.environ, character)
-        return True
-    except AssertionError:
-        return False
-
-
 def setup_name():
     return os.environ.get("KARUNEL_WINE_FONTS", "raster")
 
@@ -127,8 +133,9 @@ def one_dot_of_ah(args):
         # and 啊 is typed again, or at last pasted as a person would.
         for attempt in range(4):
             time.sleep(1.5)  # until Wine has given it the keyboard
+            click_into_go_to()  # as a person does when the caret is not in the field
             if attempt < 3:
-                type_slowly("啊")
+                type_over("啊")
             else:
                 step("the Go to prompt took no typed 啊: pasting it")
                 subprocess.run(["xclip", "-i", "-selection", "clipboard"], input="啊".encode(), check=True)
@@ -214,10 +221,6 @@ def main():
     args.edit, args.export = os.path.abspath(args.edit), os.path.abspath(args.export)
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    # Every character typed has a key of its own before Wine reads the keymap. The X server of a
-    # fresh session can refuse a connection for a moment while Wine's desktop process starts.
-    for character in "啊" + TEXT:
-        wait_for(lambda: keycode_given(character), f"a key for {character}")
     one_dot_of_ah(args)
     text_to_arrays(args)
     default_fonts_beside_it(args)
