@@ -10,6 +10,15 @@
 
 namespace {
 
+constexpr PanelFormat kPanelFormats[] = {
+    {"C arrays", OutputFormat::C, CodeMemory::None},
+    {"C51, Keil (code)", OutputFormat::C, CodeMemory::Keil},
+    {"C51, SDCC (__code)", OutputFormat::C, CodeMemory::Sdcc},
+    {"A51 DB records (CHR.ASM)", OutputFormat::Asm, CodeMemory::None},
+    {"GNU as (.byte)", OutputFormat::Gas, CodeMemory::None},
+    {"Hex bytes", OutputFormat::Hex, CodeMemory::None},
+};
+
 FontRole roleOf(const FontFormat& format) {
     return format.characters == CharacterSet::SingleByte ? FontRole::Ascii : FontRole::Hanzi;
 }
@@ -54,6 +63,8 @@ std::string someNames(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::span<const PanelFormat> panelFormats() { return kPanelFormats; }
 
 std::vector<PanelGlyph> selectionPanelGlyphs(const FontEditor& editor) {
     std::vector<PanelGlyph> glyphs;

@@ -12,6 +12,15 @@
 #include "editor/font_editor.h"
 #include "export/array_output.h"
 
+// A text format the panel offers: every text format, C once for each place the 8051 keeps it.
+struct PanelFormat {
+    const char* label;
+    OutputFormat format;
+    CodeMemory memory;
+};
+// The formats in the order the panel lists them, C arrays first.
+std::span<const PanelFormat> panelFormats();
+
 // One glyph the panel shows: position `index` of an open font, which outlives the panel's use of it.
 struct PanelGlyph {
     const FontEditor* font;

@@ -20,21 +20,6 @@
 
 namespace {
 
-// The formats the panel offers: every text format, C once for each place the 8051 keeps it.
-struct PanelFormat {
-    const char* label;
-    OutputFormat format;
-    CodeMemory memory;
-};
-constexpr PanelFormat kPanelFormats[] = {
-    {"C arrays", OutputFormat::C, CodeMemory::None},
-    {"C51, Keil (code)", OutputFormat::C, CodeMemory::Keil},
-    {"C51, SDCC (__code)", OutputFormat::C, CodeMemory::Sdcc},
-    {"A51 DB records (CHR.ASM)", OutputFormat::Asm, CodeMemory::None},
-    {"GNU as (.byte)", OutputFormat::Gas, CodeMemory::None},
-    {"Hex bytes", OutputFormat::Hex, CodeMemory::None},
-};
-
 QString chineseFirst(const char* name, const char* chinese) {
     return *chinese ? QString::fromUtf8(chinese) + " " + name : QString(name);
 }
@@ -78,7 +63,7 @@ ArraysPanel::ArraysPanel(QWidget* parent)
 }
 
 void ArraysPanel::addControls() {
-    for (const PanelFormat& entry : kPanelFormats) format_->addItem(entry.label);
+    for (const PanelFormat& entry : panelFormats()) format_->addItem(entry.label);
     arrangement_->addItem("an array a glyph", outputChoiceName(kArrangementNames, ArrayArrangement::PerGlyph));
     arrangement_->addItem("one array, text order", outputChoiceName(kArrangementNames, ArrayArrangement::TextOrder));
     for (const ByteOrderName& names : kByteOrderNames)
@@ -131,7 +116,7 @@ QWidget* ArraysPanel::makeOutputSide() {
 ArrayPanelOptions ArraysPanel::options() const {
     ArrayPanelOptions chosen;
     ArrayOptions& options = chosen.arrays;
-    const PanelFormat& format = kPanelFormats[std::max(0, format_->currentIndex())];
+    const PanelFormat& format = panelFormats()[static_cast<std::size_t>(std::max(0, format_->currentIndex()))];
     options.style.format = format.format;
     options.data.memory = format.memory;
     options.arrangement = arrangement_->currentIndex() == 1 ? ArrayArrangement::TextOrder : ArrayArrangement::PerGlyph;

@@ -31,6 +31,7 @@ ALLOWED = {
     "karunel/win32": ["core", "display", "viewer", "resources"],
     "karunel/qt": ["core", "display", "viewer", "platform/qt"],
     "editor": ["core", "display", "export", "glyphs"],
+    "karunel-edit/win32": ["core", "display", "editor", "export", "glyphs", "resources"],
     "karunel-edit/qt": ["core", "display", "editor", "export", "glyphs", "platform/qt"],
     "karunel-export": ["core", "export", "glyphs", "platform/posix", "platform/win32"],
     "karunel-fonts": ["core", "export", "glyphs", "platform/posix", "platform/win32"],
