@@ -19,9 +19,9 @@ std::vector<CodePair> unicodeGbkPairs() {
     }
     // Of two codes of one character the lower comes first, and is the one kept.
     std::stable_sort(pairs.begin(), pairs.end(), [](const CodePair& a, const CodePair& b) { return a.from < b.from; });
-    pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                            [](const CodePair& a, const CodePair& b) { return a.from == b.from; }),
-                pairs.end());
+    pairs.erase(
+        std::unique(pairs.begin(), pairs.end(), [](const CodePair& a, const CodePair& b) { return a.from == b.from; }),
+        pairs.end());
     return pairs;
 }
 

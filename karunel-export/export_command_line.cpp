@@ -388,11 +388,12 @@ std::optional<std::string> readStyle(OptionValues& values) {
     return readArrayChoices(values);
 }
 
-// The character set a text's hanzi are coded in: the double-byte set --hanzi-format names, else
-// GB2312 (a format it cannot read is refused later, with its own message).
+// The character set a text's hanzi are coded in: the double-byte set or Unicode --hanzi-format
+// names, else GB2312 (a format it cannot read is refused later, with its own message).
 CharacterSet hanziCharacters(const ExportRequest& request) {
     const std::optional<FontFormat> format = readFontFormat(request.hanziFormat).format;
-    return format && isDoubleByte(*format) ? format->characters : CharacterSet::Gb2312;
+    const bool hanzi = format && (isDoubleByte(*format) || format->characters == CharacterSet::Unicode);
+    return hanzi ? format->characters : CharacterSet::Gb2312;
 }
 
 // Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the

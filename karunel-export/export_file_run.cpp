@@ -100,14 +100,14 @@ const char* formatOption(FontRole role) {
     return "--symbols-format";
 }
 
-// Whether a font of `format` can be the file in `role`: single-byte for ascii, double-byte for
-// hanzi, and GB2312 for the symbols, the rows before a GB2312 family's first hanzi row.
+// Whether a font of `format` can be the file in `role`: single-byte for ascii, double-byte or
+// Unicode for hanzi, and GB2312 for the symbols, the rows before a GB2312 family's first hanzi row.
 bool formatFitsRole(FontRole role, const FontFormat& format) {
     switch (role) {
         case FontRole::Ascii:
             return format.characters == CharacterSet::SingleByte;
         case FontRole::Hanzi:
-            return isDoubleByte(format);
+            return isDoubleByte(format) || format.characters == CharacterSet::Unicode;
         case FontRole::Symbols:
             break;
     }
@@ -117,6 +117,7 @@ bool formatFitsRole(FontRole role, const FontFormat& format) {
 // The name of the character set of `format` as messages give it: "GB2312", "GBK", "single-byte".
 std::string characterSetName(const FontFormat& format) {
     const DoubleByteSet* set = doubleByteSet(format.characters);
+    if (format.characters == CharacterSet::Unicode) return "Unicode";
     return set ? set->name : "single-byte";
 }
 
@@ -307,9 +308,13 @@ std::string rangeText(const FileRange& range) {
 std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& request, FormatFonts& fonts,
                                  std::vector<FilePick>& picks, std::string& messages) {
     const auto* field = reinterpret_cast<const char*>(typed.character.data());
-    const std::string_view character(field, typed.kind == FontKind::Asc16 ? 1 : 2);
+    std::string_view character(field, typed.kind == FontKind::Asc16 ? 1 : 2);
     if (typed.kind == FontKind::Chs16) {
         if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+        // A Unicode font's pick carries the character's UTF-8, up to three bytes.
+        if (fonts[FontRole::Hanzi].format.characters == CharacterSet::Unicode)
+            character = std::string_view(
+                field, utf8CharacterAt(std::string_view(field, typed.character.size()), 0).bytes.size());
     }
     const FontRole role = characterRole(character, fonts[FontRole::Hanzi].format);
     if (auto refused = openRole(role, request, fonts, messages)) return refused;
@@ -323,6 +328,10 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
     if (role == FontRole::Ascii) {
         return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(character)) +
                                           "\" has no glyph in the ascii font (" + described + ")"};
+    }
+    if (fonts[role].format.characters == CharacterSet::Unicode) {
+        return Refusal{kExitBadUsage, "\"" + messageText(character) + "\" has no place in the " + roleName(role) +
+                                          " font (" + described + ")"};
     }
     return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(character)) + "\" has no place in the " +
                                       roleName(role) + " font (" + described + ")"};

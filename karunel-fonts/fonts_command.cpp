@@ -273,8 +273,9 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
         if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
         const FormatReading reading = readFontFormat(kind.font.format);
         if (!reading.format) return badUsage(option + "-format: " + reading.error);
-        // The hanzi are of any double-byte set; the ascii are single-byte.
-        if (isDoubleByte(*reading.format) != (kind.characters == CharacterSet::Gb2312))
+        // The hanzi are of any double-byte set or Unicode; the ascii are single-byte.
+        const bool hanziFormat = isDoubleByte(*reading.format) || reading.format->characters == CharacterSet::Unicode;
+        if (hanziFormat != (kind.characters == CharacterSet::Gb2312))
             return badUsage(option + "-format takes a " +
                             (kind.characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte") + " format, not " +
                             kind.font.format);
@@ -503,11 +504,33 @@ std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std
     return SheetFont{format, std::move(*font)};
 }
 
+// The rows of 16 code points a Unicode font's sheet draws: those of the code points --rows names
+// (FIRST-LAST in hex, within the format's), else the whole format's.
+std::variant<SheetOptions, FontsRun> unicodeSheetOptions(const SheetRequest& request, const FontFormat& format,
+                                                         SheetOptions options) {
+    const std::uint32_t last = format.firstCode + format.count - 1;
+    std::uint32_t from = format.firstCode, to = last;
+    if (request.rowsGiven) {
+        const auto dash = request.rows.find('-');
+        const auto first = hexDigitsValue(request.rows.substr(0, dash));
+        const auto end = dash == std::string::npos ? first : hexDigitsValue(request.rows.substr(dash + 1));
+        if (!first || !end || *first < format.firstCode || *end > last || *first > *end)
+            return badUsage("--rows takes code points FIRST-LAST in hex between " + hexDigits(format.firstCode, 4) +
+                            " and " + hexDigits(last, 4) + ", not \"" + request.rows + "\"");
+        from = *first;
+        to = *end;
+    }
+    options.firstRow = from / 16;
+    options.lastRow = to / 16;
+    return options;
+}
+
 // The scale and, for a GB2312 font, the rows --rows names; a bad --rows is bad usage.
 std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, const FontFormat& format) {
     SheetOptions options;
     options.scale = request.scale;
     const bool hanzi = isDoubleByte(format);
+    if (format.characters == CharacterSet::Unicode) return unicodeSheetOptions(request, format, options);
     if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
     if (hanzi) {
         const std::string rows =

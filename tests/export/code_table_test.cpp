@@ -88,7 +88,8 @@ int main(void) { printf("%04X %04X %04X\n", gbk(0x9555), gbk(0x5803), gbk(0x1F60
     ASSERT_EQ(std::system("cc -std=c89 -pedantic -Werror -o find find.c && ./find > found.txt"), 0);
     IconvConverter toGbk("GBK", "UTF-32LE");
     char expected[32];
-    std::snprintf(expected, sizeof expected, "%04X %04X 0000\n", iconvGbkCode(toGbk, U'镕'), iconvGbkCode(toGbk, U'堃'));
+    std::snprintf(expected, sizeof expected, "%04X %04X 0000\n", iconvGbkCode(toGbk, U'镕'),
+                  iconvGbkCode(toGbk, U'堃'));
     const Bytes found = readFile("found.txt");
     EXPECT_EQ(std::string(found.begin(), found.end()), expected);
 }
