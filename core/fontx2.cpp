@@ -29,8 +29,8 @@ Fontx2Reading refused(std::string why) { return {std::nullopt, "no FONTX2 font: 
 }  // namespace
 
 FontFormat fontx2CellFormat(const Fontx2Font& font) {
-    return FontFormat{font.width, font.height, GlyphStorage::Rows, CharacterSet::SingleByte, 0, 0, 0,
-                      kSingleByteGlyphs};
+    return FontFormat{font.width, font.height, GlyphStorage::Rows, CharacterSet::SingleByte, 0,
+                      0,          0,           kSingleByteGlyphs};
 }
 
 std::uint32_t fontx2GlyphBytes(const Fontx2Font& font) { return (font.width + 7) / 8 * font.height; }
@@ -82,7 +82,8 @@ Fontx2Reading readFontx2(std::span<const std::uint8_t> bytes) {
         return refused("its glyphs are " + std::to_string(font.width) + "x" + std::to_string(font.height) +
                        " dots; each side is 1 to " + std::to_string(kLargestCellSide));
     const std::uint8_t codeType = bytes[kCodeTypeAt];
-    if (codeType > 1) return refused("code type " + std::to_string(codeType) + ", neither 0 (single-byte) nor 1 (Shift-JIS)");
+    if (codeType > 1)
+        return refused("code type " + std::to_string(codeType) + ", neither 0 (single-byte) nor 1 (Shift-JIS)");
     font.doubleByte = codeType == 1;
     std::size_t at = kFontx2HeaderBytes;
     if (font.doubleByte) {

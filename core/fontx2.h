@@ -30,9 +30,9 @@ struct Fontx2Font {
     std::string name;  // the header's 8 bytes, without the spaces or zero bytes that pad them
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    bool doubleByte = false;          // code type 1 (Shift-JIS); else 256 single-byte glyphs
-    std::vector<Fontx2Block> blocks;  // double-byte only, in file order
-    std::vector<std::uint8_t> glyphs; // every glyph, fontx2GlyphCount of fontx2GlyphBytes each
+    bool doubleByte = false;           // code type 1 (Shift-JIS); else 256 single-byte glyphs
+    std::vector<Fontx2Block> blocks;   // double-byte only, in file order
+    std::vector<std::uint8_t> glyphs;  // every glyph, fontx2GlyphCount of fontx2GlyphBytes each
 };
 
 // The cell of its glyphs as a font format: rows, single-byte codes 00-FF (a double-byte file's

@@ -38,8 +38,8 @@ TEST(Fontx2, DoubleByteFileRoundTrips) {
     const Fontx2Font font = twoBlocks();
     ASSERT_EQ(fontx2Problem(font), "");
     const Bytes file = writeFontx2(font);
-    const Bytes header = {'F', 'O', 'N', 'T', 'X', '2', 'K', 'A', 'N', 'J', 'I', '1', '2', ' ', 12, 12, 1,
-                          2,   0x9F, 0x88, 0xA1, 0x88, 0x40, 0x81, 0x41, 0x81};
+    const Bytes header = {'F', 'O', 'N', 'T', 'X', '2',  'K',  'A',  'N',  'J',  'I',  '1',  '2',
+                          ' ', 12,  12,  1,   2,   0x9F, 0x88, 0xA1, 0x88, 0x40, 0x81, 0x41, 0x81};
     ASSERT_EQ(file.size(), header.size() + 5 * 24);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
 
@@ -76,7 +76,7 @@ TEST(Fontx2, SingleByteFileRoundTrips) {
 
 struct DamagedCase {
     const char* name;
-    std::size_t keep;                    // bytes of the good file kept; 0: all
+    std::size_t keep;                                           // bytes of the good file kept; 0: all
     std::vector<std::pair<std::size_t, std::uint8_t>> changes;  // bytes set after the cut
     const char* why;
 };
@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"TruncatedHeader", 16, {}, "its header is 17 bytes, and the file has 16"},
         DamagedCase{"NoBlockCount", 17, {}, "ends before the count of its code blocks"},
         DamagedCase{"ZeroBlocks", 0, {{17, 0}}, "holds no block of codes"},
-        DamagedCase{"BlockTablePastTheEnd", 0, {{17, 200}}, "table of 200 code blocks (800 bytes) reaches past the end"},
+        DamagedCase{
+            "BlockTablePastTheEnd", 0, {{17, 200}}, "table of 200 code blocks (800 bytes) reaches past the end"},
         DamagedCase{"BlockTableCut", 22, {}, "table of 2 code blocks (8 bytes) reaches past the end"},
         DamagedCase{"WidthZero", 0, {{14, 0}}, "its glyphs are 0x12 dots"},
         DamagedCase{"HeightPastTheLargest", 0, {{15, 200}}, "its glyphs are 12x200 dots"},

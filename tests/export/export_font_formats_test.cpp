@@ -9,6 +9,7 @@
 
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
+#include "core/fontx2.h"
 #include "export/exporter_process.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
@@ -413,6 +414,41 @@ TEST_F(UnicodeRangeFont, LookupKeysByCodePointOrCode) {
         const ExporterRun run = runExporter(lookup + "--key " + key.key + " -o t.c 一丁");
         ASSERT_EQ(run.status, 0) << key.key << run.err;
         EXPECT_NE(asString(readFile("t.c")).find(key.codes), std::string::npos) << key.key;
+    }
+}
+
+// A single-byte FONTX2 file as the ascii font: the header gives its cell (6x12 here) and where its
+// glyphs start; a damaged or Shift-JIS file, or a format named for it, is refused before writing.
+TEST(Fontx2Ascii, HeaderGivesTheCellAndTheGlyphs) {
+    TempWorkingDir dir;
+    const FontFormat cell = *readFontFormat("6x12,rows,ascii@00+256").format;
+    Fontx2Font ank{"ANK12", 6, 12, false, {}, dotFont(cell, 256, 31)};
+    const Bytes file = writeFontx2(ank);
+    writeFile("ANK12.FNT", file);
+    const ExporterRun run = runExporter("--ascii ANK12.FNT -v -f bin -o out.bin Az");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes expected(ank.glyphs.begin() + 0x41 * 12, ank.glyphs.begin() + 0x42 * 12);
+    expected.insert(expected.end(), ank.glyphs.begin() + 0x7A * 12, ank.glyphs.begin() + 0x7B * 12);
+    EXPECT_EQ(readFile("out.bin"), expected);
+    EXPECT_NE(run.err.find("(FONTX2: 6x12,rows,ascii@00+256)"), std::string::npos) << run.err;
+
+    writeFile("CUT.FNT", Bytes(file.begin(), file.end() - 1));
+    Fontx2Font kanji{"K16", 16, 16, true, {{0x889F, 0x889F}}, Bytes(32, 0xFF)};
+    writeFile("KANJI.FNT", writeFontx2(kanji));
+    const struct {
+        const char* arguments;
+        int status;
+        const char* why;
+    } refusals[] = {
+        {"--ascii CUT.FNT", 1, "its 256 glyphs take 3072 bytes after the header, and the file has 3071"},
+        {"--ascii KANJI.FNT", 2, "is a Shift-JIS FONTX2 font"},
+        {"--ascii ANK12.FNT --ascii-format asc12", 2, "whose header gives its format"},
+    };
+    for (const auto& refusal : refusals) {
+        const ExporterRun refused = runExporter(std::string(refusal.arguments) + " -f bin -o no.bin A");
+        EXPECT_EQ(refused.status, refusal.status) << refusal.arguments;
+        EXPECT_NE(refused.err.find(refusal.why), std::string::npos) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists("no.bin"));
     }
 }
 
