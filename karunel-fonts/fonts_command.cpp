@@ -22,6 +22,7 @@
 #include "core/font_format.h"
 #include "core/font_messages.h"
 #include "core/font_search.h"
+#include "core/fontx2.h"
 #include "core/hex_digits.h"
 #include "core/output_file.h"
 #include "core/shown_name.h"
@@ -238,7 +239,20 @@ struct FormatJob {
     std::optional<int> baseline;
     std::string baselineOption;
     bool unasked = false;  // the ASCII that comes with hzk12, left out when its font has none
+    bool fontx2 = false;   // written as a single-byte FONTX2 file, the header before the glyphs
 };
+
+// --ascii-format fontx2: the 256 codes of an 8x16 cell, written as a FONTX2 file named ANK16.FNT.
+constexpr char kFontx2FormatName[] = "fontx2";
+constexpr char kFontx2AsciiFile[] = "ANK16.FNT";
+
+// A built single-byte font as a FONTX2 file, named in its header after its file (up to 8 bytes of
+// the name before any dot).
+std::vector<std::uint8_t> asFontx2(const FontFormat& format, const std::string& name,
+                                   std::vector<std::uint8_t> glyphs) {
+    std::string header = name.substr(0, std::min(name.find('.'), kFontx2NameBytes));
+    return writeFontx2(Fontx2Font{header, format.width, format.height, false, {}, std::move(glyphs)});
+}
 
 // The ASCII preset built with the hanzi font when --ascii-format names none.
 const char* matchingAsciiPresetName(const std::string& hanziFormat) {
@@ -271,6 +285,16 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
             continue;
         }
         if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
+        if (equalNoCase(kind.font.format, kFontx2FormatName)) {
+            if (kind.characters != CharacterSet::SingleByte)
+                return badUsage(option + "-format fontx2 writes single-byte FONTX2 files: give it as --ascii-format");
+            FormatJob job{kAsc16Format,       kind.font.out.empty() ? kFontx2AsciiFile : kind.font.out,
+                          kind.font.source,   kind.font.face,
+                          kind.font.baseline, option + "-baseline"};
+            job.fontx2 = true;
+            jobs.push_back(job);
+            continue;
+        }
         const FormatReading reading = readFontFormat(kind.font.format);
         if (!reading.format) return badUsage(option + "-format: " + reading.error);
         // The hanzi are of any double-byte set or Unicode; the ascii are single-byte.
@@ -350,7 +374,8 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
             ok = false;
             continue;
         }
-        built.push_back({pathFromUtf8(request.out) / pathFromUtf8(job.name), result.bytes});
+        built.push_back({pathFromUtf8(request.out) / pathFromUtf8(job.name),
+                         job.fontx2 ? asFontx2(job.format, job.name, result.bytes) : result.bytes});
     }
     if (!ok) return std::nullopt;
     return built;

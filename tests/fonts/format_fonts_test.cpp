@@ -14,6 +14,7 @@
 
 #include "core/charset_tables.h"
 #include "core/font_format.h"
+#include "core/fontx2.h"
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
 #include "fonts/fonts_test_support.h"
@@ -673,6 +674,27 @@ TEST(FormatFonts, Unicode16FromUnifontIsByCodePoint) {
     EXPECT_EQ(outside.status, 2);
     EXPECT_NE(outside.err.find("--rows takes code points FIRST-LAST in hex between 0000 and FFFF"), std::string::npos)
         << outside.err;
+}
+
+// --ascii-format fontx2 writes the 8x16 ASCII a build draws as a single-byte FONTX2 file: its
+// header names the cell and ANK16, and its glyphs are those of asc16 drawn from the same font.
+TEST(FormatFonts, AsciiAsFontx2HoldsTheAsc16Glyphs) {
+    REQUIRE_FONT(fonts_test::kUnifontHex);
+    TempWorkingDir dir;
+    const std::string from = std::string(" --ascii-from ") + fonts_test::kUnifontHex;
+    ASSERT_EQ(runFonts("build" + from + " --ascii-format fontx2 --out out").status, 0);
+    ASSERT_EQ(runFonts("build" + from + " --ascii-format asc16 --out out").status, 0);
+    const Fontx2Reading read = readFontx2(readFile("out/ANK16.FNT"));
+    ASSERT_TRUE(read.font) << read.error;
+    EXPECT_EQ(read.font->name, "ANK16");
+    EXPECT_EQ(read.font->width, 8u);
+    EXPECT_EQ(read.font->height, 16u);
+    EXPECT_FALSE(read.font->doubleByte);
+    EXPECT_EQ(read.font->glyphs, readFile("out/ASC16"));
+    const auto hanzi =
+        runFonts("build --hanzi-from " + std::string(fonts_test::kUnifontHex) + " --hanzi-format fontx2 --out out");
+    EXPECT_EQ(hanzi.status, 2);
+    EXPECT_NE(hanzi.err.find("give it as --ascii-format"), std::string::npos) << hanzi.err;
 }
 
 // Every preset built from SungtiL GB's outlines at its own size, then drawn by a sheet that tells
