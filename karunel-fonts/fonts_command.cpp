@@ -782,7 +782,30 @@ struct ImportTarget {
     std::vector<std::uint8_t> bytes;  // FONT's own, or for --new a blank font of the format
     std::size_t imported = 0;
     std::string longer;  // why FONT is longer than its format, for a warning; empty when it is not
+    // A FONTX2 file's bytes before and after its glyphs, which `bytes` then holds alone.
+    std::vector<std::uint8_t> head{}, tail{};
 };
+
+// Reads a single-byte FONTX2 file's glyphs into `target`, its format from the header; keeps the
+// header and any bytes after the glyphs to write back around them. Says why it cannot.
+std::optional<FontsRun> takeFontx2Target(ImportTarget& target) {
+    const std::string& path = target.name.path;
+    const Fontx2Reading reading = readFontx2(target.bytes);
+    if (!reading.font) return failed(withProgram(shownName(path) + ": " + reading.error));
+    if (reading.font->doubleByte)
+        return badUsage(shownName(path) + " is a Shift-JIS FONTX2 font: only single-byte ones take imported glyphs");
+    if (!target.name.format.empty())
+        return badUsage(shownName(path) + " is a FONTX2 file, whose header gives its format: leave out " +
+                        target.name.formatOption);
+    const std::size_t glyphsAt = target.bytes.size() - reading.strayBytes - reading.font->glyphs.size();
+    const auto at = target.bytes.begin() + static_cast<std::ptrdiff_t>(glyphsAt);
+    const auto end = at + static_cast<std::ptrdiff_t>(reading.font->glyphs.size());
+    target.head.assign(target.bytes.begin(), at);
+    target.tail.assign(end, target.bytes.end());
+    target.format = fontx2CellFormat(*reading.font);
+    target.bytes = reading.font->glyphs;
+    return std::nullopt;
+}
 
 // Locks and reads the font `name` names (of `characters` when given), or says why it cannot.
 std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name,
@@ -809,6 +832,10 @@ std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name
         if (!bytes) return failed(withProgram(error));
         if (size > kLargestSheetFile) return failed(withProgram(shownName(name.path) + ": too big for a font"));
         target.bytes = std::move(*bytes);
+        if (looksLikeFontx2(target.bytes)) {
+            if (auto refused = takeFontx2Target(target)) return std::move(*refused);
+            return target;
+        }
     }
     auto chosen = importFormat(name, size, characters);
     if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
@@ -904,7 +931,10 @@ FontsRun runImport(const ImportRequest& request) {
                                     ")");
     }
     for (ImportTarget& target : targets) {
-        const WholeFilesWritten written = writeBegunFile(target.held->output, target.name.path, target.bytes);
+        std::vector<std::uint8_t> whole = target.head;
+        whole.insert(whole.end(), target.bytes.begin(), target.bytes.end());
+        whole.insert(whole.end(), target.tail.begin(), target.tail.end());
+        const WholeFilesWritten written = writeBegunFile(target.held->output, target.name.path, whole);
         messages += wholeFilesMessages(written, kProgram);
         if (!written.done) return failed(messages);
         messages += "imported " + std::to_string(target.imported) + " glyphs into " + shownName(target.name.path) +
