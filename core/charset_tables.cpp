@@ -76,6 +76,7 @@ std::optional<char32_t> doubleByteCodePoint(CharacterSet characters, DoubleByteC
         case CharacterSet::Gbk:
             return gbkCodePoint(code);
         case CharacterSet::SingleByte:
+        case CharacterSet::Unicode:
             break;
     }
     return std::nullopt;
@@ -94,4 +95,18 @@ std::optional<Gb2312Code> gb2312CodeOfCodePoint(char32_t codePoint) {
     const auto found = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), std::pair{codePoint, std::uint16_t{0}});
     if (found == byCodePoint.end() || found->first != codePoint) return std::nullopt;
     return Gb2312Code{static_cast<std::uint8_t>(found->second >> 8), static_cast<std::uint8_t>(found->second & 0xFF)};
+}
+
+std::optional<DoubleByteCode> gbkCodeOfCodePoint(char32_t codePoint) {
+    // Sorted by code point once, for a binary search; of two codes of one character the lower first.
+    static const std::vector<std::pair<char32_t, std::uint16_t>> byCodePoint = [] {
+        std::vector<std::pair<char32_t, std::uint16_t>> table;
+        for (const CharsetCode& entry : kGbkCodes) table.emplace_back(entry.codePoint, entry.code);
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const auto found = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), std::pair{codePoint, std::uint16_t{0}});
+    if (found == byCodePoint.end() || found->first != codePoint) return std::nullopt;
+    return DoubleByteCode{static_cast<std::uint8_t>(found->second >> 8),
+                          static_cast<std::uint8_t>(found->second & 0xFF)};
 }

@@ -41,6 +41,9 @@ std::vector<std::optional<char32_t>> gb2312CodePoints();
 // code page 936's form (glibc's GBK has that form of kGb2312Forms).
 std::span<const CharsetCode> gbkCodes();
 
+// The GBK code of code point `codePoint`: the lowest, were there two; nothing when GBK has none.
+std::optional<DoubleByteCode> gbkCodeOfCodePoint(char32_t codePoint);
+
 // The code point of `code` in the double-byte set `characters`, in the form people type (code page
 // 936's, for kGb2312Forms); nothing for a code the set leaves empty, or a set without a table.
 std::optional<char32_t> doubleByteCodePoint(CharacterSet characters, DoubleByteCode code);

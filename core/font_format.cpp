@@ -22,6 +22,10 @@ constexpr FontFormat gbk(std::uint32_t side) {
     return FontFormat{side, side, GlyphStorage::Rows, CharacterSet::Gbk, 0x81, 0xFE};
 }
 
+constexpr FontFormat unicode(std::uint32_t side) {
+    return FontFormat{side, side, GlyphStorage::Rows, CharacterSet::Unicode, 0, 0, 0, kUnicodeFormatCodes};
+}
+
 // The double-byte sets, one row each: a further set is a further row (and its table of codes).
 constexpr DoubleByteSet kDoubleByteSets[] = {
     {CharacterSet::Gb2312,
@@ -78,6 +82,8 @@ const std::vector<FontPreset>& presetTable() {
         {"gbk16", gbk(16), {}, nullptr},
         {"gbk24", gbk(24), {}, nullptr},
         {"gbk32", gbk(32), {}, nullptr},
+        // 2,097,152 bytes, a size no other preset has: a flat file of the plane, as Unifont draws it.
+        {"unicode16", unicode(16), {}, nullptr},
         {"asc12", singleByte(8, 12, 0x20, 95), {1140}, nullptr},
         {"asc24", singleByte(12, 24, 0x20, 95), {}, nullptr},
         {"asc48", singleByte(24, 48, 0x20, 95), {13680}, nullptr},
@@ -152,7 +158,27 @@ std::optional<std::string> readSingleByteCodes(std::string_view codes, FontForma
     return std::nullopt;
 }
 
-// "gb2312@...", "gbk" (a set that holds all its rows) or "ascii@...".
+// The code points after "unicode@": "FIRST-LAST" in hex, within 0000-FFFF; none: the whole plane.
+std::optional<std::string> readUnicodeRange(std::string_view range, bool given, FontFormat& format) {
+    format.characters = CharacterSet::Unicode;
+    format.firstRow = format.lastRow = 0;
+    format.firstCode = 0;
+    format.count = kUnicodeFormatCodes;
+    if (!given) return std::nullopt;
+    const auto dash = range.find('-');
+    const auto first = dash == std::string_view::npos ? std::nullopt : number(range.substr(0, dash), 16);
+    const auto last = dash == std::string_view::npos ? std::nullopt : number(range.substr(dash + 1), 16);
+    if (!first || !last || *last >= kUnicodeFormatCodes)
+        return "Unicode is unicode (the whole plane) or unicode@FIRST-LAST within 0000-FFFF, as in unicode@4E00-9FFF";
+    if (*last < *first)
+        return "the first code point (" + hexDigits(*first, 4) + ") is after the last (" + hexDigits(*last, 4) +
+               "): give them in order, as in unicode@4E00-9FFF";
+    format.firstCode = *first;
+    format.count = *last - *first + 1;
+    return std::nullopt;
+}
+
+// "gb2312@...", "gbk" (a set that holds all its rows), "ascii@..." or "unicode[@...]".
 std::optional<std::string> readCharacters(std::string_view characters, FontFormat& format) {
     const auto at = characters.find('@');
     const std::string_view set = characters.substr(0, at);
@@ -169,7 +195,8 @@ std::optional<std::string> readCharacters(std::string_view characters, FontForma
         return std::nullopt;
     }
     if (equalNoCase(set, "ascii")) return readSingleByteCodes(start, format);
-    return "the characters are gb2312@ROW or ascii@CODE+COUNT";
+    if (equalNoCase(set, "unicode")) return readUnicodeRange(start, at != std::string_view::npos, format);
+    return "the characters are gb2312@ROW, gbk, ascii@CODE+COUNT or unicode[@FIRST-LAST]";
 }
 
 // The file lengths that name `format` outright: a length seen, or every glyph of the format (for a
@@ -190,7 +217,7 @@ std::vector<std::pair<std::uint64_t, FontFormat>> knownLengths(const FontPreset&
             f.lastRow = last;
             add(f);
         }
-    } else {
+    } else if (format.characters == CharacterSet::SingleByte) {
         add(singleByte(format.width, format.height, 0x00, 256));
     }
     return lengths;
@@ -244,6 +271,18 @@ std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t
     return code - format.firstCode;
 }
 
+std::optional<std::uint32_t> indexOfCodePoint(const FontFormat& format, char32_t codePoint) {
+    if (format.characters != CharacterSet::Unicode || codePoint < format.firstCode ||
+        codePoint - format.firstCode >= format.count)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(codePoint - format.firstCode);
+}
+
+std::optional<char32_t> codePointOf(const FontFormat& format, std::uint32_t index) {
+    if (format.characters != CharacterSet::Unicode || index >= format.count) return std::nullopt;
+    return static_cast<char32_t>(format.firstCode + index);
+}
+
 std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index) {
     if (format.characters != CharacterSet::Gb2312) return std::nullopt;
     const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, index);
@@ -272,9 +311,10 @@ FormatReading readFontFormat(std::string_view text) {
     const auto firstComma = text.find(',');
     const auto secondComma = firstComma == std::string_view::npos ? firstComma : text.find(',', firstComma + 1);
     if (secondComma == std::string_view::npos)
-        return readingError(text,
-                            "name a preset or give WIDTHxHEIGHT,rows|columns,gb2312@ROW[-ROW] or "
-                            "WIDTHxHEIGHT,rows|columns,ascii@CODE+COUNT");
+        return readingError(
+            text,
+            "name a preset or give WIDTHxHEIGHT,rows|columns,gb2312@ROW[-ROW], "
+            "WIDTHxHEIGHT,rows|columns,ascii@CODE+COUNT or WIDTHxHEIGHT,rows|columns,unicode[@FIRST-LAST]");
     FontFormat format{};
     std::optional<std::string> why = readCell(text.substr(0, firstComma), format);
     if (!why) why = readStorage(text.substr(firstComma + 1, secondComma - firstComma - 1), format);
@@ -289,6 +329,11 @@ std::string describeFontFormat(const FontFormat& format) {
     if (const DoubleByteSet* set = doubleByteSet(format.characters)) {
         if (!set->rowsNamed) return text + set->descriptorName;
         return text + set->descriptorName + "@" + hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
+    }
+    if (format.characters == CharacterSet::Unicode) {
+        if (format.firstCode == 0 && format.count == kUnicodeFormatCodes) return text + "unicode";
+        return text + "unicode@" + hexDigits(format.firstCode, 4) + "-" +
+               hexDigits(format.firstCode + format.count - 1, 4);
     }
     return text + "ascii@" + hexDigits(format.firstCode, 2) + "+" + std::to_string(format.count);
 }
@@ -331,6 +376,7 @@ FormatDetection detectHanziFontFormat(std::uint64_t size) {
         FormatDetection detection = detectFontFormat(size, set.characters);
         if (detection.format) return detection;
     }
+    if (FormatDetection detection = detectFontFormat(size, CharacterSet::Unicode); detection.format) return detection;
     return hanzi;
 }
 

@@ -2,8 +2,8 @@
 // A bare dot-matrix font's format: the cell, how each glyph's dots are laid out in bytes, and which
 // characters the glyphs stand for, in which order. The classic files come in 12 to 48 dots, stored
 // by row or by column, GB2312 from row A1 or B0, or the whole of GBK; the presets name them, and a
-// descriptor such as "24x24,columns,gb2312@B0-F7", "16x16,rows,gbk" or "8x16,rows,ascii@00+256"
-// names any other.
+// descriptor such as "24x24,columns,gb2312@B0-F7", "16x16,rows,gbk", "8x16,rows,ascii@00+256" or
+// "16x16,rows,unicode@4E00-9FFF" names any other.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,7 @@ enum class CharacterSet : std::uint8_t {
     Gb2312,      // a double-byte set (doubleByteSet): glyph i is the i-th code from row firstRow
     SingleByte,  // glyph i is the byte firstCode + i
     Gbk,         // a double-byte set, every row 81-FE
+    Unicode,     // glyph i is code point firstCode + i, `count` of them, all in the Basic Multilingual Plane
 };
 
 struct FontFormat {
@@ -32,8 +33,8 @@ struct FontFormat {
     CharacterSet characters;
     std::uint8_t firstRow = kGb2312FirstByte;  // double-byte: the lead byte (row) of glyph 0
     std::uint8_t lastRow = kGb2312LastByte;    // double-byte: the last row the format names
-    std::uint32_t firstCode = 0;               // single-byte: the code of glyph 0
-    std::uint32_t count = 0;                   // single-byte: how many codes
+    std::uint32_t firstCode = 0;               // single-byte, Unicode: the code of glyph 0
+    std::uint32_t count = 0;                   // single-byte, Unicode: how many codes
     bool operator==(const FontFormat&) const = default;
 };
 
@@ -140,6 +141,17 @@ std::optional<std::uint32_t> indexOfGb2312(const FontFormat& format, std::uint8_
 // The glyph index of byte `code` in a single-byte format; nothing outside its codes.
 std::optional<std::uint32_t> indexOfByte(const FontFormat& format, std::uint32_t code);
 
+// The code points a Unicode format can hold: the Basic Multilingual Plane.
+inline constexpr std::uint32_t kUnicodeFormatCodes = 0x10000;
+
+// The glyph index of `codePoint` in a Unicode format; nothing for another format or a code point
+// outside its range.
+std::optional<std::uint32_t> indexOfCodePoint(const FontFormat& format, char32_t codePoint);
+
+// The code point of glyph `index` of a Unicode format; nothing for another format or an index
+// past its range.
+std::optional<char32_t> codePointOf(const FontFormat& format, std::uint32_t index);
+
 // The GB2312 code (row byte, cell byte) of glyph `index` of a GB2312 format; nothing past row 0xFE.
 std::optional<Gb2312Code> gb2312CodeOf(const FontFormat& format, std::uint32_t index);
 
@@ -193,8 +205,8 @@ struct FormatDetection {
 // other size gives no format and the candidates, for a message that asks the user to say which.
 FormatDetection detectFontFormat(std::uint64_t size, CharacterSet characters);
 
-// detectFontFormat for a hanzi file: GB2312 first, then the sets added since, whose sizes no GB2312
-// file has. Without a format, the candidates are GB2312's.
+// detectFontFormat for a hanzi file: GB2312 first, then the sets added since (the double-byte sets,
+// then Unicode), whose sizes no file of an earlier set has. Without a format, the candidates are GB2312's.
 FormatDetection detectHanziFontFormat(std::uint64_t size);
 
 // detectFontFormat for a file that may be of any character set: the hanzi sets first, then

@@ -126,6 +126,13 @@ FontRole characterRole(std::string_view gb2312, const FontFormat& hanzi) {
 std::optional<FilePick> characterPick(std::string_view gb2312, const FontFormat& hanzi, const FontFormat& ascii,
                                       const FontFormat& symbols) {
     const FontRole role = characterRole(gb2312, hanzi);
+    if (role != FontRole::Ascii && hanzi.characters == CharacterSet::Unicode) {
+        const Utf8Character character = utf8CharacterAt(gb2312, 0);
+        const std::optional<std::uint32_t> index =
+            character.codePoint ? indexOfCodePoint(hanzi, *character.codePoint) : std::nullopt;
+        if (!index) return std::nullopt;
+        return FilePick{role, *index, std::string(character.bytes)};
+    }
     if (role == FontRole::Ascii) {
         const auto code = static_cast<std::uint8_t>(gb2312.empty() ? 0 : gb2312[0]);
         const std::optional<std::uint32_t> index = indexOfByte(ascii, code);

@@ -38,7 +38,9 @@ struct ArrayGlyph {
 // The glyph the character `gb2312` (one byte, or GB2312's two) picks, as karunel-export picks a
 // typed character: a byte in the ascii font (of format `ascii`); a GB2312 character in the hanzi
 // font, or in the symbols font when its row comes before the hanzi font's first row. The pick
-// carries the character for its comment. Nothing when that font's format has no place for it.
+// carries the character for its comment. For a Unicode hanzi font `gb2312` is the character's
+// UTF-8 instead, and a character past ASCII picks its code point's glyph. Nothing when that font's
+// format has no place for it.
 std::optional<FilePick> characterPick(std::string_view gb2312, const FontFormat& hanzi, const FontFormat& ascii,
                                       const FontFormat& symbols);
 

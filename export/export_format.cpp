@@ -36,7 +36,7 @@ std::string shownCharacter(const std::string& bytes, CharacterSet characters = C
     if (bytes.empty()) return "";
     const bool printableAscii = bytes.size() == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7F;
     if (printableAscii) return "'" + bytes + "' ";
-    if (bytes.size() == 2) {
+    if (bytes.size() == 2 || (characters == CharacterSet::Unicode && bytes.size() > 1)) {
         if (auto utf8 = doubleByteCharacterUtf8(bytes, characters)) return "'" + *utf8 + "' ";
     }
     std::string escaped = "'";
@@ -551,6 +551,13 @@ void appendRecord(const GlyphPick& pick, const GlyphBuffer& rows, const RecordSt
 }
 
 std::string commentCharacterOf(const FontFormat& format, std::uint32_t index) {
+    if (format.characters == CharacterSet::Unicode) {
+        const std::optional<char32_t> codePoint = codePointOf(format, index);
+        // No control character, and no surrogate, which is no character of its own.
+        if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F || (*codePoint >= 0xD800 && *codePoint <= 0xDFFF))
+            return "";
+        return utf8FromCodePoint(*codePoint);
+    }
     if (isDoubleByte(format)) {
         const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, index);
         if (!code) return "";
@@ -801,6 +808,12 @@ ImportedRecords readByteLines(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::string> doubleByteCharacterUtf8(const std::string& code, CharacterSet characters) {
+    // A Unicode font's comment carries the character's UTF-8 already.
+    if (characters == CharacterSet::Unicode) {
+        const Utf8Character character = utf8CharacterAt(code, 0);
+        if (!character.codePoint || character.bytes.size() != code.size()) return std::nullopt;
+        return code;
+    }
     if (characters == CharacterSet::Gb2312 || characters == CharacterSet::SingleByte) return utf8FromGb2312(code);
     const std::optional<char32_t> codePoint =
         doubleByteCodePoint(characters, {static_cast<std::uint8_t>(code[0]), static_cast<std::uint8_t>(code[1])});

@@ -47,7 +47,8 @@ HexStyle defaultHexStyle(OutputFormat format);
 std::string hexByteText(std::uint8_t byte, HexStyle style);
 
 // The UTF-8 of the character whose two code bytes are `code` in `characters` (GB2312 as the text
-// seam reads it, another set through its table); nothing for a code the set leaves empty.
+// seam reads it, another set through its table; in Unicode `code` is one character's UTF-8, given
+// back); nothing for a code the set leaves empty.
 std::optional<std::string> doubleByteCharacterUtf8(const std::string& code, CharacterSet characters);
 
 // "asm", "c", "gas" or "bin"; nothing for any other name.
@@ -79,8 +80,8 @@ struct FilePick {
 };
 
 // The character's bytes a record's comment carries for glyph `index` of `format`: a double-byte
-// set's two (GB2312's, GBK's), a single byte, or none where the position names no character (or the code is 0, which
-// the assembler would refuse).
+// set's two (GB2312's, GBK's), a single byte, a Unicode character's UTF-8, or none where the position names no
+// character (or the code is 0, which the assembler would refuse).
 std::string commentCharacterOf(const FontFormat& format, std::uint32_t index);
 
 // Appends the record of `glyph`, a glyph of `format` as its file stores it. With the default style

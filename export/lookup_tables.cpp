@@ -117,6 +117,23 @@ std::uint32_t littleEndian(std::span<const std::uint8_t> bytes, std::size_t at, 
     return value;
 }
 
+// The code of glyph `index` of a Unicode format under `key`: its code point, or under GB2312 and
+// GBK the character's code there (ASCII as its byte); none for a surrogate or a character the
+// key's set lacks.
+std::vector<std::uint16_t> unicodeLookupCodes(const FontFormat& format, std::uint32_t index, LookupKey key) {
+    const std::optional<char32_t> codePoint = codePointOf(format, index);
+    if (!codePoint || (*codePoint >= 0xD800 && *codePoint <= 0xDFFF)) return {};
+    if (key == LookupKey::Unicode || *codePoint < 0x80) return {static_cast<std::uint16_t>(*codePoint)};
+    if (key == LookupKey::Gb2312) {
+        const std::optional<Gb2312Code> code = gb2312CodeOfCodePoint(*codePoint);
+        if (!code) return {};
+        return {static_cast<std::uint16_t>(code->row << 8 | code->cell)};
+    }
+    const std::optional<DoubleByteCode> code = gbkCodeOfCodePoint(*codePoint);
+    if (!code) return {};
+    return {static_cast<std::uint16_t>(code->lead << 8 | code->trail)};
+}
+
 }  // namespace
 
 std::string lookupArrayName(std::string_view name, LookupFontId font, LookupArray array) {
@@ -124,6 +141,7 @@ std::string lookupArrayName(std::string_view name, LookupFontId font, LookupArra
 }
 
 std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t index, LookupKey key) {
+    if (format.characters == CharacterSet::Unicode) return unicodeLookupCodes(format, index, key);
     if (format.characters == CharacterSet::SingleByte) {
         if (index >= format.count) return {};
         const std::uint64_t code = std::uint64_t{format.firstCode} + index;

@@ -41,8 +41,9 @@ struct KeyedGlyph {
 
 // The codes of glyph `index` of `format` under `key`; none when it stands for no character the
 // key can name: a position its set leaves empty, a GBK code under the GB2312 key, a byte past
-// 0xFF, or with Unicode a byte past 0x7F (whose character depends on the code page). Under Unicode a GB2312 code with
-// two forms (kGb2312Forms) has both code points, code page 936's first; every other glyph has one code.
+// 0xFF, or with Unicode a byte past 0x7F (whose character depends on the code page). A Unicode
+// font's glyph has its code point, or under GB2312 and GBK its character's code in that set. Under Unicode a GB2312
+// code with two forms (kGb2312Forms) has both code points, code page 936's first; every other glyph has one code.
 std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t index, LookupKey key);
 
 // The glyphs the tables hold, from glyphs picked in any order and any number of times: one a

@@ -45,7 +45,7 @@ BaselineChoice leastCuttingBaseline(std::span<const SourceGlyph> sample, int cel
 
 BaselineChoice chooseBaseline(const GlyphSource& source, const FontFormat& format, const std::string& asciiCharset) {
     const int cellHeight = static_cast<int>(format.height);
-    const bool hanzi = isDoubleByte(format);
+    const bool hanzi = isDoubleByte(format) || format.characters == CharacterSet::Unicode;
     const std::vector<SourceCodes> codes = sourceCodesOf(sampledFormat(format), source.codes, asciiCharset);
     std::vector<SourceGlyph> sample;
     std::size_t characters = 0;

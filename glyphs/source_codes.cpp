@@ -72,9 +72,37 @@ std::vector<SourceCodes> asc16SourceCodes(CodeSpace codes, const std::string& ch
     return table;
 }
 
+// The codes of every position of a Unicode format: its code point, or in a GB2312-numbered source
+// the two forms of its GB2312 code where GB2312 has one. Surrogates, controls and the private use
+// area stand for no character.
+std::vector<SourceCodes> unicodeSourceCodes(const FontFormat& format, CodeSpace codes) {
+    std::vector<SourceCodes> table(positionCount(format));
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        const char32_t codePoint = *codePointOf(format, i);
+        SourceCodes& c = table[i];
+        c.isCharacter = codePoint >= 0x20 && codePoint != 0x7F && !(codePoint >= 0x80 && codePoint < 0xA0) &&
+                        !(codePoint >= 0xD800 && codePoint <= 0xF8FF);
+        if (codes == CodeSpace::Unicode) {
+            c.codes[c.count++] = codePoint;
+            continue;
+        }
+        if (codePoint < 0x80) {
+            c.codes[c.count++] = codePoint;
+        } else if (const std::optional<Gb2312Code> code = gb2312CodeOfCodePoint(codePoint)) {
+            const unsigned row = code->row, cell = code->cell;
+            c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
+            c.count = 2;
+        } else {
+            c.isCharacter = false;
+        }
+    }
+    return table;
+}
+
 }  // namespace
 
 std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset) {
+    if (format.characters == CharacterSet::Unicode) return unicodeSourceCodes(format, codes);
     if (isDoubleByte(format) && format.characters != CharacterSet::Gb2312) return doubleByteSourceCodes(format, codes);
     const bool hanzi = format.characters == CharacterSet::Gb2312;
     // The tables cover every GB2312 row from A1, or every byte value; the format takes a slice.

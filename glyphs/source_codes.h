@@ -27,7 +27,8 @@ struct SourceCodes {
 // other); a Unicode source's code point (and the code page 936 form of a code that has two); the
 // same for GBK, whose table gives each code's code point (a code it leaves empty has none). A
 // single byte is itself in a GB2312 source (ASCII only) and its character in `asciiCharset` (an
-// iconv name) in a Unicode one.
+// iconv name) in a Unicode one. A Unicode format's position is its code point (in a GB2312 source,
+// its GB2312 code).
 std::vector<SourceCodes> sourceCodesOf(const FontFormat& format, CodeSpace codes, const std::string& asciiCharset);
 
 // The glyph of the first of a position's candidate codes that `source` draws; nullopt when it

@@ -6,6 +6,7 @@
 
 #include "core/font_format.h"
 #include "core/shown_name.h"
+#include "export/code_tables.h"
 #include "export/export_names.h"
 #include "karunel-export/export_examples.h"
 #include "karunel-export/export_platform.h"
@@ -116,6 +117,7 @@ struct OptionValues {
     LayoutWords layoutWords;
     std::string keyName, nameGiven, budgetText;
     std::string arrangeName, hexStyleName, codeMemoryName;
+    std::string codeTableName;
     bool budgetGiven = false;  // --budget '' is given, and refused, not taken for no budget
     bool outputGiven = false;
     bool append = false;
@@ -296,6 +298,10 @@ void declareLookupOptions(CLI::App& app, OptionValues& values) {
         ->type_name("NAME");
     app.add_option("--budget", values.budgetText, "Fail when --lookup's data takes more bytes than this")
         ->type_name("BYTES");
+    app.add_option("--code-table", values.codeTableName,
+                   "In place of glyphs, the table from Unicode to GBK code, sorted by code point for a binary "
+                   "search: -f bin little-endian 16-bit pairs (code point, GBK code), -f c an array of them")
+        ->type_name("unicode-gbk");
 }
 
 // Declares the program's options and help on `app`, each read into `values`, in the order --help
@@ -382,11 +388,12 @@ std::optional<std::string> readStyle(OptionValues& values) {
     return readArrayChoices(values);
 }
 
-// The character set a text's hanzi are coded in: the double-byte set --hanzi-format names, else
-// GB2312 (a format it cannot read is refused later, with its own message).
+// The character set a text's hanzi are coded in: the double-byte set or Unicode --hanzi-format
+// names, else GB2312 (a format it cannot read is refused later, with its own message).
 CharacterSet hanziCharacters(const ExportRequest& request) {
     const std::optional<FontFormat> format = readFontFormat(request.hanziFormat).format;
-    return format && isDoubleByte(*format) ? format->characters : CharacterSet::Gb2312;
+    const bool hanzi = format && (isDoubleByte(*format) || format->characters == CharacterSet::Unicode);
+    return hanzi ? format->characters : CharacterSet::Gb2312;
 }
 
 // Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the
@@ -522,6 +529,30 @@ std::optional<std::string> checkCombinations(const OptionValues& values) {
     return std::nullopt;
 }
 
+// The run of --code-table, which writes a table and no glyphs: the format, the output and the
+// option's value checked, every option of glyphs refused.
+CommandLine codeTableCommand(const CLI::App& app, OptionValues& values) {
+    ExportRequest& request = values.request;
+    CodeTable table{};
+    if (!codeTableFromName(values.codeTableName, table))
+        return badInput(usageError("--code-table takes unicode-gbk, not \"" + values.codeTableName + "\""));
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string& name = option->get_name();
+        const bool glyphs = name != "--code-table" && name != "--format" && name != "--output" && name != "--help";
+        if (glyphs && option->count() != 0)
+            return badInput(usageError("--code-table writes a table and no glyphs: " + name + " does not go with it"));
+    }
+    if (request.style.format != OutputFormat::Bin && request.style.format != OutputFormat::C)
+        return badInput(usageError("--code-table writes -f bin or -f c"));
+    if (!values.outputGiven || request.output.empty())
+        return badInput(usageError("--code-table needs -o FILE, or -o - for standard output"));
+    CommandLine command;
+    command.request = std::move(request);
+    command.request->codeTable = table;
+    command.request->outputMode = OutputMode::Replace;
+    return command;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -533,6 +564,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     values.budgetGiven = app.count("--budget") != 0;
 
     std::optional<std::string> problem = readStyle(values);
+    if (!problem && app.count("--code-table") != 0) return codeTableCommand(app, values);
     if (!problem) problem = readSelection(app.parse_order(), selection, values.request);
     if (!problem) problem = checkCombinations(values);
     if (!problem) problem = readLookup(values);

@@ -14,6 +14,7 @@
 #include "core/font_format.h"
 #include "core/font_messages.h"
 #include "core/font_search.h"
+#include "core/fontx2.h"
 #include "core/output_file.h"
 #include "core/shown_name.h"
 #include "export/export_layout.h"
@@ -41,6 +42,7 @@ struct FormatFont {
     FontFormat format{};
     FileHandle handle{-1};
     std::uint32_t glyphCount = 0;
+    std::uint64_t glyphsAt = 0;  // where glyph 0 starts: past a FONTX2 file's header
     std::uint64_t windowFirst = 0;
     std::vector<std::uint8_t> window{};
     bool windowRead = false;
@@ -69,7 +71,7 @@ std::span<const std::uint8_t> glyphAt(FormatFont& font, std::uint32_t index) {
     const std::uint64_t first = index - index % kGlyphsPerWindow;
     if (!font.windowRead || font.windowFirst != first) {
         font.window.assign(std::size_t{kGlyphsPerWindow} * size, 0);
-        seekTo(font.handle, first * size);
+        seekTo(font.handle, font.glyphsAt + first * size);
         const std::size_t got = readBytes(font.handle, font.window.data(), font.window.size());
         std::fill(font.window.begin() + static_cast<std::ptrdiff_t>(got), font.window.end(), std::uint8_t{0});
         font.windowFirst = first;
@@ -100,14 +102,14 @@ const char* formatOption(FontRole role) {
     return "--symbols-format";
 }
 
-// Whether a font of `format` can be the file in `role`: single-byte for ascii, double-byte for
-// hanzi, and GB2312 for the symbols, the rows before a GB2312 family's first hanzi row.
+// Whether a font of `format` can be the file in `role`: single-byte for ascii, double-byte or
+// Unicode for hanzi, and GB2312 for the symbols, the rows before a GB2312 family's first hanzi row.
 bool formatFitsRole(FontRole role, const FontFormat& format) {
     switch (role) {
         case FontRole::Ascii:
             return format.characters == CharacterSet::SingleByte;
         case FontRole::Hanzi:
-            return isDoubleByte(format);
+            return isDoubleByte(format) || format.characters == CharacterSet::Unicode;
         case FontRole::Symbols:
             break;
     }
@@ -117,6 +119,7 @@ bool formatFitsRole(FontRole role, const FontFormat& format) {
 // The name of the character set of `format` as messages give it: "GB2312", "GBK", "single-byte".
 std::string characterSetName(const FontFormat& format) {
     const DoubleByteSet* set = doubleByteSet(format.characters);
+    if (format.characters == CharacterSet::Unicode) return "Unicode";
     return set ? set->name : "single-byte";
 }
 
@@ -153,11 +156,51 @@ RoleSource sourceOf(FontRole role, const ExportRequest& request) {
     return {request.symbolsPath, request.symbolsFormat, std::nullopt};
 }
 
-// The format of `font` (`size` bytes): the one given, or the one its size is known for. Warns of
-// bytes past the last whole glyph, and of a file longer than the format given for it.
+// The largest FONTX2 file read whole for its header: 256 of the largest glyphs, or a Shift-JIS
+// file of every code at that size, and room for a table of 255 blocks.
+constexpr std::uint64_t kLargestFontx2Bytes = std::uint64_t{0x10000} * kLargestGlyphBytes;
+
+// A FONTX2 file's format from its header: its single-byte glyphs as a font of 256 codes after the
+// header. Nothing when the file is no FONTX2 file; a refusal when it is one this role cannot take
+// or a damaged one.
+std::optional<Refusal> settleFontx2(FontRole role, std::uint64_t size, FormatFont& font, bool& isFontx2) {
+    std::uint8_t signature[6] = {};
+    seekTo(font.handle, 0);
+    isFontx2 = readBytes(font.handle, signature, sizeof signature) == sizeof signature && looksLikeFontx2(signature);
+    if (!isFontx2) return std::nullopt;
+    const std::string label = fontLabel(role, font.path);
+    if (size > kLargestFontx2Bytes) return Refusal{kExitFailed, label + " is a FONTX2 file larger than any such font"};
+    std::vector<std::uint8_t> bytes(size);
+    seekTo(font.handle, 0);
+    bytes.resize(readBytes(font.handle, bytes.data(), bytes.size()));
+    const Fontx2Reading reading = readFontx2(bytes);
+    if (!reading.font) return Refusal{kExitFailed, label + ": " + reading.error};
+    if (reading.font->doubleByte || role != FontRole::Ascii)
+        return Refusal{kExitBadUsage, label + " is a " + (reading.font->doubleByte ? "Shift-JIS" : "single-byte") +
+                                          " FONTX2 font: give a single-byte one with --ascii"};
+    font.format = fontx2CellFormat(*reading.font);
+    font.glyphsAt = size - reading.strayBytes - reading.font->glyphs.size();
+    font.glyphCount = fontx2GlyphCount(*reading.font);
+    return std::nullopt;
+}
+
+// The format of `font` (`size` bytes): the one given, or the one its size is known for, or for a
+// FONTX2 file the one its header gives. Warns of bytes past the last whole glyph, and of a file
+// longer than the format given for it.
 std::optional<Refusal> settleFormat(FontRole role, const RoleSource& source, std::uint64_t size, FormatFont& font,
                                     const ExportRequest& request, std::string& messages) {
     const std::string label = fontLabel(role, font.path);
+    bool isFontx2 = false;
+    if (auto refused = settleFontx2(role, size, font, isFontx2)) return refused;
+    if (isFontx2) {
+        if (!source.formatText.empty())
+            return Refusal{kExitBadUsage,
+                           label + " is a FONTX2 file, whose header gives its format: leave out " + formatOption(role)};
+        if (request.verbose)
+            messages += "karunel-export: " + std::string(roleName(role)) + " font \"" + shownName(font.path) +
+                        "\" (FONTX2: " + describeFontFormat(font.format) + ")\n";
+        return std::nullopt;
+    }
     std::string presetName;
     if (!source.formatText.empty()) {
         const FormatReading reading = readFontFormat(source.formatText);
@@ -307,9 +350,13 @@ std::string rangeText(const FileRange& range) {
 std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& request, FormatFonts& fonts,
                                  std::vector<FilePick>& picks, std::string& messages) {
     const auto* field = reinterpret_cast<const char*>(typed.character.data());
-    const std::string_view character(field, typed.kind == FontKind::Asc16 ? 1 : 2);
+    std::string_view character(field, typed.kind == FontKind::Asc16 ? 1 : 2);
     if (typed.kind == FontKind::Chs16) {
         if (auto refused = openRole(FontRole::Hanzi, request, fonts, messages)) return refused;
+        // A Unicode font's pick carries the character's UTF-8, up to three bytes.
+        if (fonts[FontRole::Hanzi].format.characters == CharacterSet::Unicode)
+            character = std::string_view(
+                field, utf8CharacterAt(std::string_view(field, typed.character.size()), 0).bytes.size());
     }
     const FontRole role = characterRole(character, fonts[FontRole::Hanzi].format);
     if (auto refused = openRole(role, request, fonts, messages)) return refused;
@@ -323,6 +370,10 @@ std::optional<Refusal> pickTyped(const GlyphPick& typed, const ExportRequest& re
     if (role == FontRole::Ascii) {
         return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(character)) +
                                           "\" has no glyph in the ascii font (" + described + ")"};
+    }
+    if (fonts[role].format.characters == CharacterSet::Unicode) {
+        return Refusal{kExitBadUsage, "\"" + messageText(character) + "\" has no place in the " + roleName(role) +
+                                          " font (" + described + ")"};
     }
     return Refusal{kExitBadUsage, "\"" + messageTextFromGb2312(std::string(character)) + "\" has no place in the " +
                                       roleName(role) + " font (" + described + ")"};

@@ -286,6 +286,29 @@ void writeWholeOutput(const ExportRequest& request, const std::function<bool(Pen
     }
 }
 
+namespace {
+
+// Writes the --code-table table whole to the output, after saying its size; its C array is named
+// after the table ("unicode_gbk").
+void writeCodeTable(const ExportRequest& request, ExportResult& result) {
+    const std::vector<CodePair> pairs = codeTablePairs(*request.codeTable);
+    std::string name = codeTableName(*request.codeTable);
+    std::replace(name.begin(), name.end(), '-', '_');
+    std::vector<std::uint8_t> bytes = codeTableBinary(pairs);
+    if (request.style.format == OutputFormat::C) {
+        const std::string source = codeTableSource(pairs, name);
+        bytes.assign(source.begin(), source.end());
+    }
+    result.messages +=
+        "karunel-export: " + std::string(codeTableName(*request.codeTable)) + ": " + std::to_string(pairs.size()) +
+        " pairs, " + std::to_string(pairs.size() * 4) + " bytes of data" +
+        (request.style.format == OutputFormat::Bin ? "" : "; the source " + std::to_string(bytes.size())) + "\n";
+    writeWholeOutput(
+        request, [&](PendingOutput& output) { return writeOutput(output, bytes.data(), bytes.size()); }, result);
+}
+
+}  // namespace
+
 bool usesFontFormats(const ExportRequest& request) {
     const bool newOutput = request.data != DataStyle{} || request.arrangement != ArrayArrangement::PerGlyph ||
                            request.style.format == OutputFormat::Hex;
@@ -312,6 +335,10 @@ std::vector<SourceGlyphs> sourceGlyphs(const ExportRequest& request) {
 ExportResult runExport(const ExportRequest& given) {
     ExportResult result;
     ExportRequest request = given;
+    if (request.codeTable) {
+        writeCodeTable(request, result);
+        return result;
+    }
     if (!gatherSourceCharacters(request, result)) return result;
     if (usesFontFormats(request)) {
         ExportResult formats = runFileExport(request);

@@ -14,6 +14,7 @@
 #include "core/exit_status.h"
 #include "core/output_file.h"
 #include "export/array_output.h"
+#include "export/code_tables.h"
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
 #include "karunel-export/export_selection.h"
@@ -71,6 +72,8 @@ struct ExportRequest {
     ArrayArrangement arrangement = ArrayArrangement::PerGlyph;  // --arrange
     std::string arrayName = ArrayOptions{}.name;                // --name of --arrange text
     LookupRequest lookup;
+    // --code-table: that table is the whole output, in place of any glyphs.
+    std::optional<CodeTable> codeTable;
 };
 
 // The output's options the request gives.

@@ -109,6 +109,18 @@ TextPicks picksFromText(std::string_view text, std::string_view charset, Charact
         };
         if (!character.codePoint) return fail(" is not valid " + std::string(charset));
         const std::string shown = quoted(character.bytes);
+        if (hanzi == CharacterSet::Unicode) {
+            if (*character.codePoint >= kUnicodeFormatCodes)
+                return fail(", " + shown + " (" + codePointName(*character.codePoint) +
+                            "), is past the Basic Multilingual Plane, which a Unicode font holds");
+            // ASCII from the ascii font, as with every hanzi font; the rest by code point.
+            GlyphPick pick{FontKind::Asc16, *character.codePoint, {}};
+            if (*character.codePoint >= 0x80) pick.kind = FontKind::Chs16;
+            std::copy(character.bytes.begin(), character.bytes.end(), pick.character.begin());
+            result.picks.push_back(pick);
+            at += character.bytes.size();
+            continue;
+        }
         if (const DoubleByteSet* set = doubleByteSet(hanzi); set && hanzi != CharacterSet::Gb2312) {
             const auto bytes = gbkFromUtf8(character.bytes);
             const auto pick = bytes ? pickOfDoubleByte(*bytes, hanzi) : std::nullopt;

@@ -49,7 +49,9 @@ std::optional<GlyphPick> pickOfGb2312(std::string_view gb2312);
 // the first byte that is not UTF-8 (the text came from `charset`, which the message names),
 // giving its position and the text around it: the whole text when it is short. For hanzi of
 // another double-byte set (`hanzi`), a character's code is that set's, and must be one its table
-// assigns; a code GB2312 has too picks as it does there.
+// assigns; a code GB2312 has too picks as it does there. For a Unicode font every character past
+// ASCII picks by its code point (the pick's index) and carries its UTF-8 (at most three bytes:
+// the font holds the Basic Multilingual Plane).
 TextPicks picksFromText(std::string_view text, std::string_view charset = "UTF-8",
                         CharacterSet hanzi = CharacterSet::Gb2312);
 

@@ -74,16 +74,17 @@ std::string doubleByteMissing(const BuildResult& result, const FontFormat& forma
     return "rows " + joinSome(parts, kSummaryParts, "rows");
 }
 
-// Missing single-byte codes as ranges of byte values.
+// Missing single-byte codes as ranges of byte values, or a Unicode font's as ranges of code points.
 std::string asc16Missing(const BuildResult& result, const FontFormat& format) {
     std::vector<std::string> parts;
     const std::uint32_t first = format.firstCode;
+    const int digits = format.characters == CharacterSet::Unicode ? 4 : 2;
     for (std::size_t i = 0; i < result.missing.size();) {
         std::size_t j = i;
         while (j + 1 < result.missing.size() && result.missing[j + 1] == result.missing[j] + 1) ++j;
-        parts.push_back(i == j
-                            ? hexDigits(first + result.missing[i], 2)
-                            : hexDigits(first + result.missing[i], 2) + "-" + hexDigits(first + result.missing[j], 2));
+        parts.push_back(i == j ? hexDigits(first + result.missing[i], digits)
+                               : hexDigits(first + result.missing[i], digits) + "-" +
+                                     hexDigits(first + result.missing[j], digits));
         i = j + 1;
     }
     return joinSome(parts, kSummaryParts, "ranges");
@@ -178,12 +179,17 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
                   withCommas(result.chosen->cut) + "); " + metrics + " would put it on row " +
                   std::to_string(result.chosen->metricsRow) + "\n";
 
+    const bool unicode = format.characters == CharacterSet::Unicode;
     const std::string what = chs16                               ? std::string(hanzi->name) + " characters"
+                             : unicode                           ? "code points"
                              : source.codes == CodeSpace::Gb2312 ? "ASCII codes"
                                                                  : "codes (" + options.asciiCharset + ")";
     report += "  " + withCommas(result.found) + " of " + withCommas(result.characters) + " " + what + " have a glyph";
     if (result.extra > 0)
-        report += "; " + withCommas(result.extra) + " more glyphs where " + (hanzi ? hanzi->name : "GB2312") +
+        report += "; " + withCommas(result.extra) + " more glyphs where " +
+                  (hanzi     ? hanzi->name
+                   : unicode ? "Unicode"
+                             : "GB2312") +
                   " has no character";
     if (result.doubleWidth > 0) report += "; " + withCommas(result.doubleWidth) + " double-width glyphs left out";
     report += "\n";

@@ -17,8 +17,14 @@ bool isHanzi(const FontFormat& format) { return isDoubleByte(format); }
 // Cells in a row of a hanzi sheet: the set's cells a row.
 std::uint32_t hanziColumns(const FontFormat& format) { return cellsPerRow(*doubleByteSet(format.characters)); }
 
-// Hex digits in a number along the edges: a row (lead) or cell (trail) byte, or one digit of a byte value.
+bool isUnicode(const FontFormat& format) { return format.characters == CharacterSet::Unicode; }
+
+// Hex digits in a number along the top edge: a cell (trail) byte, or the last digit of a code.
 int labelDigits(const FontFormat& format) { return isHanzi(format) ? 2 : 1; }
+
+// Hex digits in a number along the left edge: a row (lead) byte, the first digit of a byte value,
+// or the first three of a code point.
+int rowLabelDigits(const FontFormat& format) { return isUnicode(format) ? 3 : labelDigits(format); }
 
 void fill(GrayImage& image, int x, int y, int w, int h, std::uint8_t level) {
     for (int row = y; row < y + h; ++row)
@@ -61,14 +67,14 @@ SheetLayout sheetLayout(const FontFormat& format, const SheetOptions& options) {
     const int s = options.scale;
     const int digits = labelDigits(format);
     SheetLayout layout;
-    if (isHanzi(format)) {
-        layout.columns = static_cast<int>(hanziColumns(format));
+    if (isHanzi(format) || isUnicode(format)) {
+        layout.columns = isHanzi(format) ? static_cast<int>(hanziColumns(format)) : 16;
         layout.rows = static_cast<int>(options.lastRow) - static_cast<int>(options.firstRow) + 1;
     } else {
         layout.columns = 16;
         layout.rows = 16;
     }
-    layout.labelWidth = digits * kLabelGlyphWidth * s;
+    layout.labelWidth = rowLabelDigits(format) * kLabelGlyphWidth * s;
     layout.glyphWidth = static_cast<int>(format.width) * s;
     layout.glyphHeight = static_cast<int>(format.height) * s;
     layout.labelHeight = kLabelGlyphHeight * s;
@@ -91,6 +97,11 @@ std::optional<Point> glyphOrigin(const FontFormat& format, const SheetOptions& o
         row = static_cast<int>(index / hanziColumns(format)) -
               (static_cast<int>(options.firstRow) - static_cast<int>(format.firstRow));
         column = static_cast<int>(index % hanziColumns(format));
+    } else if (isUnicode(format)) {
+        if (index >= format.count) return std::nullopt;
+        const std::uint32_t code = format.firstCode + index;
+        row = static_cast<int>(code / 16) - static_cast<int>(options.firstRow);
+        column = static_cast<int>(code % 16);
     } else {
         const std::uint32_t code = format.firstCode + index;
         if (index >= format.count || code > 0xFF) return std::nullopt;
@@ -127,15 +138,21 @@ GrayImage drawSheet(const FontFormat& format, std::span<const std::uint8_t> font
         drawLabel(image, layout.labelWidth + j * layout.pitchX + 1, 0, hexDigits(number, digits), asc16Labels, s);
     }
     for (int i = 0; i < layout.rows; ++i) {
-        const unsigned number =
-            isHanzi(format) ? options.firstRow + static_cast<unsigned>(i) : static_cast<unsigned>(i);
-        drawLabel(image, 0, layout.labelHeight + i * layout.pitchY + 1, hexDigits(number, digits), asc16Labels, s);
+        const unsigned number = isHanzi(format) || isUnicode(format) ? options.firstRow + static_cast<unsigned>(i)
+                                                                     : static_cast<unsigned>(i);
+        drawLabel(image, 0, layout.labelHeight + i * layout.pitchY + 1, hexDigits(number, rowLabelDigits(format)),
+                  asc16Labels, s);
     }
 
     const std::size_t bytesPerGlyph = glyphBytes(format);
-    const std::uint32_t first = isHanzi(format) ? (options.firstRow - format.firstRow) * hanziColumns(format) : 0;
-    const std::uint32_t count =
-        isHanzi(format) ? static_cast<std::uint32_t>(layout.rows * layout.columns) : format.count;
+    std::uint32_t first = isHanzi(format) ? (options.firstRow - format.firstRow) * hanziColumns(format) : 0;
+    std::uint32_t count = isHanzi(format) ? static_cast<std::uint32_t>(layout.rows * layout.columns) : format.count;
+    if (isUnicode(format)) {
+        // The rows' code points that the format holds.
+        const std::uint32_t from = std::max(options.firstRow * 16, format.firstCode);
+        first = from - format.firstCode;
+        count = std::min(format.count - std::min(first, format.count), (options.lastRow + 1) * 16 - from);
+    }
     for (std::uint32_t index = first; index < first + count; ++index) {
         const auto origin = glyphOrigin(format, options, index);
         if (!origin) continue;

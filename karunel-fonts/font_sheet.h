@@ -22,7 +22,8 @@ inline constexpr std::uint8_t kSheetGrid = 0xA0;
 
 struct SheetOptions {
     int scale = 1;  // image pixels per glyph dot, 1 to kMaxSheetScale
-    // The chs16 rows drawn, as GB2312 row bytes (Asc16 always shows all of its 16 rows).
+    // The chs16 rows drawn, as GB2312 row bytes (Asc16 always shows all of its 16 rows); for a
+    // Unicode font the rows of 16 code points, each numbered by its code point / 16.
     unsigned firstRow = kChs16FirstRow;
     unsigned lastRow = kGb2312LastByte;
 };

@@ -22,6 +22,7 @@
 #include "core/font_format.h"
 #include "core/font_messages.h"
 #include "core/font_search.h"
+#include "core/fontx2.h"
 #include "core/hex_digits.h"
 #include "core/output_file.h"
 #include "core/shown_name.h"
@@ -238,7 +239,20 @@ struct FormatJob {
     std::optional<int> baseline;
     std::string baselineOption;
     bool unasked = false;  // the ASCII that comes with hzk12, left out when its font has none
+    bool fontx2 = false;   // written as a single-byte FONTX2 file, the header before the glyphs
 };
+
+// --ascii-format fontx2: the 256 codes of an 8x16 cell, written as a FONTX2 file named ANK16.FNT.
+constexpr char kFontx2FormatName[] = "fontx2";
+constexpr char kFontx2AsciiFile[] = "ANK16.FNT";
+
+// A built single-byte font as a FONTX2 file, named in its header after its file (up to 8 bytes of
+// the name before any dot).
+std::vector<std::uint8_t> asFontx2(const FontFormat& format, const std::string& name,
+                                   std::vector<std::uint8_t> glyphs) {
+    std::string header = name.substr(0, std::min(name.find('.'), kFontx2NameBytes));
+    return writeFontx2(Fontx2Font{header, format.width, format.height, false, {}, std::move(glyphs)});
+}
 
 // The ASCII preset built with the hanzi font when --ascii-format names none.
 const char* matchingAsciiPresetName(const std::string& hanziFormat) {
@@ -271,10 +285,21 @@ std::variant<std::vector<FormatJob>, FontsRun> formatJobs(const BuildRequest& re
             continue;
         }
         if (kind.font.source.empty()) return badUsage(option + "-format needs " + option + "-from FONT");
+        if (equalNoCase(kind.font.format, kFontx2FormatName)) {
+            if (kind.characters != CharacterSet::SingleByte)
+                return badUsage(option + "-format fontx2 writes single-byte FONTX2 files: give it as --ascii-format");
+            FormatJob job{kAsc16Format,       kind.font.out.empty() ? kFontx2AsciiFile : kind.font.out,
+                          kind.font.source,   kind.font.face,
+                          kind.font.baseline, option + "-baseline"};
+            job.fontx2 = true;
+            jobs.push_back(job);
+            continue;
+        }
         const FormatReading reading = readFontFormat(kind.font.format);
         if (!reading.format) return badUsage(option + "-format: " + reading.error);
-        // The hanzi are of any double-byte set; the ascii are single-byte.
-        if (isDoubleByte(*reading.format) != (kind.characters == CharacterSet::Gb2312))
+        // The hanzi are of any double-byte set or Unicode; the ascii are single-byte.
+        const bool hanziFormat = isDoubleByte(*reading.format) || reading.format->characters == CharacterSet::Unicode;
+        if (hanziFormat != (kind.characters == CharacterSet::Gb2312))
             return badUsage(option + "-format takes a " +
                             (kind.characters == CharacterSet::Gb2312 ? "GB2312" : "single-byte") + " format, not " +
                             kind.font.format);
@@ -349,7 +374,8 @@ std::optional<std::vector<BuiltFont>> buildFormats(const std::vector<FormatJob>&
             ok = false;
             continue;
         }
-        built.push_back({pathFromUtf8(request.out) / pathFromUtf8(job.name), result.bytes});
+        built.push_back({pathFromUtf8(request.out) / pathFromUtf8(job.name),
+                         job.fontx2 ? asFontx2(job.format, job.name, result.bytes) : result.bytes});
     }
     if (!ok) return std::nullopt;
     return built;
@@ -503,11 +529,33 @@ std::variant<SheetFont, FontsRun> readSheetFont(const SheetRequest& request, std
     return SheetFont{format, std::move(*font)};
 }
 
+// The rows of 16 code points a Unicode font's sheet draws: those of the code points --rows names
+// (FIRST-LAST in hex, within the format's), else the whole format's.
+std::variant<SheetOptions, FontsRun> unicodeSheetOptions(const SheetRequest& request, const FontFormat& format,
+                                                         SheetOptions options) {
+    const std::uint32_t last = format.firstCode + format.count - 1;
+    std::uint32_t from = format.firstCode, to = last;
+    if (request.rowsGiven) {
+        const auto dash = request.rows.find('-');
+        const auto first = hexDigitsValue(request.rows.substr(0, dash));
+        const auto end = dash == std::string::npos ? first : hexDigitsValue(request.rows.substr(dash + 1));
+        if (!first || !end || *first < format.firstCode || *end > last || *first > *end)
+            return badUsage("--rows takes code points FIRST-LAST in hex between " + hexDigits(format.firstCode, 4) +
+                            " and " + hexDigits(last, 4) + ", not \"" + request.rows + "\"");
+        from = *first;
+        to = *end;
+    }
+    options.firstRow = from / 16;
+    options.lastRow = to / 16;
+    return options;
+}
+
 // The scale and, for a GB2312 font, the rows --rows names; a bad --rows is bad usage.
 std::variant<SheetOptions, FontsRun> sheetOptionsFor(const SheetRequest& request, const FontFormat& format) {
     SheetOptions options;
     options.scale = request.scale;
     const bool hanzi = isDoubleByte(format);
+    if (format.characters == CharacterSet::Unicode) return unicodeSheetOptions(request, format, options);
     if (!hanzi && request.rowsGiven) return badUsage("--rows picks rows of a chs16 sheet only");
     if (hanzi) {
         const std::string rows =
@@ -734,7 +782,30 @@ struct ImportTarget {
     std::vector<std::uint8_t> bytes;  // FONT's own, or for --new a blank font of the format
     std::size_t imported = 0;
     std::string longer;  // why FONT is longer than its format, for a warning; empty when it is not
+    // A FONTX2 file's bytes before and after its glyphs, which `bytes` then holds alone.
+    std::vector<std::uint8_t> head{}, tail{};
 };
+
+// Reads a single-byte FONTX2 file's glyphs into `target`, its format from the header; keeps the
+// header and any bytes after the glyphs to write back around them. Says why it cannot.
+std::optional<FontsRun> takeFontx2Target(ImportTarget& target) {
+    const std::string& path = target.name.path;
+    const Fontx2Reading reading = readFontx2(target.bytes);
+    if (!reading.font) return failed(withProgram(shownName(path) + ": " + reading.error));
+    if (reading.font->doubleByte)
+        return badUsage(shownName(path) + " is a Shift-JIS FONTX2 font: only single-byte ones take imported glyphs");
+    if (!target.name.format.empty())
+        return badUsage(shownName(path) + " is a FONTX2 file, whose header gives its format: leave out " +
+                        target.name.formatOption);
+    const std::size_t glyphsAt = target.bytes.size() - reading.strayBytes - reading.font->glyphs.size();
+    const auto at = target.bytes.begin() + static_cast<std::ptrdiff_t>(glyphsAt);
+    const auto end = at + static_cast<std::ptrdiff_t>(reading.font->glyphs.size());
+    target.head.assign(target.bytes.begin(), at);
+    target.tail.assign(end, target.bytes.end());
+    target.format = fontx2CellFormat(*reading.font);
+    target.bytes = reading.font->glyphs;
+    return std::nullopt;
+}
 
 // Locks and reads the font `name` names (of `characters` when given), or says why it cannot.
 std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name,
@@ -761,6 +832,10 @@ std::variant<ImportTarget, FontsRun> openImportTarget(const ImportFontName& name
         if (!bytes) return failed(withProgram(error));
         if (size > kLargestSheetFile) return failed(withProgram(shownName(name.path) + ": too big for a font"));
         target.bytes = std::move(*bytes);
+        if (looksLikeFontx2(target.bytes)) {
+            if (auto refused = takeFontx2Target(target)) return std::move(*refused);
+            return target;
+        }
     }
     auto chosen = importFormat(name, size, characters);
     if (auto* refusal = std::get_if<FontsRun>(&chosen)) return std::move(*refusal);
@@ -856,7 +931,10 @@ FontsRun runImport(const ImportRequest& request) {
                                     ")");
     }
     for (ImportTarget& target : targets) {
-        const WholeFilesWritten written = writeBegunFile(target.held->output, target.name.path, target.bytes);
+        std::vector<std::uint8_t> whole = target.head;
+        whole.insert(whole.end(), target.bytes.begin(), target.bytes.end());
+        whole.insert(whole.end(), target.tail.begin(), target.tail.end());
+        const WholeFilesWritten written = writeBegunFile(target.held->output, target.name.path, whole);
         messages += wholeFilesMessages(written, kProgram);
         if (!written.done) return failed(messages);
         messages += "imported " + std::to_string(target.imported) + " glyphs into " + shownName(target.name.path) +

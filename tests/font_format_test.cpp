@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"ColumnsOf12", "10x12,columns,gb2312@B0", 20, 79 * 94},
                     BytesCase{"Gbk12", "gbk12", 24, 126 * 190}, BytesCase{"Gbk32", "GBK32", 128, 126 * 190},
                     BytesCase{"GbkByColumn", "24x24,columns,gbk", 72, 126 * 190},
-                    BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256}),
+                    BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256},
+                    BytesCase{"Unicode16", "unicode16", 32, 65'536},
+                    BytesCase{"UnicodeWholePlane", "8x8,columns,unicode", 8, 65'536},
+                    BytesCase{"UnicodeHanzi", "16x16,rows,unicode@4E00-9FFF", 32, 0x9FFF - 0x4E00 + 1}),
     CaseName());
 
 // The same dot lands in different bytes by row and by column: (x=1, y=9) of a 24-dot cell.
@@ -157,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                             "the first row (F7) is after the last (A1)"},
                     BadCase{"PastFF", "8x16,rows,ascii@80+200"}, BadCase{"NoCount", "8x16,rows,ascii@20"},
                     BadCase{"Charset", "8x16,rows,big5@A1"},
-                    BadCase{"GbkHoldsAllItsRows", "16x16,rows,gbk@B0", "gbk holds all its rows"}),
+                    BadCase{"GbkHoldsAllItsRows", "16x16,rows,gbk@B0", "gbk holds all its rows"},
+                    BadCase{"UnicodeOneEnd", "16x16,rows,unicode@4E00", "unicode@FIRST-LAST within 0000-FFFF"},
+                    BadCase{"UnicodePastThePlane", "16x16,rows,unicode@0000-10000", "within 0000-FFFF"},
+                    BadCase{"UnicodeBackwards", "16x16,rows,unicode@9FFF-4E00",
+                            "the first code point (9FFF) is after the last (4E00)"}),
     CaseName());
 
 struct SizeCase {
@@ -228,6 +235,35 @@ TEST(FontFormat, EachSizeDetectsOnePreset) {
             EXPECT_EQ(found.presetName, preset.name) << size;
         }
     }
+}
+
+// A Unicode font's glyph i is code point first + i, both ways, and nothing outside its range; its
+// descriptor reads back whole.
+TEST(FontFormat, UnicodeIndexIsTheCodePointFromItsFirst) {
+    const FontFormat hanzi = *readFontFormat("16x16,rows,unicode@4E00-9FFF").format;
+    EXPECT_EQ(indexOfCodePoint(hanzi, U'一'), 0u);
+    EXPECT_EQ(indexOfCodePoint(hanzi, U'镕'), 0x9555u - 0x4E00);
+    EXPECT_EQ(codePointOf(hanzi, 0x9555 - 0x4E00), U'镕');
+    EXPECT_EQ(indexOfCodePoint(hanzi, 0x4DFF), std::nullopt);
+    EXPECT_EQ(indexOfCodePoint(hanzi, 0xA000), std::nullopt);
+    EXPECT_EQ(codePointOf(hanzi, 0x9FFF - 0x4E00 + 1), std::nullopt);
+    EXPECT_EQ(indexOfCodePoint(kChs16Format, U'一'), std::nullopt);
+    EXPECT_EQ(indexOfDoubleByte(hanzi, 0xD2, 0xBB), std::nullopt);
+    EXPECT_EQ(describeFontFormat(hanzi), "16x16,rows,unicode@4E00-9FFF");
+    EXPECT_EQ(describeFontFormat(*readFontFormat("unicode16").format), "16x16,rows,unicode");
+}
+
+// The whole plane at 16 x 16 by row has a size of its own, found among the hanzi sets and by any
+// set, which no GB2312, GBK or single-byte file shares; a Unicode range is named, never found.
+TEST(FontFormat, WholePlaneOfUnicodeIsFoundByItsSizeAlone) {
+    constexpr std::uint64_t kPlane = 2'097'152;
+    for (const CharacterSet other : {CharacterSet::Gb2312, CharacterSet::Gbk, CharacterSet::SingleByte})
+        EXPECT_FALSE(detectFontFormat(kPlane, other).format);
+    for (const FormatDetection& found : {detectHanziFontFormat(kPlane), detectAnyFontFormat(kPlane)}) {
+        ASSERT_TRUE(found.format);
+        EXPECT_EQ(found.presetName, "unicode16");
+    }
+    EXPECT_FALSE(detectAnyFontFormat(std::uint64_t{0x9FFF - 0x4E00 + 1} * 32).format);
 }
 
 // A size no preset explains lists the presets it holds whole glyphs of.

@@ -9,6 +9,7 @@
 
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
+#include "core/fontx2.h"
 #include "export/exporter_process.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
@@ -354,6 +355,101 @@ TEST_F(GbkFont, SizeNamesItAndRangesGoByIndex) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile("out.bin"), glyph(kRong));
     EXPECT_NE(run.err.find("(gbk16, from its size: 16x16,rows,gbk)"), std::string::npos) << run.err;
+}
+
+// A font of the code points 4E00-4E3F (一 to 丿) by code point, 64 glyphs drawn from the dots:
+// typed hanzi pick glyph (code point - 4E00), A comes from the ascii font, and the records carry
+// the character's UTF-8. A character outside the range, or past the plane, has no place.
+class UnicodeRangeFont : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile("UNI", font);
+        writeFile("ASC16", ascii);
+    }
+    Bytes glyph(char32_t codePoint) const {
+        const std::size_t at = (codePoint - 0x4E00) * std::size_t{32};
+        return Bytes(font.begin() + static_cast<std::ptrdiff_t>(at),
+                     font.begin() + static_cast<std::ptrdiff_t>(at + 32));
+    }
+    static constexpr const char* kFonts = "--hanzi UNI --hanzi-format 16x16,rows,unicode@4E00-4E3F --ascii ASC16 ";
+    TempWorkingDir dir;
+    Bytes font = dotFont(*readFontFormat("16x16,rows,unicode@4E00-4E3F").format, 64, 21);
+    Bytes ascii = dotFont(kAsc16Format, 256, 22);
+};
+
+TEST_F(UnicodeRangeFont, CharactersPickByCodePoint) {
+    const ExporterRun run = runExporter(std::string(kFonts) + "-f bin -o out.bin 丁A一");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes expected = glyph(U'丁');
+    expected.insert(expected.end(), ascii.begin() + 0x41 * 16, ascii.begin() + 0x42 * 16);
+    const Bytes one = glyph(U'一');
+    expected.insert(expected.end(), one.begin(), one.end());
+    EXPECT_EQ(readFile("out.bin"), expected);
+
+    const ExporterRun c = runExporter(std::string(kFonts) + "-f c -o out.c 丁");
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_NE(asString(readFile("out.c")).find("/* '丁' hanzi 1 "), std::string::npos) << asString(readFile("out.c"));
+
+    struct Refused {
+        const char* text;
+        const char* why;
+    };
+    for (const Refused& refused : {Refused{"啊", "has no place in the hanzi font (16x16,rows,unicode@4E00-4E3F)"},
+                                   Refused{"😀", "(U+1F600), is past the Basic Multilingual Plane"}}) {
+        const ExporterRun no = runExporter(std::string(kFonts) + "-f bin -o no.bin " + refused.text);
+        EXPECT_EQ(no.status, 2) << refused.text;
+        EXPECT_NE(no.err.find(refused.why), std::string::npos) << no.err;
+        EXPECT_FALSE(std::filesystem::exists("no.bin"));
+    }
+}
+
+// --lookup keys a Unicode font's glyphs by code point, or by the character's GB2312 or GBK code.
+TEST_F(UnicodeRangeFont, LookupKeysByCodePointOrCode) {
+    const std::string lookup = std::string(kFonts) + "--lookup -f c ";
+    const struct {
+        const char* key;
+        const char* codes;
+    } keys[] = {{"unicode", "0x4E00, 0x4E01"}, {"gb2312", "0xB6A1, 0xD2BB"}, {"gbk", "0xB6A1, 0xD2BB"}};
+    for (const auto& key : keys) {
+        const ExporterRun run = runExporter(lookup + "--key " + key.key + " -o t.c 一丁");
+        ASSERT_EQ(run.status, 0) << key.key << run.err;
+        EXPECT_NE(asString(readFile("t.c")).find(key.codes), std::string::npos) << key.key;
+    }
+}
+
+// A single-byte FONTX2 file as the ascii font: the header gives its cell (6x12 here) and where its
+// glyphs start; a damaged or Shift-JIS file, or a format named for it, is refused before writing.
+TEST(Fontx2Ascii, HeaderGivesTheCellAndTheGlyphs) {
+    TempWorkingDir dir;
+    const FontFormat cell = *readFontFormat("6x12,rows,ascii@00+256").format;
+    Fontx2Font ank{"ANK12", 6, 12, false, {}, dotFont(cell, 256, 31)};
+    const Bytes file = writeFontx2(ank);
+    writeFile("ANK12.FNT", file);
+    const ExporterRun run = runExporter("--ascii ANK12.FNT -v -f bin -o out.bin Az");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes expected(ank.glyphs.begin() + 0x41 * 12, ank.glyphs.begin() + 0x42 * 12);
+    expected.insert(expected.end(), ank.glyphs.begin() + 0x7A * 12, ank.glyphs.begin() + 0x7B * 12);
+    EXPECT_EQ(readFile("out.bin"), expected);
+    EXPECT_NE(run.err.find("(FONTX2: 6x12,rows,ascii@00+256)"), std::string::npos) << run.err;
+
+    writeFile("CUT.FNT", Bytes(file.begin(), file.end() - 1));
+    Fontx2Font kanji{"K16", 16, 16, true, {{0x889F, 0x889F}}, Bytes(32, 0xFF)};
+    writeFile("KANJI.FNT", writeFontx2(kanji));
+    const struct {
+        const char* arguments;
+        int status;
+        const char* why;
+    } refusals[] = {
+        {"--ascii CUT.FNT", 1, "its 256 glyphs take 3072 bytes after the header, and the file has 3071"},
+        {"--ascii KANJI.FNT", 2, "is a Shift-JIS FONTX2 font"},
+        {"--ascii ANK12.FNT --ascii-format asc12", 2, "whose header gives its format"},
+    };
+    for (const auto& refusal : refusals) {
+        const ExporterRun refused = runExporter(std::string(refusal.arguments) + " -f bin -o no.bin A");
+        EXPECT_EQ(refused.status, refusal.status) << refusal.arguments;
+        EXPECT_NE(refused.err.find(refusal.why), std::string::npos) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists("no.bin"));
+    }
 }
 
 }  // namespace

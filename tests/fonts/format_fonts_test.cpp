@@ -14,6 +14,7 @@
 
 #include "core/charset_tables.h"
 #include "core/font_format.h"
+#include "core/fontx2.h"
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
 #include "fonts/fonts_test_support.h"
@@ -643,6 +644,59 @@ TEST(FormatFonts, Gbk16FromUnifontFollowsGbksTable) {
     EXPECT_GT(fullWidth, 21'000u);
 }
 
+// The whole plane drawn from Unifont's .hex as unicode16: glyph i is code point i, a full-width
+// glyph dot for dot; the file's size names its format for a sheet, which draws the rows of 16 code
+// points --rows names.
+TEST(FormatFonts, Unicode16FromUnifontIsByCodePoint) {
+    REQUIRE_FONT(fonts_test::kUnifontHex);
+    TempWorkingDir dir;
+    const auto run = runFonts(std::string("build --hanzi-from ") + fonts_test::kUnifontHex +
+                              " --hanzi-format unicode16 --ascii-from " + fonts_test::kUnifontHex +
+                              " --ascii-format asc16 --out out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(" code points have a glyph"), std::string::npos) << run.err;
+    const Bytes font = readFile("out/UNICODE16");
+    ASSERT_EQ(font.size(), 2'097'152u);
+    const std::map<char32_t, Bytes> unifont = unifontFullWidth(fonts_test::kUnifontHex);
+    for (const char32_t codePoint : {U'一', U'镕', U'堃', U'가', U'あ'}) {
+        ASSERT_TRUE(unifont.contains(codePoint));
+        EXPECT_EQ(fonts_test::glyphAt(font, codePoint, 32), unifont.at(codePoint))
+            << std::hex << static_cast<std::uint32_t>(codePoint);
+    }
+    EXPECT_EQ(fonts_test::glyphAt(font, 0xD800, 32), Bytes(32, 0));
+
+    for (const char* rows : {"4E00-4E3F", "4E00"}) {
+        const auto sheet =
+            runFonts("sheet out/UNICODE16 --asc16 out/ASC16 --rows " + std::string(rows) + " -o sheet.png");
+        EXPECT_EQ(sheet.status, 0) << rows << sheet.err;
+    }
+    const auto outside = runFonts("sheet out/UNICODE16 --rows 4E00-10000 -o outside.png");
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("--rows takes code points FIRST-LAST in hex between 0000 and FFFF"), std::string::npos)
+        << outside.err;
+}
+
+// --ascii-format fontx2 writes the 8x16 ASCII a build draws as a single-byte FONTX2 file: its
+// header names the cell and ANK16, and its glyphs are those of asc16 drawn from the same font.
+TEST(FormatFonts, AsciiAsFontx2HoldsTheAsc16Glyphs) {
+    REQUIRE_FONT(fonts_test::kUnifontHex);
+    TempWorkingDir dir;
+    const std::string from = std::string(" --ascii-from ") + fonts_test::kUnifontHex;
+    ASSERT_EQ(runFonts("build" + from + " --ascii-format fontx2 --out out").status, 0);
+    ASSERT_EQ(runFonts("build" + from + " --ascii-format asc16 --out out").status, 0);
+    const Fontx2Reading read = readFontx2(readFile("out/ANK16.FNT"));
+    ASSERT_TRUE(read.font) << read.error;
+    EXPECT_EQ(read.font->name, "ANK16");
+    EXPECT_EQ(read.font->width, 8u);
+    EXPECT_EQ(read.font->height, 16u);
+    EXPECT_FALSE(read.font->doubleByte);
+    EXPECT_EQ(read.font->glyphs, readFile("out/ASC16"));
+    const auto hanzi =
+        runFonts("build --hanzi-from " + std::string(fonts_test::kUnifontHex) + " --hanzi-format fontx2 --out out");
+    EXPECT_EQ(hanzi.status, 2);
+    EXPECT_NE(hanzi.err.find("give it as --ascii-format"), std::string::npos) << hanzi.err;
+}
+
 // Every preset built from SungtiL GB's outlines at its own size, then drawn by a sheet that tells
 // its format from the file's size alone.
 TEST(FormatFonts, EveryPresetBuildsAndSheets) {
@@ -652,7 +706,7 @@ TEST(FormatFonts, EveryPresetBuildsAndSheets) {
     for (const FontPreset& preset : fontPresets()) {
         SCOPED_TRACE(preset.name);
         const bool hanzi = isDoubleByte(preset.format);
-        const std::string kind = hanzi ? "--hanzi" : "--ascii";
+        const std::string kind = hanzi || preset.format.characters == CharacterSet::Unicode ? "--hanzi" : "--ascii";
         const auto built =
             runFonts("build " + kind + "-from " + kSungtiL + " " + kind + "-format " + preset.name + " --out out");
         ASSERT_EQ(built.status, 0) << built.err;

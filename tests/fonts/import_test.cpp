@@ -10,6 +10,7 @@
 
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
+#include "core/fontx2.h"
 #include "export/export_layout.h"
 #include "fonts/fonts_test_support.h"
 #include "karunel-fonts/font_import.h"
@@ -241,6 +242,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutOptions,
                                          ContradictionCase{"ImageLsbAsMsb", "-f bin --lookup --bit-order lsb",
                                                            "--from bin --bit-order msb"}),
                          CaseName());
+
+// Glyphs exported from a single-byte FONTX2 file go back into another: the glyphs land by code
+// after the header, which stays as it was with the bytes after the glyphs; a Shift-JIS one is refused.
+TEST(ImportCommand, IntoASingleByteFontx2) {
+    TempWorkingDir dir;
+    const FontFormat cell = *readFontFormat("8x8,rows,ascii@00+256").format;
+    const Fontx2Font drawn{"ANK8", 8, 8, false, {}, dotFont(cell, 256, 5)};
+    writeFile("ANK8.FNT", writeFontx2(drawn));
+    ASSERT_EQ(runProgram(KARUNEL_EXPORT_EXE, "--ascii ANK8.FNT -f c -o az.c Az").status, 0);
+    Bytes blank = writeFontx2(Fontx2Font{"BLANK", 8, 8, false, {}, Bytes(256 * 8, 0)});
+    blank.push_back(0x1A);
+    writeFile("BLANK.FNT", blank);
+    const auto imported = fonts_test::runFonts("import az.c --from c --font BLANK.FNT");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    Bytes expected = blank;
+    for (const std::size_t code : {std::size_t{'A'}, std::size_t{'z'}})
+        std::copy_n(drawn.glyphs.begin() + static_cast<std::ptrdiff_t>(code * 8), 8,
+                    expected.begin() + static_cast<std::ptrdiff_t>(kFontx2HeaderBytes + code * 8));
+    EXPECT_EQ(readFile("BLANK.FNT"), expected);
+
+    writeFile("KANJI.FNT", writeFontx2(Fontx2Font{"K", 16, 16, true, {{0x889F, 0x889F}}, Bytes(32, 0)}));
+    const auto kanji = fonts_test::runFonts("import az.c --from c --font KANJI.FNT");
+    EXPECT_EQ(kanji.status, 2);
+    EXPECT_NE(kanji.err.find("is a Shift-JIS FONTX2 font"), std::string::npos) << kanji.err;
+}
 
 // CHR.ASM as the exporter writes it for 啊A holds a record of each font: importing it into the
 // GB2312 font leaves the ASCII one out and says so, and --ascii FILE takes it into that font.
