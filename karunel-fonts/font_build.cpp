@@ -178,9 +178,9 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
                   withCommas(result.chosen->cut) + "); " + metrics + " would put it on row " +
                   std::to_string(result.chosen->metricsRow) + "\n";
 
-    const std::string what = chs16                               ? std::string(hanzi->name) + " characters"
-                             : source.codes == CodeSpace::Gb2312 ? "ASCII codes"
-                                                                 : "codes (" + options.asciiCharset + ")";
+    const std::string what = chs16                                ? std::string(hanzi->name) + " characters"
+                             : source.codes != CodeSpace::Unicode ? "ASCII codes"
+                                                                  : "codes (" + options.asciiCharset + ")";
     report += "  " + withCommas(result.found) + " of " + withCommas(result.characters) + " " + what + " have a glyph";
     if (result.extra > 0)
         report += "; " + withCommas(result.extra) + " more glyphs where " + (hanzi ? hanzi->name : "GB2312") +
