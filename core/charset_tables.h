@@ -41,9 +41,33 @@ std::vector<std::optional<char32_t>> gb2312CodePoints();
 // code page 936's form (glibc's GBK has that form of kGb2312Forms).
 std::span<const CharsetCode> gbkCodes();
 
-// The GBK code of code point `codePoint`: the lowest, were there two; nothing when GBK has none.
-std::optional<DoubleByteCode> gbkCodeOfCodePoint(char32_t codePoint);
+// Big5's 13,503 assigned codes in code order (A140-F9FE), with glibc iconv's code points (BIG5;
+// its CP950 is the same converter); the codes glibc maps to the private use area count as unassigned.
+std::span<const CharsetCode> big5Codes();
+
+// KS X 1001's 8,227 assigned codes in code order, as EUC-KR's bytes (A1A1-FDFE), with glibc iconv's
+// code points.
+std::span<const CharsetCode> ksc5601Codes();
+
+// JIS X 0208's 6,879 assigned codes in code order as EUC-JP's bytes (A1A1-F4A6: JIS's own 0x2121 with
+// the high bits set), with glibc iconv's code points; the codes of kJis0208Forms carry glibc's form.
+std::span<const CharsetCode> jis0208EucCodes();
 
 // The code point of `code` in the double-byte set `characters`, in the form people type (code page
-// 936's, for kGb2312Forms); nothing for a code the set leaves empty, or a set without a table.
+// 936's, for kGb2312Forms; glibc's for kJis0208Forms, whose other form text conversion and the
+// sources also take); nothing for a code the set leaves empty, or a set without a table. JIS X
+// 0208's codes are JIS's own, 0x2121-0x7E7E.
 std::optional<char32_t> doubleByteCodePoint(CharacterSet characters, DoubleByteCode code);
+
+// The code of code point `codePoint` in the double-byte set `characters` (GBK, Big5, JIS X 0208 or
+// KS X 1001; for JIS X 0208 either form of a kJis0208Forms code; the lower code of a character a set
+// has twice); nothing when the set's table has no code for it, or for the other sets.
+std::optional<DoubleByteCode> doubleByteCodeOfCodePoint(CharacterSet characters, char32_t codePoint);
+
+// The Shift-JIS code of JIS X 0208's `code` (rows 21-7E): two rows a lead byte from 0x81, from 0xE0
+// past the single-byte kana (0x2121 is 0x8140, 0x3021 is 0x889F).
+std::uint16_t shiftJisOfJis(DoubleByteCode code);
+
+// JIS X 0208's code of the Shift-JIS code `code`: the inverse of shiftJisOfJis; nothing for a code
+// outside JIS's rows 21-7E, or no Shift-JIS pair (the vendors' rows past 0xEFFC among them).
+std::optional<DoubleByteCode> jisOfShiftJis(std::uint16_t code);

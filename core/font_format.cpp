@@ -36,7 +36,21 @@ constexpr DoubleByteSet kDoubleByteSets[] = {
      0xF7,
      true},
     {CharacterSet::Gbk, "GBK", "gbk", {0x81, 0xFE}, {{0x40, 0x7E}, {0x80, 0xFE}}, 0xFE, false},
+    {CharacterSet::Big5, "Big5", "big5", {0xA1, 0xF9}, {{0x40, 0x7E}, {0xA1, 0xFE}}, 0xF9, false},
+    // Rows 75-7E are empty; some files hold them all the same, 94 rows of 94.
+    {CharacterSet::Jis0208, "JIS X 0208", "jis0208", {0x21, 0x7E}, {{0x21, 0x7E}, {1, 0}}, 0x74, false},
+    // Row FE is the users' own, empty here; the files hold it, 94 rows of 94.
+    {CharacterSet::Ksc5601, "KS X 1001", "ksc5601", {0xA1, 0xFE}, {{0xA1, 0xFE}, {1, 0}}, 0xFE, false},
 };
+
+// A font of the whole of a set whose table is kDoubleByteSets, by row: its rows to the last that
+// has characters.
+constexpr FontFormat wholeSet(CharacterSet characters, std::uint32_t side) {
+    for (const DoubleByteSet& set : kDoubleByteSets)
+        if (set.characters == characters)
+            return FontFormat{side, side, GlyphStorage::Rows, characters, set.leads.firstByte, set.lastAssignedLead};
+    return FontFormat{};
+}
 
 // The cell of `trail` in a row of `set`; nothing for a byte outside its trail ranges.
 std::optional<std::uint32_t> cellOfTrail(const DoubleByteSet& set, std::uint8_t trail) {
@@ -82,6 +96,12 @@ const std::vector<FontPreset>& presetTable() {
         {"gbk16", gbk(16), {}, nullptr},
         {"gbk24", gbk(24), {}, nullptr},
         {"gbk32", gbk(32), {}, nullptr},
+        {"big5_16", wholeSet(CharacterSet::Big5, 16), {}, nullptr},
+        {"big5_24", wholeSet(CharacterSet::Big5, 24), {}, nullptr},
+        {"jis16", wholeSet(CharacterSet::Jis0208, 16), {}, nullptr},
+        {"jis24", wholeSet(CharacterSet::Jis0208, 24), {}, nullptr},
+        {"ksc16", wholeSet(CharacterSet::Ksc5601, 16), {}, nullptr},
+        {"ksc24", wholeSet(CharacterSet::Ksc5601, 24), {}, nullptr},
         // 2,097,152 bytes, a size no other preset has: a flat file of the plane, as Unifont draws it.
         {"unicode16", unicode(16), {}, nullptr},
         {"asc12", singleByte(8, 12, 0x20, 95), {1140}, nullptr},
@@ -178,7 +198,8 @@ std::optional<std::string> readUnicodeRange(std::string_view range, bool given, 
     return std::nullopt;
 }
 
-// "gb2312@...", "gbk" (a set that holds all its rows), "ascii@..." or "unicode[@...]".
+// "gb2312@...", "gbk" (a set that holds all its rows; "jis0208@21-7E" for a set's empty rows too),
+// "ascii@..." or "unicode[@...]".
 std::optional<std::string> readCharacters(std::string_view characters, FontFormat& format) {
     const auto at = characters.find('@');
     const std::string_view set = characters.substr(0, at);
@@ -186,17 +207,25 @@ std::optional<std::string> readCharacters(std::string_view characters, FontForma
     if (equalNoCase(set, "gb2312")) return readGb2312Rows(start, format);
     for (const DoubleByteSet& whole : kDoubleByteSets) {
         if (whole.rowsNamed || !equalNoCase(set, whole.descriptorName)) continue;
-        if (at != std::string_view::npos)
-            return std::string(whole.descriptorName) + " holds all its rows: give it without @, as in 16x16,rows," +
-                   whole.descriptorName;
         format.characters = whole.characters;
         format.firstRow = whole.leads.firstByte;
-        format.lastRow = whole.leads.lastByte;
-        return std::nullopt;
+        format.lastRow = whole.lastAssignedLead;
+        if (at == std::string_view::npos) return std::nullopt;
+        // The one other form: every row of leads, where files hold the empty rows after the last.
+        const std::string allRows = hexDigits(whole.leads.firstByte, 2) + "-" + hexDigits(whole.leads.lastByte, 2);
+        if (whole.lastAssignedLead != whole.leads.lastByte && equalNoCase(start, allRows)) {
+            format.lastRow = whole.leads.lastByte;
+            return std::nullopt;
+        }
+        if (whole.lastAssignedLead == whole.leads.lastByte)
+            return std::string(whole.descriptorName) + " holds all its rows: give it without @, as in 16x16,rows," +
+                   whole.descriptorName;
+        return std::string(whole.descriptorName) + " holds its rows to " + hexDigits(whole.lastAssignedLead, 2) +
+               ", or all of them with @" + allRows + ", as in 16x16,rows," + whole.descriptorName + "@" + allRows;
     }
     if (equalNoCase(set, "ascii")) return readSingleByteCodes(start, format);
     if (equalNoCase(set, "unicode")) return readUnicodeRange(start, at != std::string_view::npos, format);
-    return "the characters are gb2312@ROW, gbk, ascii@CODE+COUNT or unicode[@FIRST-LAST]";
+    return "the characters are gb2312@ROW, gbk, big5, jis0208, ksc5601, ascii@CODE+COUNT or unicode[@FIRST-LAST]";
 }
 
 // The file lengths that name `format` outright: a length seen, or every glyph of the format (for a
@@ -327,7 +356,7 @@ std::string describeFontFormat(const FontFormat& format) {
     std::string text = std::to_string(format.width) + "x" + std::to_string(format.height) +
                        (format.storage == GlyphStorage::Rows ? ",rows," : ",columns,");
     if (const DoubleByteSet* set = doubleByteSet(format.characters)) {
-        if (!set->rowsNamed) return text + set->descriptorName;
+        if (!set->rowsNamed && format.lastRow == set->lastAssignedLead) return text + set->descriptorName;
         return text + set->descriptorName + "@" + hexDigits(format.firstRow, 2) + "-" + hexDigits(format.lastRow, 2);
     }
     if (format.characters == CharacterSet::Unicode) {

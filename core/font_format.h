@@ -1,9 +1,10 @@
 #pragma once
 // A bare dot-matrix font's format: the cell, how each glyph's dots are laid out in bytes, and which
 // characters the glyphs stand for, in which order. The classic files come in 12 to 48 dots, stored
-// by row or by column, GB2312 from row A1 or B0, or the whole of GBK; the presets name them, and a
-// descriptor such as "24x24,columns,gb2312@B0-F7", "16x16,rows,gbk", "8x16,rows,ascii@00+256" or
-// "16x16,rows,unicode@4E00-9FFF" names any other.
+// by row or by column, GB2312 from row A1 or B0, or the whole of GBK, Big5, JIS X 0208 or KS X 1001,
+// or Unicode code points; the presets name them, and a descriptor such as
+// "24x24,columns,gb2312@B0-F7", "16x16,rows,gbk", "16x16,rows,jis0208@21-7E", "8x16,rows,ascii@00+256"
+// or "16x16,rows,unicode@4E00-9FFF" names any other.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,9 @@ enum class CharacterSet : std::uint8_t {
     Gb2312,      // a double-byte set (doubleByteSet): glyph i is the i-th code from row firstRow
     SingleByte,  // glyph i is the byte firstCode + i
     Gbk,         // a double-byte set, every row 81-FE
+    Big5,        // a double-byte set, rows A1-F9 of 157 cells (40-7E, A1-FE)
+    Jis0208,     // a double-byte set, rows 21-74 (or 21-7E) of cells 21-7E, as JIS numbers them
+    Ksc5601,     // a double-byte set, rows A1-FE of cells A1-FE, as EUC-KR numbers them
     Unicode,     // glyph i is code point firstCode + i, `count` of them, all in the Basic Multilingual Plane
 };
 
@@ -55,7 +59,8 @@ struct DoubleByteSet {
     ByteRange leads;                // the rows a format may hold
     ByteRange trails[2];            // the cells of a row; the second range may be empty
     std::uint8_t lastAssignedLead;  // the last row with characters: files often stop there
-    bool rowsNamed;                 // a descriptor names the rows ("gb2312@B0-F7"); else it holds them all
+    bool rowsNamed;  // a descriptor names the rows ("gb2312@B0-F7"); else it holds them to lastAssignedLead, or
+                     // with "@FIRST-LAST" all of leads ("jis0208@21-7E"), where the two differ
 };
 
 // The double-byte set of `characters`; null for a single-byte format.

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/gb2312_forms.h"
+#include "core/jis0208_forms.h"
 
 namespace {
 
@@ -79,6 +80,31 @@ std::optional<std::string> gb2312WithEitherForm(std::string_view text, Gb2312Enc
     }
     if (!flush(text.size())) return std::nullopt;
     return gb2312;
+}
+
+std::optional<std::string> doubleByteWithEitherForm(CharacterSet hanzi, std::string_view text,
+                                                    DoubleByteCharacterEncoder encoder) {
+    std::string codes;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character character = utf8CharacterAt(text, at);
+        at += character.bytes.size();
+        if (!character.codePoint) return std::nullopt;
+        if (*character.codePoint < 0x80) {
+            codes += static_cast<char>(*character.codePoint);
+            continue;
+        }
+        std::optional<DoubleByteCode> code;
+        if (hanzi == CharacterSet::Jis0208) {
+            for (const Jis0208Form& form : kJis0208Forms)
+                if (character.codePoint == form.glibc || character.codePoint == form.codePage932)
+                    code = DoubleByteCode{form.row, form.cell};
+        }
+        if (!code) code = encoder(hanzi, character.bytes);
+        if (!code) return std::nullopt;
+        codes += static_cast<char>(code->lead);
+        codes += static_cast<char>(code->trail);
+    }
+    return codes;
 }
 
 std::string controlBytesWithEitherForm(std::string_view text, CodePage936CharacterEncoder encoder) {

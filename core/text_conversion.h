@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/font_format.h"
+
 // One character of UTF-8 text, as it stands at a place in the text.
 struct Utf8Character {
     std::string_view bytes;             // the character; a single byte when it is not well-formed
@@ -46,6 +48,24 @@ std::optional<std::string> gb2312FromUtf8(std::string_view text);
 // of kGb2312Forms is given for either of its characters. Whether a font has a place for a code is
 // GBK's table (charset_tables.h), the same on every platform, not this.
 std::optional<std::string> gbkFromUtf8(std::string_view text);
+
+// A platform's encoder of one character (not ASCII, not of kJis0208Forms) into the double-byte set
+// `hanzi`: its code as the set's fonts number it (JIS X 0208's without the high bits), or nothing
+// when the platform has no two-byte code of the set for it.
+using DoubleByteCharacterEncoder = std::optional<DoubleByteCode> (*)(CharacterSet hanzi, std::string_view utf8);
+
+// doubleByteFromUtf8 on a platform's encoder: ASCII as it is, either form of a kJis0208Forms code as
+// the code, every other character through `encoder`. Nothing when the text is not valid UTF-8 or
+// the encoder refuses a character.
+std::optional<std::string> doubleByteWithEitherForm(CharacterSet hanzi, std::string_view text,
+                                                    DoubleByteCharacterEncoder encoder);
+
+// The codes of UTF-8 `text` in Big5, JIS X 0208 or KS X 1001 (`hanzi`) as their fonts number them:
+// ASCII as it is, every other character two bytes (Big5's; JIS X 0208's row and cell, 21-7E; EUC-KR's),
+// through glibc's BIG5, EUC-JP and EUC-KR or code pages 950, 932 and 949. Nothing when the text is not
+// valid UTF-8 or holds a character the platform has no code of the set for. Whether a font has a
+// place for a code is the set's table (charset_tables.h), the same on every platform, not this.
+std::optional<std::string> doubleByteFromUtf8(CharacterSet hanzi, std::string_view text);
 
 // The UTF-8 text of GB2312 bytes, or nothing when a byte pair is not an assigned GB2312 code.
 // A code of kGb2312Forms gives its code page 936 character, the one people type.

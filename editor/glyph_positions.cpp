@@ -40,17 +40,19 @@ std::optional<char32_t> singleCharacter(std::string_view text) {
 }  // namespace
 
 GridShape gridShapeOf(const FontFormat& format) {
-    const std::uint32_t columns = format.characters == CharacterSet::Gb2312 ? kGb2312CellsPerRow : kSingleByteColumns;
+    const DoubleByteSet* set = doubleByteSet(format.characters);
+    const std::uint32_t columns = set ? cellsPerRow(*set) : kSingleByteColumns;
     return {columns, (positionCount(format) + columns - 1) / columns};
 }
 
 std::string rowLabel(const FontFormat& format, std::uint32_t row) {
-    if (format.characters == CharacterSet::Gb2312) return hexDigits(format.firstRow + row, 2);
+    if (isDoubleByte(format)) return hexDigits(format.firstRow + row, 2);
     return hexDigits(format.firstCode + row * kSingleByteColumns, 2);
 }
 
 std::string columnLabel(const FontFormat& format, std::uint32_t column) {
-    if (format.characters == CharacterSet::Gb2312) return hexDigits(kGb2312FirstByte + column, 2);
+    // Every row's cells have the first row's trail bytes.
+    if (isDoubleByte(format)) return hexDigits(doubleByteCodeOf(format, column)->trail, 2);
     return hexDigits(column, 1);
 }
 

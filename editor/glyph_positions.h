@@ -10,7 +10,8 @@
 
 #include "core/font_format.h"
 
-// The grid of a font: a GB2312 font is its rows of 94 cells, a single-byte font 16 codes a row.
+// The grid of a font: a double-byte font is its rows of the set's cells (94 for GB2312, 157 for
+// Big5), a single-byte font 16 codes a row.
 struct GridShape {
     std::uint32_t columns;
     std::uint32_t rows;
@@ -18,7 +19,7 @@ struct GridShape {
 GridShape gridShapeOf(const FontFormat& format);
 
 // The label of grid row `row` ("B0"; "20" for the row of codes 0x20-0x2F) and column `column`
-// ("A1"; "0"-"F").
+// (its trail byte, "A1"; "0"-"F").
 std::string rowLabel(const FontFormat& format, std::uint32_t row);
 std::string columnLabel(const FontFormat& format, std::uint32_t column);
 

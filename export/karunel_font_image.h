@@ -30,15 +30,14 @@
 #define KARUNEL_IMAGE_VERSION 2
 #define KARUNEL_IMAGE_HEADER_SIZE 64
 
-/* What a code stands for. Font 1 holds the double-byte set's characters; the keys after GBK
- * are reserved for sets this version of karunel-export does not write yet. */
+/* What a code stands for. Font 1 holds the double-byte set's characters. */
 #define KARUNEL_IMAGE_KEY_GB2312 0    /* GB2312 codes as 0xB0A1, ASCII as its byte */
 #define KARUNEL_IMAGE_KEY_UNICODE 1   /* Unicode code points */
 #define KARUNEL_IMAGE_KEY_GBK 2       /* GBK codes as 0x8140, ASCII as its byte */
-#define KARUNEL_IMAGE_KEY_BIG5 3      /* reserved: Big5 codes as 0xA440, ASCII as its byte */
-#define KARUNEL_IMAGE_KEY_SHIFT_JIS 4 /* reserved: Shift-JIS codes as 0x889F, single bytes as they are */
-#define KARUNEL_IMAGE_KEY_EUC_JP 5    /* reserved: EUC-JP codes as 0xB0A1, ASCII as its byte */
-#define KARUNEL_IMAGE_KEY_EUC_KR 6    /* reserved: EUC-KR codes as 0xB0A1, ASCII as its byte */
+#define KARUNEL_IMAGE_KEY_BIG5 3      /* Big5 codes as 0xA440, ASCII as its byte */
+#define KARUNEL_IMAGE_KEY_SHIFT_JIS 4 /* Shift-JIS codes as 0x889F, single bytes as they are */
+#define KARUNEL_IMAGE_KEY_EUC_JP 5    /* EUC-JP codes as 0xB0A1, ASCII as its byte */
+#define KARUNEL_IMAGE_KEY_EUC_KR 6    /* EUC-KR codes as 0xB0A1, ASCII as its byte */
 
 #define KARUNEL_IMAGE_ASCII 0 /* font 0: single-byte characters */
 #define KARUNEL_IMAGE_HANZI 1 /* font 1: GB2312's characters, symbols included */

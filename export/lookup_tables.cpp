@@ -8,20 +8,41 @@
 #include "core/ascii_case.h"
 #include "core/charset_tables.h"
 #include "core/hex_digits.h"
+#include "core/jis0208_forms.h"
 #include "core/text_conversion.h"
 #include "export/export_format.h"
 #include "export/karunel_font_image.h"
 
 namespace {
 
+struct KeyName {
+    LookupKey key;
+    const char* name;
+    CharacterSet characters;  // the double-byte set whose codes the key has (GB2312's for Unicode)
+};
+constexpr KeyName kKeyNames[] = {
+    {LookupKey::Gb2312, "gb2312", CharacterSet::Gb2312},  {LookupKey::Unicode, "unicode", CharacterSet::Gb2312},
+    {LookupKey::Gbk, "gbk", CharacterSet::Gbk},           {LookupKey::Big5, "big5", CharacterSet::Big5},
+    {LookupKey::ShiftJis, "sjis", CharacterSet::Jis0208}, {LookupKey::EucJp, "euc-jp", CharacterSet::Jis0208},
+    {LookupKey::EucKr, "euc-kr", CharacterSet::Ksc5601},
+};
+
+// The double-byte set a key's hanzi codes are in.
+CharacterSet keySet(LookupKey key) {
+    for (const KeyName& known : kKeyNames)
+        if (known.key == key) return known.characters;
+    return CharacterSet::Gb2312;
+}
+
 // The character of a code in UTF-8 for the glyph's comment; empty when it has none to show (a
 // control character, or a byte above ASCII under the GB2312 key).
 std::string shownCharacter(LookupFontId font, std::uint16_t code, LookupKey key) {
     if (font == LookupFontId::Ascii) return code >= 0x20 && code < 0x7F ? std::string(1, static_cast<char>(code)) : "";
     if (key == LookupKey::Unicode) return utf8FromCodePoint(code);
-    const auto codePoint =
-        doubleByteCodePoint(key == LookupKey::Gbk ? CharacterSet::Gbk : CharacterSet::Gb2312,
-                            {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)});
+    const std::optional<std::uint16_t> fontCode = fontCodeOfKeyed(key, code);
+    if (!fontCode) return "";
+    const auto codePoint = doubleByteCodePoint(
+        keySet(key), {static_cast<std::uint8_t>(*fontCode >> 8), static_cast<std::uint8_t>(*fontCode & 0xFF)});
     return codePoint ? utf8FromCodePoint(*codePoint) : "";
 }
 
@@ -105,7 +126,11 @@ constexpr std::pair<ByteOrder, std::uint32_t> kImageLayouts[] = {
 };
 static_assert(static_cast<int>(LookupKey::Gb2312) == KARUNEL_IMAGE_KEY_GB2312 &&
               static_cast<int>(LookupKey::Unicode) == KARUNEL_IMAGE_KEY_UNICODE &&
-              static_cast<int>(LookupKey::Gbk) == KARUNEL_IMAGE_KEY_GBK);
+              static_cast<int>(LookupKey::Gbk) == KARUNEL_IMAGE_KEY_GBK &&
+              static_cast<int>(LookupKey::Big5) == KARUNEL_IMAGE_KEY_BIG5 &&
+              static_cast<int>(LookupKey::ShiftJis) == KARUNEL_IMAGE_KEY_SHIFT_JIS &&
+              static_cast<int>(LookupKey::EucJp) == KARUNEL_IMAGE_KEY_EUC_JP &&
+              static_cast<int>(LookupKey::EucKr) == KARUNEL_IMAGE_KEY_EUC_KR);
 
 std::size_t aligned(std::size_t offset) {
     return (offset + KARUNEL_IMAGE_ALIGNMENT - 1) / KARUNEL_IMAGE_ALIGNMENT * KARUNEL_IMAGE_ALIGNMENT;
@@ -129,7 +154,7 @@ std::vector<std::uint16_t> unicodeLookupCodes(const FontFormat& format, std::uin
         if (!code) return {};
         return {static_cast<std::uint16_t>(code->row << 8 | code->cell)};
     }
-    const std::optional<DoubleByteCode> code = gbkCodeOfCodePoint(*codePoint);
+    const std::optional<DoubleByteCode> code = doubleByteCodeOfCodePoint(CharacterSet::Gbk, *codePoint);
     if (!code) return {};
     return {static_cast<std::uint16_t>(code->lead << 8 | code->trail)};
 }
@@ -155,16 +180,55 @@ std::vector<std::uint16_t> lookupCodes(const FontFormat& format, std::uint32_t i
     const auto number = static_cast<std::uint16_t>(pair->lead << 8 | pair->trail);
     // A GBK font's codes that GB2312 has too are GB2312's, the same two bytes.
     const Gb2312Code code{pair->lead, pair->trail};
-    if (key == LookupKey::Gbk) return {number};
-    if (key == LookupKey::Gb2312)
-        return gb2312CodePoint(code) ? std::vector<std::uint16_t>{number} : std::vector<std::uint16_t>{};
-    // A program's text may hold either form of a kGb2312Forms code (what it was typed on, or what
-    // glibc converted it to), so the glyph is found under both.
+    const bool gbFamily = format.characters == CharacterSet::Gb2312 || format.characters == CharacterSet::Gbk;
+    const bool jis = format.characters == CharacterSet::Jis0208;
+    switch (key) {
+        case LookupKey::Gbk:
+            return gbFamily ? std::vector<std::uint16_t>{number} : std::vector<std::uint16_t>{};
+        case LookupKey::Gb2312:
+            return gbFamily && gb2312CodePoint(code) ? std::vector<std::uint16_t>{number}
+                                                     : std::vector<std::uint16_t>{};
+        case LookupKey::Big5:
+        case LookupKey::EucKr:
+            return format.characters == keySet(key) ? std::vector<std::uint16_t>{number} : std::vector<std::uint16_t>{};
+        case LookupKey::EucJp:
+            return jis ? std::vector<std::uint16_t>{static_cast<std::uint16_t>(number | 0x8080)}
+                       : std::vector<std::uint16_t>{};
+        case LookupKey::ShiftJis:
+            return jis ? std::vector<std::uint16_t>{shiftJisOfJis(*pair)} : std::vector<std::uint16_t>{};
+        case LookupKey::Unicode:
+            break;
+    }
+    // A program's text may hold either form of a kGb2312Forms or kJis0208Forms code (what it was
+    // typed on, or what glibc converted it to), so the glyph is found under both.
     std::vector<std::uint16_t> codes = {static_cast<std::uint16_t>(*codePoint)};
-    const std::optional<char32_t> glibc = gb2312CodePoint(code);
+    const std::optional<char32_t> glibc = gbFamily ? gb2312CodePoint(code) : std::nullopt;
     if (glibc && *glibc != *codePoint) codes.push_back(static_cast<std::uint16_t>(*glibc));
-    // GB2312 has nothing past the Basic Multilingual Plane, so every code point fits the 16 bits.
+    for (const Jis0208Form& form : kJis0208Forms)
+        if (jis && form.row == pair->lead && form.cell == pair->trail)
+            codes.push_back(static_cast<std::uint16_t>(form.codePage932));
+    // The double-byte sets have nothing past the Basic Multilingual Plane, so every code point fits the 16 bits.
     return codes;
+}
+
+const char* lookupKeyName(LookupKey key) {
+    for (const KeyName& known : kKeyNames)
+        if (known.key == key) return known.name;
+    return "gb2312";
+}
+
+std::optional<LookupKey> lookupKeyNamed(std::string_view name) {
+    for (const KeyName& known : kKeyNames)
+        if (name == known.name) return known.key;
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> fontCodeOfKeyed(LookupKey key, std::uint16_t code) {
+    if (key == LookupKey::EucJp) return static_cast<std::uint16_t>(code & 0x7F7F);
+    if (key != LookupKey::ShiftJis) return code;
+    const std::optional<DoubleByteCode> jis = jisOfShiftJis(code);
+    if (!jis) return std::nullopt;
+    return static_cast<std::uint16_t>(jis->lead << 8 | jis->trail);
 }
 
 std::vector<KeyedGlyph> lookupSet(std::vector<KeyedGlyph> picked) {
@@ -364,8 +428,9 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
         return refuse("no flash image: shorter than the " + header + "-byte header of version " +
                       std::to_string(version));
     const std::uint32_t key = littleEndian(image, KARUNEL_IMAGE_KEY_AT, 2);
-    if (key != KARUNEL_IMAGE_KEY_GB2312 && key != KARUNEL_IMAGE_KEY_UNICODE && key != KARUNEL_IMAGE_KEY_GBK)
-        return refuse("key " + std::to_string(key) + ", neither 0 (GB2312), 1 (Unicode) nor 2 (GBK)");
+    if (key > KARUNEL_IMAGE_KEY_EUC_KR)
+        return refuse("key " + std::to_string(key) + ", none of 0 (GB2312), 1 (Unicode), 2 (GBK), 3 (Big5), " +
+                      "4 (Shift-JIS), 5 (EUC-JP) and 6 (EUC-KR)");
     records.unicodeKey = key == KARUNEL_IMAGE_KEY_UNICODE;
     records.entries = true;
     if (littleEndian(image, KARUNEL_IMAGE_FONT_COUNT_AT, 2) != kImageFontCount ||
@@ -403,9 +468,13 @@ ImportedRecords readFontImage(std::span<const std::uint8_t> image) {
         }
         std::uint32_t previous = 0;
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint32_t code = littleEndian(image, codesAt + i * 2, 2);
-            if (i > 0 && code <= previous) return refuse(name + "'s codes are not in ascending order");
-            previous = code;
+            const std::uint32_t keyed = littleEndian(image, codesAt + i * 2, 2);
+            if (i > 0 && keyed <= previous) return refuse(name + "'s codes are not in ascending order");
+            previous = keyed;
+            // The hanzi as their font numbers them; a Shift-JIS code JIS has no row for, as no place.
+            std::uint32_t code = keyed;
+            if (font == KARUNEL_IMAGE_HANZI && key != KARUNEL_IMAGE_KEY_UNICODE)
+                code = fontCodeOfKeyed(static_cast<LookupKey>(key), static_cast<std::uint16_t>(keyed)).value_or(0);
             const auto glyph = image.subspan(glyphsAt + i * size, size);
             records.glyphs.push_back({TableCode{font == KARUNEL_IMAGE_HANZI, code},
                                       {glyph.begin(), glyph.end()},

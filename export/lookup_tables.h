@@ -4,6 +4,7 @@
 // takes them as they are) or as one flash image (docs/flash-image.md, export/karunel_font_image.h).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,10 +17,24 @@
 
 // What a code stands for. The values are the image's key field.
 enum class LookupKey : std::uint8_t {
-    Gb2312 = 0,   // GB2312 codes as 16-bit numbers (0xB0A1), ASCII as its byte
-    Unicode = 1,  // Unicode code points, for a program that keeps its text in UTF-8
-    Gbk = 2,      // GBK codes as 16-bit numbers (0x8140; GB2312's codes are the same), ASCII as its byte
+    Gb2312 = 0,    // GB2312 codes as 16-bit numbers (0xB0A1), ASCII as its byte
+    Unicode = 1,   // Unicode code points, for a program that keeps its text in UTF-8
+    Gbk = 2,       // GBK codes as 16-bit numbers (0x8140; GB2312's codes are the same), ASCII as its byte
+    Big5 = 3,      // Big5 codes (0xA440), ASCII as its byte
+    ShiftJis = 4,  // JIS X 0208 as Shift-JIS codes (0x889F), single bytes as they are
+    EucJp = 5,     // JIS X 0208 as EUC-JP codes (0xB0A1), ASCII as its byte
+    EucKr = 6,     // KS X 1001 as EUC-KR codes (0xB0A1), ASCII as its byte
 };
+
+// The key's name as --key takes it ("gb2312", "sjis", "euc-jp"), and the key of a name; nothing for
+// a name no key has.
+const char* lookupKeyName(LookupKey key);
+std::optional<LookupKey> lookupKeyNamed(std::string_view name);
+
+// The double-byte code a hanzi table's `code` under `key` stands for, as the set's fonts number it:
+// EUC-JP's and Shift-JIS's as JIS X 0208's (0x3021), the rest as they are; nothing for a Shift-JIS
+// code JIS has no row for. Not for the Unicode key.
+std::optional<std::uint16_t> fontCodeOfKeyed(LookupKey key, std::uint16_t code);
 
 // The two fonts of the tables: single-byte characters, and GB2312's (hanzi and symbols).
 enum class LookupFontId : std::uint8_t { Ascii, Hanzi };

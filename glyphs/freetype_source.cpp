@@ -188,8 +188,37 @@ std::string chooseStrike(FT_Face face, int pixels, bool hinting, std::string& dr
     return {};
 }
 
+// The registry and encoding of a BDF or PCF font: its charset properties, else the last two fields
+// of its FONT name (the X fonts of Big5 have only that: "...-C-160-Big5.ETen-0"). Empty for others.
+std::pair<std::string, std::string> bdfCharset(FT_Face face) {
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr)
+        return {registry, encoding ? encoding : ""};
+    BDF_PropertyRec name{};
+    if (FT_Get_BDF_Property(face, "FONT", &name) != 0 || name.type != BDF_PROPERTY_TYPE_ATOM || !name.u.atom) return {};
+    const std::string_view xlfd = name.u.atom;
+    const auto lastDash = xlfd.rfind('-');
+    const auto dash = lastDash == std::string_view::npos || lastDash == 0 ? lastDash : xlfd.rfind('-', lastDash - 1);
+    if (dash == std::string_view::npos || lastDash == std::string_view::npos) return {};
+    return {std::string(xlfd.substr(dash + 1, lastDash - dash - 1)), std::string(xlfd.substr(lastDash + 1))};
+}
+
+// The double-byte sets a BDF or PCF font's codes may be in, by the start of its registry.
+struct RegistryCodes {
+    const char* registry;
+    CodeSpace codes;
+    const char* name;
+};
+constexpr RegistryCodes kRegistryCodes[] = {
+    {"GB2312", CodeSpace::Gb2312, "GB2312"},
+    {"Big5", CodeSpace::Big5, "Big5"},
+    {"JISX0208", CodeSpace::Jis0208, "JIS X 0208"},
+    {"KSC5601", CodeSpace::Ksc5601, "KS X 1001"},
+};
+
 // Picks the character map the glyphs are looked up by: Unicode when the font has one, else the
-// GB2312 codes of a BDF or PCF font. Says why neither will do.
+// codes of a BDF or PCF font in a double-byte set. Says why neither will do.
 std::string chooseCharmap(FT_Face face, GlyphSource& source) {
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
         source.codes = CodeSpace::Unicode;
@@ -197,17 +226,18 @@ std::string chooseCharmap(FT_Face face, GlyphSource& source) {
     }
     // FreeType gives a BDF or PCF font that is not in Unicode one charmap in the font's own
     // codes; the charset properties say what those codes are.
-    const char* encoding = nullptr;
-    const char* registry = nullptr;
-    const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr;
-    if (!bdf) return "has no Unicode character map";
-    if (!startsWithNoCase(registry, "GB2312") || face->num_charmaps == 0 ||
-        FT_Set_Charmap(face, face->charmaps[0]) != 0)
-        return "its characters are numbered in " + std::string(registry) + "-" + (encoding ? encoding : "") +
-               ", neither Unicode nor GB2312";
-    source.codes = CodeSpace::Gb2312;
-    source.drawnAs += ", GB2312-encoded (" + std::string(registry) + ")";
-    return {};
+    const auto [registry, encoding] = bdfCharset(face);
+    if (registry.empty()) return "has no Unicode character map";
+    for (const RegistryCodes& known : kRegistryCodes) {
+        if (!startsWithNoCase(registry, known.registry) || face->num_charmaps == 0 ||
+            FT_Set_Charmap(face, face->charmaps[0]) != 0)
+            continue;
+        source.codes = known.codes;
+        source.drawnAs += ", " + std::string(known.name) + "-encoded (" + registry + ")";
+        return {};
+    }
+    return "its characters are numbered in " + registry + "-" + encoding +
+           ", neither Unicode nor GB2312, Big5, JIS X 0208 or KS X 1001";
 }
 
 }  // namespace

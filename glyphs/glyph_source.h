@@ -14,8 +14,10 @@
 #include "glyphs/font_builder.h"
 
 // How a font numbers its characters: Unicode code points, or GB2312 row/cell pairs (row and cell
-// in one 16-bit code, with or without the high bits: 0x3021 or 0xB0A1 for 啊).
-enum class CodeSpace : std::uint8_t { Unicode, Gb2312 };
+// in one 16-bit code, with or without the high bits: 0x3021 or 0xB0A1 for 啊), or the codes of
+// another double-byte set as its X fonts have them: Big5's (0xA440), JIS X 0208's (0x3021) and KS X
+// 1001's (0x3021 or 0xB0A1, as GB2312's).
+enum class CodeSpace : std::uint8_t { Unicode, Gb2312, Big5, Jis0208, Ksc5601 };
 
 struct GlyphSource {
     std::string path;

@@ -3,6 +3,7 @@
 #include "core/charset_tables.h"
 #include "core/gb2312_forms.h"
 #include "core/gb2312_grid.h"
+#include "core/jis0208_forms.h"
 #include "glyphs/font_builder.h"
 
 namespace {
@@ -15,7 +16,8 @@ std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
             const std::size_t i = chs16Offset(row, cell) / kChs16GlyphBytes;
             SourceCodes& c = table[i];
             c.isCharacter = codePoints[i].has_value();
-            if (codes == CodeSpace::Gb2312) {
+            if (codes != CodeSpace::Unicode) {
+                if (codes != CodeSpace::Gb2312) continue;  // another set's font has no GB2312 codes
                 // Fonts number a position either without the high bits (0x3021 for 啊) or with
                 // them (0xB0A1); each font uses one form, so trying both costs nothing.
                 c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
@@ -32,11 +34,57 @@ std::vector<SourceCodes> chs16SourceCodes(CodeSpace codes) {
     return table;
 }
 
+// The double-byte set whose codes a source numbered by `codes` has; nothing for Unicode.
+std::optional<CharacterSet> setOfCodeSpace(CodeSpace codes) {
+    switch (codes) {
+        case CodeSpace::Gb2312:
+            return CharacterSet::Gb2312;
+        case CodeSpace::Big5:
+            return CharacterSet::Big5;
+        case CodeSpace::Jis0208:
+            return CharacterSet::Jis0208;
+        case CodeSpace::Ksc5601:
+            return CharacterSet::Ksc5601;
+        case CodeSpace::Unicode:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The codes a source numbered in `source`'s set has for the code `lead`, `trail` of a font of
+// `font`'s set: the same code where the sets are one (GBK's where GB2312 has the code), with and
+// without the high bits where the set's bytes have them (X fonts of GB2312 and KS X 1001 go without);
+// none from a set the font's is not.
+void addNativeCodes(CharacterSet source, CharacterSet font, unsigned lead, unsigned trail, SourceCodes& c) {
+    const bool gbkInGb2312 = source == CharacterSet::Gb2312 && font == CharacterSet::Gbk;
+    if (source != font && !gbkInGb2312) return;
+    if (source == CharacterSet::Big5 || source == CharacterSet::Jis0208) {
+        c.codes[c.count++] = lead << 8 | trail;
+    } else if (isGb2312Byte(static_cast<std::uint8_t>(lead)) && isGb2312Byte(static_cast<std::uint8_t>(trail))) {
+        c.codes = {(lead - 0x80) << 8 | (trail - 0x80), lead << 8 | trail};
+        c.count = 2;
+    }
+}
+
+// The other form a code has where Windows' code page and glibc differ (kGb2312Forms for GBK,
+// kJis0208Forms for JIS X 0208), the set's table giving the one form; nothing for the rest.
+std::optional<char32_t> otherForm(CharacterSet set, unsigned lead, unsigned trail, char32_t codePoint) {
+    if (set == CharacterSet::Gbk) {
+        for (const Gb2312Form& form : kGb2312Forms)
+            if (form.row == lead && form.cell == trail && form.glibc != codePoint) return form.glibc;
+    } else if (set == CharacterSet::Jis0208) {
+        for (const Jis0208Form& form : kJis0208Forms)
+            if (form.row == lead && form.cell == trail) return form.codePage932;
+    }
+    return std::nullopt;
+}
+
 // The codes of every position of `format`, of a double-byte set other than GB2312: the code point
-// the set's table gives the code (and glibc's GB2312 form of a kGb2312Forms code, which the table
-// gives in code page 936's); in a GB2312-numbered source, the code's two forms where GB2312 has it.
+// the set's table gives the code and the code's other form (otherForm); in a source numbered in a
+// double-byte set, that set's code where it is the format's (addNativeCodes).
 std::vector<SourceCodes> doubleByteSourceCodes(const FontFormat& format, CodeSpace codes) {
     std::vector<SourceCodes> table(positionCount(format));
+    const std::optional<CharacterSet> native = setOfCodeSpace(codes);
     for (std::uint32_t i = 0; i < table.size(); ++i) {
         const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, i);
         if (!code) continue;
@@ -44,25 +92,21 @@ std::vector<SourceCodes> doubleByteSourceCodes(const FontFormat& format, CodeSpa
         SourceCodes& c = table[i];
         c.isCharacter = codePoint.has_value();
         const unsigned row = code->lead, cell = code->trail;
-        if (codes == CodeSpace::Gb2312) {
-            if (isGb2312Byte(code->lead) && isGb2312Byte(code->trail)) {
-                c.codes = {(row - 0x80) << 8 | (cell - 0x80), row << 8 | cell};
-                c.count = 2;
-            }
+        if (native) {
+            addNativeCodes(*native, format.characters, row, cell, c);
             continue;
         }
         if (!codePoint) continue;
         c.codes[c.count++] = *codePoint;
-        for (const Gb2312Form& form : kGb2312Forms)
-            if (form.row == row && form.cell == cell && form.glibc != *codePoint) c.codes[c.count++] = form.glibc;
+        if (const auto other = otherForm(format.characters, row, cell, *codePoint)) c.codes[c.count++] = *other;
     }
     return table;
 }
 
 std::vector<SourceCodes> asc16SourceCodes(CodeSpace codes, const std::string& charset) {
     std::vector<SourceCodes> table(kAsc16GlyphCount);
-    if (codes == CodeSpace::Gb2312) {
-        // GB2312's single bytes are ASCII; a GB2312-encoded font has no other single-byte codes.
+    if (codes != CodeSpace::Unicode) {
+        // The double-byte sets' single bytes are ASCII; a font in one has no other single-byte codes.
         for (std::uint32_t b = 0; b < 0x80; ++b) table[b] = {{b, 0}, 1, true};
         return table;
     }

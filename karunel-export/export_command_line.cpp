@@ -192,7 +192,8 @@ void declareFontOptions(CLI::App& app, OptionValues& values) {
     app.add_option("--hanzi", request.hanziPath, "GB2312 font of any format (default: the chs16 font)")
         ->type_name("FILE");
     app.add_option("--hanzi-format", request.hanziFormat,
-                   "Its format: a preset (hzk24s, hzk48s...) or a descriptor (default: from its size)")
+                   "Its format: a preset (hzk24s, hzk48s, gbk16, big5_16, jis16, ksc16...) or a descriptor (default: "
+                   "from its size)")
         ->type_name("F");
     app.add_option("--ascii", request.asciiPath, "Single-byte font of any format (default: the asc16 font)")
         ->type_name("FILE");
@@ -290,8 +291,10 @@ void declareLayoutOptions(CLI::App& app, OptionValues& values) {
 void declareLookupOptions(CLI::App& app, OptionValues& values) {
     app.add_flag("--lookup", values.request.lookup.enabled,
                  "Tables firmware finds glyphs in: -f c a source and header, -f bin a flash image");
-    app.add_option("--key", values.keyName, "What --lookup's codes are: GB2312 codes (default), GBK codes or Unicode")
-        ->type_name("gb2312|gbk|unicode");
+    app.add_option("--key", values.keyName,
+                   "What --lookup's codes are: GB2312 codes (default), GBK, Big5, Shift-JIS, EUC-JP or EUC-KR codes, "
+                   "or Unicode")
+        ->type_name("gb2312|gbk|big5|sjis|euc-jp|euc-kr|unicode");
     app.add_option("--name", values.nameGiven,
                    "What --lookup -f c's identifiers start with (default: font), or the name of the one array of "
                    "--arrange text (default: glyphs)")
@@ -392,8 +395,8 @@ std::optional<std::string> readStyle(OptionValues& values) {
 // names, else GB2312 (a format it cannot read is refused later, with its own message).
 CharacterSet hanziCharacters(const ExportRequest& request) {
     const std::optional<FontFormat> format = readFontFormat(request.hanziFormat).format;
-    const bool hanzi = format && (isDoubleByte(*format) || format->characters == CharacterSet::Unicode);
-    return hanzi ? format->characters : CharacterSet::Gb2312;
+    if (format && format->characters == CharacterSet::Unicode) return CharacterSet::Unicode;
+    return hanziCharactersOf(request.hanziFormat);
 }
 
 // Adds the texts, ranges and whole fonts to `request` in the order they were given (`parsed`, the
@@ -451,12 +454,12 @@ std::optional<std::string> readLookup(OptionValues& values) {
     if (format != OutputFormat::C && format != OutputFormat::Bin)
         return usageError("--lookup writes -f c (a source and its header) or -f bin (a flash image)");
     if (values.request.style.preview) return usageError("--preview does not go with --lookup");
-    if (values.keyName == "unicode") {
-        lookup.key = LookupKey::Unicode;
-    } else if (values.keyName == "gbk") {
-        lookup.key = LookupKey::Gbk;
-    } else if (!values.keyName.empty() && values.keyName != "gb2312") {
-        return usageError("--key takes gb2312, gbk or unicode, not \"" + values.keyName + "\"");
+    if (!values.keyName.empty()) {
+        const std::optional<LookupKey> key = lookupKeyNamed(values.keyName);
+        if (!key)
+            return usageError("--key takes gb2312, gbk, big5, sjis, euc-jp, euc-kr or unicode, not \"" +
+                              values.keyName + "\"");
+        lookup.key = *key;
     }
     if (!values.nameGiven.empty()) {
         if (format != OutputFormat::C) return usageError("--name names C identifiers, which -f bin does not have");

@@ -572,12 +572,16 @@ std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, 
     std::uint64_t left = 0;
     const std::vector<KeyedGlyph> set = lookupSet(keyedGlyphs(parts, fonts, tables.key, left));
     if (left != 0) {
-        messages += "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
-                    (tables.key == LookupKey::Unicode ? "with a Unicode code (a position GB2312 leaves empty, or a "
-                                                        "byte above 0x7F)"
-                     : tables.key == LookupKey::Gbk   ? "(a position GBK leaves empty)"
-                                                      : "(a position GB2312 leaves empty)") +
-                    " and are left out of the tables\n";
+        messages +=
+            "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
+            (tables.key == LookupKey::Unicode  ? "with a Unicode code (a position GB2312 leaves empty, or a "
+                                                 "byte above 0x7F)"
+             : tables.key == LookupKey::Gbk    ? "(a position GBK leaves empty)"
+             : tables.key == LookupKey::Gb2312 ? "(a position GB2312 leaves empty)"
+                                               : std::string("(a position the font's set leaves empty, or a font "
+                                                             "of a set whose codes --key ") +
+                                                     lookupKeyName(tables.key) + " does not have)") +
+            " and are left out of the tables\n";
     }
     if (set.empty()) return Refusal{kExitBadUsage, "no selected glyph stands for a character to look up"};
     const GlyphLayout& layout = request.style.layout;

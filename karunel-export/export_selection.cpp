@@ -71,24 +71,23 @@ std::optional<GlyphPick> pickOfGb2312(std::string_view gb2312) {
     return GlyphPick{code->kind, code->index, field};
 }
 
-namespace {
+CharacterSet hanziCharactersOf(std::string_view hanziFormat) {
+    const std::optional<FontFormat> format = readFontFormat(hanziFormat).format;
+    return format && isDoubleByte(*format) ? format->characters : CharacterSet::Gb2312;
+}
 
-// The glyph of the code `bytes` gives in the double-byte set `hanzi` (not GB2312): GB2312's pick
-// for a code GB2312 has too, else a hanzi pick whose index is the code's place in the whole set;
-// nothing for a code the set's table does not assign.
 std::optional<GlyphPick> pickOfDoubleByte(std::string_view bytes, CharacterSet hanzi) {
     if (bytes.size() == 1) return pickOfGb2312(bytes);
     if (bytes.size() != 2) return std::nullopt;
     const DoubleByteCode code{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1])};
     if (!doubleByteCodePoint(hanzi, code)) return std::nullopt;
-    if (auto pick = pickOfGb2312(bytes)) return pick;
+    if (hanzi == CharacterSet::Gbk)
+        if (auto pick = pickOfGb2312(bytes)) return pick;
     const DoubleByteSet& set = *doubleByteSet(hanzi);
     const FontFormat whole{0, 0, GlyphStorage::Rows, hanzi, set.leads.firstByte, set.leads.lastByte};
     return GlyphPick{FontKind::Chs16, indexOfDoubleByte(whole, code.lead, code.trail).value_or(0),
                      CharBuffer{code.lead, code.trail, 0}};
 }
-
-}  // namespace
 
 TextPicks picksFromText(std::string_view text, std::string_view charset, CharacterSet hanzi) {
     TextPicks result;
@@ -122,7 +121,8 @@ TextPicks picksFromText(std::string_view text, std::string_view charset, Charact
             continue;
         }
         if (const DoubleByteSet* set = doubleByteSet(hanzi); set && hanzi != CharacterSet::Gb2312) {
-            const auto bytes = gbkFromUtf8(character.bytes);
+            const auto bytes =
+                hanzi == CharacterSet::Gbk ? gbkFromUtf8(character.bytes) : doubleByteFromUtf8(hanzi, character.bytes);
             const auto pick = bytes ? pickOfDoubleByte(*bytes, hanzi) : std::nullopt;
             if (!pick)
                 return fail(", " + shown + " (" + codePointName(*character.codePoint) + "), has no " + set->name +

@@ -44,6 +44,15 @@ struct ParsedRange {
 // them does; nothing when the bytes are neither.
 std::optional<GlyphPick> pickOfGb2312(std::string_view gb2312);
 
+// The double-byte set of the hanzi of `hanziFormat` (--hanzi-format's preset or descriptor): GB2312
+// when it names none (a format it cannot read is refused later, with its own message).
+CharacterSet hanziCharactersOf(std::string_view hanziFormat);
+
+// The glyph of the code `bytes` gives in the double-byte set `hanzi` (not GB2312): for GBK,
+// GB2312's pick for a code GB2312 has too, else a hanzi pick whose index is the code's place in the
+// whole set; a single byte's pick as GB2312 has it; nothing for a code the set's table does not assign.
+std::optional<GlyphPick> pickOfDoubleByte(std::string_view bytes, CharacterSet hanzi);
+
 // Each character of UTF-8 `text` picks its glyph as typing it into the dialog's field would: its
 // GB2312 bytes go through codeFromText. Fails on the first character GB2312 cannot encode, or
 // the first byte that is not UTF-8 (the text came from `charset`, which the message names),

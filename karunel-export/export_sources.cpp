@@ -6,11 +6,13 @@
 #include <set>
 
 #include "core/char_codes.h"
+#include "core/charset_tables.h"
 #include "core/gb2312_grid.h"
 #include "core/hex_digits.h"
 #include "core/shown_name.h"
 #include "core/text_conversion.h"
 #include "karunel-export/export_platform.h"
+#include "karunel-export/export_selection.h"
 #include "karunel-export/export_text.h"
 #include "karunel-export/source_reader.h"
 #include "karunel-export/source_walk.h"
@@ -24,7 +26,8 @@ struct OutsideCharacter {
     std::optional<char32_t> codePoint;  // nothing for GB18030 bytes that name no character
     std::uint64_t key;
     std::string file;
-    std::uint64_t line;
+    std::uint64_t line;    // 0 where the scan kept no place (a GB2312 character the hanzi's set lacks)
+    std::size_t part = 0;  // the --chars-from that found it
 };
 
 // The state of the step across all its files.
@@ -40,6 +43,8 @@ struct Gathering {
     std::string messages{};
     std::string stop{};  // why the run stops; empty while it goes on
     int stopStatus = kExitDone;
+    std::size_t part = 0;  // the --chars-from being read
+    CharacterSet hanzi = CharacterSet::Gb2312;
 };
 
 // The code point GB18030 bytes (packed big-endian) stand for, through the platform's decoder.
@@ -80,7 +85,7 @@ void noteOutside(Gathering& gathering, const std::string& path, const SourceFile
         if (codePoint && isNotText(*codePoint)) continue;
         const std::uint64_t identity = codePoint ? *codePoint : key;
         if (!gathering.outsideSeen.insert(identity).second) continue;
-        gathering.outside.push_back(OutsideCharacter{codePoint, key, path, place.line});
+        gathering.outside.push_back(OutsideCharacter{codePoint, key, path, place.line, gathering.part});
     }
 }
 
@@ -138,6 +143,47 @@ std::vector<GlyphPick> picksOfFinds(const SourceFinds& finds) {
     return picks;
 }
 
+// The picks of part `part` when the hanzi are of Big5, JIS X 0208 or KS X 1001: the scan's GB2312
+// characters and the characters it found outside GB2312, each by its code in that set, in code
+// order; a GB2312 character the set lacks goes outside.
+std::vector<GlyphPick> picksInHanziSet(Gathering& gathering, const std::vector<GlyphPick>& gb2312) {
+    std::vector<GlyphPick> picks;
+    const auto pickOf = [&](char32_t codePoint) -> std::optional<GlyphPick> {
+        const std::optional<DoubleByteCode> code = doubleByteCodeOfCodePoint(gathering.hanzi, codePoint);
+        if (!code) return std::nullopt;
+        return pickOfDoubleByte(std::string{static_cast<char>(code->lead), static_cast<char>(code->trail)},
+                                gathering.hanzi);
+    };
+    for (const GlyphPick& pick : gb2312) {
+        if (pick.kind == FontKind::Asc16) {
+            picks.push_back(pick);
+            continue;
+        }
+        const Gb2312Code code{pick.character[0], pick.character[1]};
+        const char32_t typed = gb2312CodePoint936(code).value_or(0);
+        auto found = pickOf(typed);
+        if (!found) found = pickOf(gb2312CodePoint(code).value_or(0));
+        if (found) {
+            picks.push_back(*found);
+        } else if (gathering.outsideSeen.insert(typed).second) {
+            gathering.outside.push_back(OutsideCharacter{typed, typed, "", 0, gathering.part});
+        }
+    }
+    std::erase_if(gathering.outside, [&](const OutsideCharacter& character) {
+        if (character.part != gathering.part || !character.codePoint) return false;
+        const auto found = pickOf(*character.codePoint);
+        if (found) picks.push_back(*found);
+        return found.has_value();
+    });
+    // In code order, each once: a code of two forms (JIS's 〜 and ～) may be found as both.
+    const auto key = [](const GlyphPick& pick) { return std::pair{pick.kind != FontKind::Asc16, pick.character}; };
+    std::sort(picks.begin(), picks.end(), [&](const GlyphPick& a, const GlyphPick& b) { return key(a) < key(b); });
+    picks.erase(std::unique(picks.begin(), picks.end(),
+                            [&](const GlyphPick& a, const GlyphPick& b) { return key(a) == key(b); }),
+                picks.end());
+    return picks;
+}
+
 // How a message shows a character outside the fonts: itself and its code point, or its bytes.
 std::string outsideText(const OutsideCharacter& character) {
     if (!character.codePoint) return "the GB18030 bytes " + hexBytes(static_cast<std::uint32_t>(character.key));
@@ -156,13 +202,16 @@ void report(Gathering& gathering, const ExportRequest& request) {
     messages += std::string(kProgram) + "--chars-from read " + countOf(gathering.files, "file", "files");
     if (gathering.skipped != 0)
         messages += " (" + countOf(gathering.skipped, "other file", "other files") + " left out by the name patterns)";
+    // GBK's characters are counted as GB2312's, as the scan finds them.
+    const std::string set = gathering.hanzi == CharacterSet::Gbk ? "GB2312" : doubleByteSet(gathering.hanzi)->name;
     messages += ": " + countOf(characters.ascii.size(), "ASCII character", "ASCII characters") + ", " +
-                countOf(characters.gb2312.size(), "GB2312 character", "GB2312 characters") + "\n";
+                countOf(characters.gb2312.size(), (set + " character").c_str(), (set + " characters").c_str()) + "\n";
     const bool strict = request.sources.strict;
     for (const OutsideCharacter& character : gathering.outside) {
-        messages += std::string(kProgram) + (strict ? "" : "warning: ") + outsideText(character) + ", first in \"" +
-                    character.file + "\" line " + std::to_string(character.line) +
-                    ", has no GB2312 code: no font has its glyph" + (strict ? "" : "; left out") + "\n";
+        const std::string place =
+            character.line == 0 ? "" : ", first in \"" + character.file + "\" line " + std::to_string(character.line);
+        messages += std::string(kProgram) + (strict ? "" : "warning: ") + outsideText(character) + place + ", has no " +
+                    set + " code: no font has its glyph" + (strict ? "" : "; left out") + "\n";
     }
     if (!gathering.outside.empty() && !strict) {
         messages += std::string(kProgram) + "warning: " + countOf(gathering.outside.size(), "character", "characters") +
@@ -193,8 +242,11 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
     if (request.output != kStandardOutput) rules.outputs.push_back(request.output);
     if (request.lookup.enabled && request.style.format == OutputFormat::C)
         rules.outputs.push_back(lookupHeaderPath(request));
+    gathering.hanzi = hanziCharactersOf(request.hanziFormat);
+    const bool otherSet = gathering.hanzi != CharacterSet::Gb2312 && gathering.hanzi != CharacterSet::Gbk;
     for (SelectionPart& part : request.selection) {
         auto* sources = std::get_if<SourcePart>(&part);
+        ++gathering.part;
         if (sources == nullptr) continue;
         SourceFinds finds;
         const SourceWalk walk = walkSources(sources->path, rules,
@@ -206,6 +258,7 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
         }
         if (!gathering.stop.empty()) break;
         sources->picks = picksOfFinds(finds);
+        if (otherSet) sources->picks = picksInHanziSet(gathering, sources->picks);
     }
     if (gathering.stop.empty()) report(gathering, request);
     result.messages += gathering.messages;

@@ -180,10 +180,10 @@ std::string formatBuildReport(const GlyphSource& source, const FormatBuildOption
                   std::to_string(result.chosen->metricsRow) + "\n";
 
     const bool unicode = format.characters == CharacterSet::Unicode;
-    const std::string what = chs16                               ? std::string(hanzi->name) + " characters"
-                             : unicode                           ? "code points"
-                             : source.codes == CodeSpace::Gb2312 ? "ASCII codes"
-                                                                 : "codes (" + options.asciiCharset + ")";
+    const std::string what = chs16                                ? std::string(hanzi->name) + " characters"
+                             : unicode                            ? "code points"
+                             : source.codes != CodeSpace::Unicode ? "ASCII codes"
+                                                                  : "codes (" + options.asciiCharset + ")";
     report += "  " + withCommas(result.found) + " of " + withCommas(result.characters) + " " + what + " have a glyph";
     if (result.extra > 0)
         report += "; " + withCommas(result.extra) + " more glyphs where " +

@@ -70,9 +70,12 @@ Examples:
   karunel-fonts build --hanzi-from /usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf --hanzi-format hzk12 \
       --ascii-from /usr/share/fonts/X11/misc/6x12.pcf.gz --out fonts
       HZK12 from AR PL SungtiL's outlines, hinted, and ASC12 beside it from X11's 6x12
+  karunel-fonts build --hanzi-from /usr/share/fonts/X11/misc/taipei16.pcf.gz --hanzi-format big5_16 --out fonts
+      BIG5_16 from the 16-dot Big5 font of xfonts-intl-chinese
 
---hanzi-format and --ascii-format take a preset (hzk12, hzk24s, asc48, ...) or a descriptor
-(24x24,columns,gb2312@B0-F7; 8x16,rows,ascii@00+256) and draw the font at the cell's height.
+--hanzi-format and --ascii-format take a preset (hzk12, hzk24s, gbk16, big5_16, big5_24, jis16,
+jis24, ksc16, ksc24, asc48, ...) or a descriptor (24x24,columns,gb2312@B0-F7; 16x16,rows,jis0208;
+8x16,rows,ascii@00+256) and draw the font at the cell's height.
 hzk12 comes with its ASCII, asc12, from the same font or from --ascii-from FONT. A baseline not
 given goes on the row that cuts the fewest of a sample of the font's glyphs.
 
@@ -81,7 +84,8 @@ Exit status: 0 done, 1 a font could not be used or a file not written, 2 bad opt
 constexpr char kSheetExamples[] =
     R"(FILE is an Asc16 file (4,096 bytes), a chs16 file (282,752 bytes), or a font file of any
 format told by its size or named by --font-format (a preset or a descriptor): GB2312 fonts are
-drawn 94 a row from their first row, single-byte fonts 16 x 16 by code. The numbers along the
+drawn 94 a row from their first row (the other double-byte sets a row of their cells a row),
+single-byte fonts 16 x 16 by code. The numbers along the
 edges are drawn with Asc16's glyphs: FILE's own for Asc16, the Asc16 beside FILE (or --asc16)
 for the others.
 
@@ -712,9 +716,11 @@ std::variant<FontFormat, FontsRun> importFormat(const ImportFontName& font, std:
     }
     if (font.makeNew) return badUsage("--new needs " + option + ": a preset or a descriptor");
     std::optional<FontFormat> found;
-    for (const CharacterSet set : {CharacterSet::Gb2312, CharacterSet::Gbk, CharacterSet::SingleByte}) {
-        if (characters && set != *characters) continue;
-        const FormatDetection detected = detectFontFormat(size, set);
+    for (const CharacterSet set : {CharacterSet::Gb2312, CharacterSet::SingleByte}) {
+        if (characters && (set == CharacterSet::Gb2312) != (doubleByteSet(*characters) != nullptr)) continue;
+        // The hanzi sets by sizes of their own, a size GB2312 has being GB2312's.
+        const FormatDetection detected =
+            set == CharacterSet::Gb2312 ? detectHanziFontFormat(size) : detectFontFormat(size, set);
         if (!detected.format) continue;
         if (found)
             return badUsage(shownName(font.path) + "'s size fits more than one format: say which with " + option);
@@ -905,8 +911,13 @@ FontsRun runImport(const ImportRequest& request) {
             return refused("it has " + std::to_string(inputSize) + " bytes, more than the records of every glyph of " +
                            (targets.size() > 1 ? "the fonts" : "the font") + " could take (" + std::to_string(largest) +
                            " bytes): it is no output of karunel-export for " + (targets.size() > 1 ? "them" : "it"));
-        const ImportedRecords records = readRecords(request.from, *bytes);
+        ImportedRecords records = readRecords(request.from, *bytes);
         if (!records.error.empty()) return refused(records.error);
+        // A C lookup's hanzi codes under --key as their font numbers them (an image's are so already).
+        if (const auto key = lookupKeyNamed(request.key); key && !records.entries && *key != LookupKey::Unicode)
+            for (ImportedGlyph& glyph : records.glyphs)
+                if (auto* entry = std::get_if<TableCode>(&glyph.place); entry && entry->hanziTable)
+                    entry->code = fontCodeOfKeyed(*key, static_cast<std::uint16_t>(entry->code)).value_or(0);
         std::size_t placed = 0, skipped = 0;
         for (ImportTarget& target : targets) {
             const ImportLayout said = importLayout(records, asked, target.format);
@@ -1035,8 +1046,8 @@ CLI::App* addImportCommand(CLI::App& app, ImportRequest& request) {
         ->type_name(std::string(kInkOneName.name) + "|" + kInkZeroName.name);
     command->add_flag("--invert", request.layout.invert, "The export had --invert (--ink 0)");
     command->add_option("--key", request.key, "A C lookup's codes (default gb2312; a flash image says its own)")
-        ->type_name("gb2312|gbk|unicode")
-        ->check(CLI::IsMember({"gb2312", "gbk", "unicode"}).description(""));
+        ->type_name("gb2312|gbk|big5|sjis|euc-jp|euc-kr|unicode")
+        ->check(CLI::IsMember({"gb2312", "gbk", "big5", "sjis", "euc-jp", "euc-kr", "unicode"}).description(""));
     return command;
 }
 

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "core/font_format.h"
 #include "editor/font_editor.h"
+#include "editor/glyph_positions.h"
 #include "support/case_name.h"
 #include "support/edit_cases.h"
 #include "support/temp_dir.h"
@@ -128,6 +130,22 @@ TEST_F(EditorCore, GridGeometryFollowsZoomAndScroll) {
     scrollGridTo(editor, ranges.maxX + 50, -5);
     EXPECT_EQ(editor.grid.scrollX, ranges.maxX);
     EXPECT_EQ(editor.grid.scrollY, 0);
+}
+
+// The other double-byte sets' grids are their rows of their cells, labelled by lead and trail byte:
+// Big5's 157 a row (40-7E, then A1-FE), JIS X 0208's rows as JIS numbers them.
+TEST(EditorGrid, DoubleByteSetsByTheirRows) {
+    const FontFormat big5 = *readFontFormat("big5_16").format;
+    EXPECT_EQ(gridShapeOf(big5).columns, 157u);
+    EXPECT_EQ(gridShapeOf(big5).rows, 89u);
+    EXPECT_EQ(rowLabel(big5, 3), "A4");
+    EXPECT_EQ(columnLabel(big5, 62), "7E");
+    EXPECT_EQ(columnLabel(big5, 63), "A1");
+    const FontFormat jis = *readFontFormat("jis16").format;
+    EXPECT_EQ(gridShapeOf(jis).columns, 94u);
+    EXPECT_EQ(gridShapeOf(jis).rows, 84u);
+    EXPECT_EQ(rowLabel(jis, 15), "30");
+    EXPECT_EQ(columnLabel(jis, 0), "21");
 }
 
 }  // namespace

@@ -43,17 +43,20 @@ TEST_P(GlyphBytes, FollowFromTheCellAndStorage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, GlyphBytes,
-    testing::Values(BytesCase{"Asc16", "asc16", 16, 256}, BytesCase{"Chs16", "CHS16", 32, 8836},
-                    BytesCase{"Hzk12", "hzk12", 24, 87 * 94}, BytesCase{"Hzk14", "hzk14", 28, 87 * 94},
-                    BytesCase{"Hzk24s", "hzk24s", 72, 72 * 94}, BytesCase{"Hzk48t", "hzk48t", 288, 9 * 94},
-                    BytesCase{"Asc24", "asc24", 48, 95},
-                    BytesCase{"ColumnsOf12", "10x12,columns,gb2312@B0", 20, 79 * 94},
-                    BytesCase{"Gbk12", "gbk12", 24, 126 * 190}, BytesCase{"Gbk32", "GBK32", 128, 126 * 190},
-                    BytesCase{"GbkByColumn", "24x24,columns,gbk", 72, 126 * 190},
-                    BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256},
-                    BytesCase{"Unicode16", "unicode16", 32, 65'536},
-                    BytesCase{"UnicodeWholePlane", "8x8,columns,unicode", 8, 65'536},
-                    BytesCase{"UnicodeHanzi", "16x16,rows,unicode@4E00-9FFF", 32, 0x9FFF - 0x4E00 + 1}),
+    testing::Values(
+        BytesCase{"Asc16", "asc16", 16, 256}, BytesCase{"Chs16", "CHS16", 32, 8836},
+        BytesCase{"Hzk12", "hzk12", 24, 87 * 94}, BytesCase{"Hzk14", "hzk14", 28, 87 * 94},
+        BytesCase{"Hzk24s", "hzk24s", 72, 72 * 94}, BytesCase{"Hzk48t", "hzk48t", 288, 9 * 94},
+        BytesCase{"Asc24", "asc24", 48, 95}, BytesCase{"ColumnsOf12", "10x12,columns,gb2312@B0", 20, 79 * 94},
+        BytesCase{"Gbk12", "gbk12", 24, 126 * 190}, BytesCase{"Gbk32", "GBK32", 128, 126 * 190},
+        BytesCase{"GbkByColumn", "24x24,columns,gbk", 72, 126 * 190},
+        BytesCase{"Ascii", "8x16,rows,ascii@00+256", 16, 256}, BytesCase{"Unicode16", "unicode16", 32, 65'536},
+        BytesCase{"UnicodeWholePlane", "8x8,columns,unicode", 8, 65'536},
+        BytesCase{"UnicodeHanzi", "16x16,rows,unicode@4E00-9FFF", 32, 0x9FFF - 0x4E00 + 1},
+        BytesCase{"Big5_16", "big5_16", 32, 89 * 157}, BytesCase{"Big5_24", "big5_24", 72, 89 * 157},
+        BytesCase{"Big5ByColumn", "24x24,columns,big5", 72, 89 * 157}, BytesCase{"Jis16", "jis16", 32, 84 * 94},
+        BytesCase{"Jis24", "jis24", 72, 84 * 94}, BytesCase{"JisOf94Rows", "16x16,rows,jis0208@21-7E", 32, 94 * 94},
+        BytesCase{"Ksc16", "ksc16", 32, 94 * 94}, BytesCase{"Ksc24", "ksc24", 72, 94 * 94}),
     CaseName());
 
 // The same dot lands in different bytes by row and by column: (x=1, y=9) of a 24-dot cell.
@@ -134,6 +137,64 @@ TEST(FontFormat, GbkEndsAtFEFEAndKeepsToItsOwnFormats) {
     EXPECT_EQ(wholeFontBytes(gbk), 766'080u);
 }
 
+struct SetCornerCase {
+    const char* name;
+    const char* format;
+    std::uint8_t lead;
+    std::uint8_t trail;
+    std::optional<std::uint32_t> index;  // nothing: no code of the format
+};
+
+class SetCorner : public testing::TestWithParam<SetCornerCase> {};
+
+// Big5's rows of 157 cells (40-7E, then A1-FE), and the 94-cell rows of JIS X 0208 (21-7E, as JIS
+// numbers them) and KS X 1001 (A1-FE): each code's index and back.
+TEST_P(SetCorner, IndexAndCodeAgree) {
+    const SetCornerCase& c = GetParam();
+    const FontFormat format = *readFontFormat(c.format).format;
+    EXPECT_EQ(indexOfDoubleByte(format, c.lead, c.trail), c.index);
+    if (!c.index) return;
+    const std::optional<DoubleByteCode> code = doubleByteCodeOf(format, *c.index);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->lead, c.lead);
+    EXPECT_EQ(code->trail, c.trail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SetCorner,
+                         testing::Values(SetCornerCase{"Big5First", "big5_16", 0xA1, 0x40, 0u},
+                                         SetCornerCase{"Big5Last7E", "big5_16", 0xA1, 0x7E, 62u},
+                                         SetCornerCase{"Big5FirstA1", "big5_16", 0xA1, 0xA1, 63u},
+                                         SetCornerCase{"Big5Yi", "big5_16", 0xA4, 0x40, 3u * 157},
+                                         SetCornerCase{"Big5Last", "big5_16", 0xF9, 0xFE, 89u * 157 - 1},
+                                         SetCornerCase{"Big5Trail80", "big5_16", 0xA4, 0x80, std::nullopt},
+                                         SetCornerCase{"Big5TrailA0", "big5_16", 0xA4, 0xA0, std::nullopt},
+                                         SetCornerCase{"Big5RowFA", "big5_16", 0xFA, 0x40, std::nullopt},
+                                         SetCornerCase{"JisFirst", "jis16", 0x21, 0x21, 0u},
+                                         SetCornerCase{"JisAh", "jis16", 0x30, 0x21, 15u * 94},
+                                         SetCornerCase{"JisLast", "jis16", 0x74, 0x7E, 84u * 94 - 1},
+                                         SetCornerCase{"JisRow75", "jis16", 0x75, 0x21, std::nullopt},
+                                         SetCornerCase{"JisRow7EOf94", "16x16,rows,jis0208@21-7E", 0x7E, 0x7E,
+                                                       94u * 94 - 1},
+                                         SetCornerCase{"JisHighBits", "jis16", 0xB0, 0xA1, std::nullopt},
+                                         SetCornerCase{"KscFirst", "ksc16", 0xA1, 0xA1, 0u},
+                                         SetCornerCase{"KscGa", "ksc16", 0xB0, 0xA1, 15u * 94},
+                                         SetCornerCase{"KscLast", "ksc16", 0xFE, 0xFE, 94u * 94 - 1},
+                                         SetCornerCase{"KscWithoutHighBits", "ksc16", 0x30, 0x21, std::nullopt}),
+                         CaseName());
+
+// The sets' descriptors read back whole, JIS X 0208's two row spans each as itself.
+TEST(FontFormat, NewSetsDescribeThemselves) {
+    for (const char* descriptor : {"16x16,rows,big5", "24x24,columns,big5", "16x16,rows,jis0208",
+                                   "16x16,rows,jis0208@21-7E", "16x16,rows,ksc5601"}) {
+        const FormatReading read = readFontFormat(descriptor);
+        ASSERT_TRUE(read.format) << read.error;
+        EXPECT_EQ(describeFontFormat(*read.format), descriptor);
+    }
+    EXPECT_EQ(*readFontFormat("jis16").format, *readFontFormat("16x16,rows,jis0208").format);
+    EXPECT_EQ(*readFontFormat("ksc24").format, *readFontFormat("24x24,rows,ksc5601").format);
+    EXPECT_EQ(*readFontFormat("big5_24").format, *readFontFormat("24x24,rows,big5").format);
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -164,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"UnicodeOneEnd", "16x16,rows,unicode@4E00", "unicode@FIRST-LAST within 0000-FFFF"},
                     BadCase{"UnicodePastThePlane", "16x16,rows,unicode@0000-10000", "within 0000-FFFF"},
                     BadCase{"UnicodeBackwards", "16x16,rows,unicode@9FFF-4E00",
-                            "the first code point (9FFF) is after the last (4E00)"}),
+                            "the first code point (9FFF) is after the last (4E00)"},
+                    BadCase{"Big5HoldsAllItsRows", "16x16,rows,big5@A4", "big5 holds all its rows"},
+                    BadCase{"JisOtherRows", "16x16,rows,jis0208@30-7E", "or all of them with @21-7E"},
+                    BadCase{"UnknownSet", "16x16,rows,sjis", "the characters are"}),
     CaseName());
 
 struct SizeCase {
@@ -208,30 +272,73 @@ INSTANTIATE_TEST_SUITE_P(Formats, SizeDetection,
 // that is GBK's with stray bytes is GBK's too; the full sizes of GB2312's are never GBK's.
 TEST(FontFormat, EachSizeDetectsOnePreset) {
     const std::vector<std::pair<std::uint64_t, const char*>> sizes = {
-        {4096, "asc16"},     {1140, "asc12"},          {13680, "asc48"},   {282752, "chs16"},
-        {261696, "chs16"},   {267616, "chs16"},        {196272, "hzk12"},  {212064, "hzk12"},
-        {228984, "hzk14"},   {247408, "hzk14"},        {498528, "hzk24s"}, {487296, "hzk24s"},
-        {534672, "hzk24s"},  {101520, "hzk24t"},       {1046784, "hzk32"}, {1131008, "hzk32"},
-        {1353600, "hzk40s"}, {1485200, "hzk40s"},      {169200, "hzk40t"}, {1949184, "hzk48s"},
-        {2138688, "hzk48s"}, {243648, "hzk48t"},       {574560, "gbk12"},  {574560 + 23, "gbk12"},
-        {766080, "gbk16"},   {766080 + 31, "gbk16"},   {1723680, "gbk24"}, {1723680 + 71, "gbk24"},
-        {3064320, "gbk32"},  {3064320 + 127, "gbk32"},
+        {4096, "asc16"},
+        {1140, "asc12"},
+        {13680, "asc48"},
+        {282752, "chs16"},
+        {261696, "chs16"},
+        {267616, "chs16"},
+        {196272, "hzk12"},
+        {212064, "hzk12"},
+        {228984, "hzk14"},
+        {247408, "hzk14"},
+        {498528, "hzk24s"},
+        {487296, "hzk24s"},
+        {534672, "hzk24s"},
+        {101520, "hzk24t"},
+        {1046784, "hzk32"},
+        {1131008, "hzk32"},
+        {1353600, "hzk40s"},
+        {1485200, "hzk40s"},
+        {169200, "hzk40t"},
+        {1949184, "hzk48s"},
+        {2138688, "hzk48s"},
+        {243648, "hzk48t"},
+        {574560, "gbk12"},
+        {574560 + 23, "gbk12"},
+        {766080, "gbk16"},
+        {766080 + 31, "gbk16"},
+        {1723680, "gbk24"},
+        {1723680 + 71, "gbk24"},
+        {3064320, "gbk32"},
+        {3064320 + 127, "gbk32"},
+        // Big5's 89 rows of 157, and JIS X 0208's 84 rows of 94: sizes of their own.
+        {447136, "big5_16"},
+        {1006056, "big5_24"},
+        {1006056 + 71, "big5_24"},
+        {252672, "jis16"},
+        {568512, "jis24"},
     };
     for (const auto& [size, preset] : sizes) {
         const FormatDetection found = detectAnyFontFormat(size);
         ASSERT_TRUE(found.format) << size;
         EXPECT_EQ(found.presetName, preset) << size;
-        const bool gbk = std::string(preset).starts_with("gbk");
+        const CharacterSet set = findPreset(preset)->format.characters;
         EXPECT_EQ(detectHanziFontFormat(size).format.has_value(), preset[0] != 'a') << size;
-        EXPECT_EQ(detectFontFormat(size, CharacterSet::Gbk).format.has_value(), gbk) << size;
-        EXPECT_EQ(detectFontFormat(size, CharacterSet::Gb2312).format.has_value(), !gbk && preset[0] != 'a') << size;
+        EXPECT_EQ(detectFontFormat(size, set).format.has_value(), true) << size;
+        // A later set's size is no other set's (GB2312's sizes are shared, below).
+        for (const CharacterSet other : {CharacterSet::Gb2312, CharacterSet::Gbk, CharacterSet::Big5,
+                                         CharacterSet::Jis0208, CharacterSet::Ksc5601})
+            if (set != CharacterSet::Gb2312 && set != CharacterSet::SingleByte && other != set) {
+                EXPECT_FALSE(detectFontFormat(size, other).format) << size;
+            }
     }
-    // Every whole file of every preset, and the same with a stray remainder, is on the list.
+    // Sizes another set's file has too stay GB2312's: a 16-dot KS X 1001 file, or JIS X 0208 of 94
+    // rows, is chs16's size; 24-dot JIS X 0208 of 94 rows and KS X 1001 are hzk24t's rows to FE. Those
+    // files are named with the format option.
+    for (const auto& [size, preset] : {std::pair<std::uint64_t, const char*>{282752, "chs16"}, {636192, "hzk24t"}})
+        EXPECT_EQ(detectAnyFontFormat(size).presetName, preset) << size;
+    EXPECT_TRUE(detectFontFormat(636192, CharacterSet::Jis0208).format);
+    EXPECT_TRUE(detectFontFormat(636192, CharacterSet::Ksc5601).format);
+    // Every whole file of every preset, and the same with a stray remainder, is on the list, but
+    // for the presets whose size is shared.
     for (const FontPreset& preset : fontPresets()) {
         for (const std::uint64_t extra : {std::uint64_t{0}, std::uint64_t{glyphBytes(preset.format)} - 1}) {
             const std::uint64_t size = wholeFontBytes(preset.format) + extra;
             const FormatDetection found = detectAnyFontFormat(size);
-            if (std::string(preset.name) == "hzk16") continue;  // chs16's format, found as chs16
+            const std::string name = preset.name;
+            if (name == "hzk16") continue;                     // chs16's format, found as chs16
+            if (name == "ksc16" || name == "ksc24") continue;  // GB2312's sizes, above
             EXPECT_EQ(found.presetName, preset.name) << size;
         }
     }

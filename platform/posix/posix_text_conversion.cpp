@@ -43,7 +43,29 @@ std::optional<std::string> codePage936Character(char32_t codePoint) {
     return fromUtf32.convertWhole(std::string_view(utf32.data(), utf32.size()));
 }
 
+// One character's code in Big5, JIS X 0208 or KS X 1001 through glibc's BIG5, EUC-JP and EUC-KR:
+// two bytes from A1 (Big5's trail from 40); EUC-JP's kana and JIS X 0212 are other lengths or leads.
+std::optional<DoubleByteCode> glibcDoubleByteCode(CharacterSet hanzi, std::string_view utf8) {
+    // One converter a set for the whole run: a text is converted a character at a time.
+    static IconvConverter toBig5("BIG5", "UTF-8");
+    static IconvConverter toEucJp("EUC-JP", "UTF-8");
+    static IconvConverter toEucKr("EUC-KR", "UTF-8");
+    IconvConverter& converter = hanzi == CharacterSet::Big5      ? toBig5
+                                : hanzi == CharacterSet::Jis0208 ? toEucJp
+                                                                 : toEucKr;
+    const std::optional<std::string> bytes = converter.convertWhole(utf8);
+    if (!bytes || bytes->size() != 2) return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>((*bytes)[0]), trail = static_cast<std::uint8_t>((*bytes)[1]);
+    if (lead < 0xA1 || lead == 0xFF) return std::nullopt;
+    if (hanzi != CharacterSet::Jis0208) return DoubleByteCode{lead, trail};
+    return DoubleByteCode{static_cast<std::uint8_t>(lead - 0x80), static_cast<std::uint8_t>(trail - 0x80)};
+}
+
 }  // namespace
+
+std::optional<std::string> doubleByteFromUtf8(CharacterSet hanzi, std::string_view text) {
+    return doubleByteWithEitherForm(hanzi, text, glibcDoubleByteCode);
+}
 
 std::optional<std::string> gb2312FromUtf8(std::string_view text) {
     return gb2312WithEitherForm(text, glibcGb2312FromUtf8);

@@ -1,5 +1,6 @@
 // GB2312 and the text of a code-page-936 control through code page 936, the dialog's own.
 
+#include "core/charset_tables.h"
 #include "core/text_conversion.h"
 #include "platform/win32/win32_code_pages.h"
 
@@ -24,7 +25,23 @@ std::optional<std::string> codePage936Character(char32_t codePoint) {
     return bytesFrom(kGb2312CodePage, wide);
 }
 
+// One character's code in Big5, JIS X 0208 or KS X 1001 through code pages 950, 932 (Shift-JIS,
+// turned into JIS's row and cell) and 949 (EUC-KR's codes, and hangul of its own past them).
+std::optional<DoubleByteCode> codePageDoubleByteCode(CharacterSet hanzi, std::string_view utf8) {
+    const UINT codePage = hanzi == CharacterSet::Big5 ? 950 : hanzi == CharacterSet::Jis0208 ? 932 : 949;
+    const auto wide = wideFrom(CP_UTF8, utf8);
+    const auto bytes = wide ? bytesFrom(codePage, *wide) : std::nullopt;
+    if (!bytes || bytes->size() != 2) return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>((*bytes)[0]), trail = static_cast<std::uint8_t>((*bytes)[1]);
+    if (hanzi == CharacterSet::Jis0208) return jisOfShiftJis(static_cast<std::uint16_t>(lead << 8 | trail));
+    return DoubleByteCode{lead, trail};
+}
+
 }  // namespace
+
+std::optional<std::string> doubleByteFromUtf8(CharacterSet hanzi, std::string_view text) {
+    return doubleByteWithEitherForm(hanzi, text, codePageDoubleByteCode);
+}
 
 std::optional<std::string> gb2312FromUtf8(std::string_view text) {
     return gb2312WithEitherForm(text, codePage936FromUtf8);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/chr_asm_record.h"
 #include "core/font_format.h"
@@ -451,5 +454,129 @@ TEST(Fontx2Ascii, HeaderGivesTheCellAndTheGlyphs) {
         EXPECT_FALSE(std::filesystem::exists("no.bin"));
     }
 }
+
+// A whole font of Big5, JIS X 0208 or KS X 1001 drawn from the dots, and what the exporter takes
+// from it: a text's characters by the set's code, row-major over the set's cells a row; a character
+// the set lacks refused; a lookup keyed by the set's codes; --chars-from's characters by that code,
+// those GB2312 lacks among them, and those the set lacks reported.
+struct SetExportCase {
+    const char* name;
+    const char* preset;
+    std::uint32_t glyphs;
+    const char* text;  // its characters' glyphs, in order, are glyphs `indexes`
+    std::vector<std::uint32_t> indexes;
+    const char* absent;  // a character the set has no code for
+    const char* absentCodePoint;
+    const char* set;  // as messages name it
+    const char* key;  // --key, and the code it gives the text's first character
+    const char* keyedComment;
+};
+
+class SetExport : public testing::TestWithParam<SetExportCase> {
+protected:
+    void SetUp() override {
+        font = dotFont(presetFormat(GetParam().preset), GetParam().glyphs, 17);
+        writeFile("HANZI", font);
+        writeFile("ASC16", dotFont(kAsc16Format, 256, 18));
+    }
+    Bytes glyph(std::uint32_t index) const { return Bytes(font.begin() + index * 32, font.begin() + (index + 1) * 32); }
+    std::string fonts() const { return std::string("--hanzi HANZI --hanzi-format ") + GetParam().preset + " "; }
+    TempWorkingDir dir;
+    Bytes font;
+};
+
+TEST_P(SetExport, TextPicksByTheSetsCode) {
+    const SetExportCase& c = GetParam();
+    const ExporterRun run = runExporter(fonts() + "-f bin -o out.bin " + c.text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes expected;
+    for (const std::uint32_t index : c.indexes) {
+        const Bytes one = glyph(index);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(readFile("out.bin"), expected);
+
+    const ExporterRun absent = runExporter(fonts() + "-f bin -o no.bin " + c.absent);
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_NE(absent.err.find(std::string(c.absentCodePoint) + ", has no " + c.set + " code"), std::string::npos)
+        << absent.err;
+    EXPECT_FALSE(std::filesystem::exists("no.bin"));
+}
+
+TEST_P(SetExport, LookupKeysByTheSetsCode) {
+    const SetExportCase& c = GetParam();
+    const ExporterRun run = runExporter(fonts() + "--lookup -f c --key " + c.key + " -o keyed.c " + c.text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string source = asString(readFile("keyed.c"));
+    EXPECT_NE(source.find(c.keyedComment), std::string::npos) << source;
+    // GB2312's key has none of the set's codes: every glyph left out, and said.
+    const ExporterRun gb2312 = runExporter(fonts() + "--lookup -f c -o gb.c " + c.text);
+    EXPECT_NE(gb2312.err.find("stand for no character"), std::string::npos) << gb2312.err;
+}
+
+TEST_P(SetExport, CharsFromFindsTheSetsCharacters) {
+    const SetExportCase& c = GetParam();
+    const std::string source = std::string("const char* s = \"") + c.text + c.absent + "\";\n";
+    writeFile("src.c", Bytes(source.begin(), source.end()));
+    const ExporterRun run = runExporter(fonts() + "--ascii ASC16 --chars-from src.c -f c -o out.c");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string out = asString(readFile("out.c"));
+    for (const std::uint32_t index : c.indexes)
+        EXPECT_NE(out.find(" hanzi " + std::to_string(index) + " "), std::string::npos) << index << out;
+    EXPECT_NE(run.err.find(std::string(c.absentCodePoint) + ", first in"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string("has no ") + c.set + " code"), std::string::npos) << run.err;
+    // Each glyph once, a code found in both its forms too.
+    const std::size_t glyphs = std::set(c.indexes.begin(), c.indexes.end()).size();
+    EXPECT_NE(run.err.find(", " + std::to_string(glyphs) + (glyphs == 1 ? " glyph of hanzi" : " glyphs of hanzi")),
+              std::string::npos)
+        << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SetExport,
+                         testing::Values(
+                             // 一 A440 and 體 C5E9 (which GB2312 lacks), rows of 157 cells from A1.
+                             SetExportCase{"Big5",
+                                           "big5_16",
+                                           89 * 157,
+                                           "一體",
+                                           {3 * 157, 36 * 157 + 63 + 0x48},
+                                           "가",
+                                           "(U+AC00)",
+                                           "Big5",
+                                           "big5",
+                                           "/* 0xA440 '一' */"},
+                             // 가 B0A1 and 一 ECE9, rows of 94 from A1.
+                             SetExportCase{"Ksc5601",
+                                           "ksc16",
+                                           94 * 94,
+                                           "가一",
+                                           {15 * 94, 75 * 94 + 72},
+                                           "丂",
+                                           "(U+4E02)",
+                                           "KS X 1001",
+                                           "euc-kr",
+                                           "/* 0xB0A1 '가' */"},
+                             // 一 306C, あ 2422, and 2141 from glibc's wave dash and code page 932's fullwidth tilde.
+                             SetExportCase{"Jis0208Sjis",
+                                           "jis16",
+                                           84 * 94,
+                                           "一あ〜～",
+                                           {15 * 94 + 75, 3 * 94 + 1, 32, 32},
+                                           "가",
+                                           "(U+AC00)",
+                                           "JIS X 0208",
+                                           "sjis",
+                                           "/* 0x88EA '一' */"},
+                             SetExportCase{"Jis0208EucJp",
+                                           "jis16",
+                                           84 * 94,
+                                           "一",
+                                           {15 * 94 + 75},
+                                           "가",
+                                           "(U+AC00)",
+                                           "JIS X 0208",
+                                           "euc-jp",
+                                           "/* 0xB0EC '一' */"}),
+                         CaseName());
 
 }  // namespace

@@ -195,6 +195,15 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Gbk16C", "gbk16", "hanzi", 2 * 190, "c"},
         RoundTripCase{"Gbk16LookupCGbk", "gbk16", "hanzi", 2 * 190, "c", "--lookup --key gbk"},
         RoundTripCase{"Gbk16LookupBinGbk", "gbk16", "hanzi", 2 * 190, "bin", "--lookup --key gbk"},
+        // Row A1 of Big5 (157 cells) and of KS X 1001, row 21 of JIS X 0208: each set's codes, and
+        // the lookups keyed by them (JIS X 0208's by Shift-JIS and EUC-JP codes, read back as JIS's).
+        RoundTripCase{"Big5_16Asm", "big5_16", "hanzi", 157, "asm"},
+        RoundTripCase{"Big5_16LookupBinBig5", "big5_16", "hanzi", 157, "bin", "--lookup --key big5"},
+        RoundTripCase{"Ksc16C", "ksc16", "hanzi", 94, "c"},
+        RoundTripCase{"Ksc16LookupCEucKr", "ksc16", "hanzi", 94, "c", "--lookup --key euc-kr"},
+        RoundTripCase{"Jis16Gas", "jis16", "hanzi", 94, "gas"},
+        RoundTripCase{"Jis16LookupBinSjis", "jis16", "hanzi", 94, "bin", "--lookup --key sjis"},
+        RoundTripCase{"Jis16LookupCEucJp", "jis16", "hanzi", 94, "c", "--lookup --key euc-jp"},
         RoundTripCase{"Chs16ClassicAsm", "chs16", "chs16", 94, "asm"},
         RoundTripCase{"Chs16ClassicC", "chs16", "chs16", 94, "c"},
         RoundTripCase{"Chs16ClassicGas", "chs16", "chs16", 94, "gas"},

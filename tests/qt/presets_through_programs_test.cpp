@@ -140,12 +140,12 @@ Bytes inRows(const Bytes& font, const FontFormat& format, std::uint32_t first, s
     return rows;
 }
 
-// The presets karunel's window opens: GB2312's and the single-byte ones (GBK's and Unicode's are
-// the exporter's and karunel-fonts' so far).
+// The presets karunel's window opens: GB2312's and the single-byte ones (the other sets' are the
+// exporter's and karunel-fonts' so far).
 std::vector<std::string> presetNames() {
     std::vector<std::string> names;
     for (const FontPreset& preset : fontPresets())
-        if (preset.format.characters != CharacterSet::Gbk && preset.format.characters != CharacterSet::Unicode)
+        if (preset.format.characters == CharacterSet::Gb2312 || preset.format.characters == CharacterSet::SingleByte)
             names.push_back(preset.name);
     return names;
 }

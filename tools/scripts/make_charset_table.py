@@ -4,6 +4,12 @@ names a character, in code order, with its code point, one "{0xB0A1, 0x554A}," a
 
     tools/scripts/make_charset_table.py GB2312 A1-FE A1-FE > core/gb2312_codes.inc
     tools/scripts/make_charset_table.py GBK 81-FE 40-7E,80-FE > core/gbk_codes.inc
+    tools/scripts/make_charset_table.py BIG5 A1-F9 40-7E,A1-FE > core/big5_codes.inc
+    tools/scripts/make_charset_table.py EUC-KR A1-FE A1-FE > core/ksc5601_codes.inc
+    tools/scripts/make_charset_table.py EUC-JP A1-FE A1-FE > core/jis0208_codes.inc
+
+EUC-JP's two-byte codes are JIS X 0208's, each byte with its high bit set (its kana and JIS X 0212
+take other lengths); the fonts number them without it (0x2121), which the programs take off.
 
 A code iconv gives a private-use character for is left out: that is no character people have a
 glyph for, and code page 936 fills the same codes with private-use characters of its own.
