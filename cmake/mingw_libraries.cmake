@@ -8,12 +8,14 @@ set(KARUNEL_DEPS_SOURCE_CACHE ${PROJECT_SOURCE_DIR}/build/deps-src CACHE PATH
 set(KARUNEL_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps)
 
 # karunel_build_dependency(NAME SOURCE_DIR CMAKE_ARGS...): configures, builds and installs one
-# library into KARUNEL_DEPS_PREFIX, unless the same sources are installed there already.
+# library into KARUNEL_DEPS_PREFIX, unless the same sources are installed there already with the
+# same arguments.
 function(karunel_build_dependency name source_dir)
   set(stamp ${KARUNEL_DEPS_PREFIX}/${name}.installed)
+  set(installed_as "${source_dir} ${ARGN}")
   if(EXISTS ${stamp})
     file(READ ${stamp} installed_from)
-    if(installed_from STREQUAL source_dir)
+    if(installed_from STREQUAL installed_as)
       return()
     endif()
   endif()
@@ -36,7 +38,7 @@ function(karunel_build_dependency name source_dir)
   if(NOT configured EQUAL 0 OR NOT built EQUAL 0)
     message(FATAL_ERROR "Building ${name} for Windows failed; see ${build_dir}.log and ${build_dir}-build.log")
   endif()
-  file(WRITE ${stamp} ${source_dir})
+  file(WRITE ${stamp} "${installed_as}")
 endfunction()
 
 execute_process(
@@ -56,7 +58,14 @@ endforeach()
 
 karunel_build_dependency(libpng ${libpng_source}
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON)
+# FreeType with only the modules the programs use (cmake/freetype/freetype/config/ftmodule.h); the
+# list's hash is in the arguments, so a changed list builds FreeType again.
+set(freetype_modules ${PROJECT_SOURCE_DIR}/cmake/freetype/freetype/config/ftmodule.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${freetype_modules})
+file(SHA256 ${freetype_modules} freetype_modules_hash)
 karunel_build_dependency(freetype ${freetype_source}
+  -DCMAKE_PROJECT_INCLUDE=${PROJECT_SOURCE_DIR}/cmake/freetype_modules.cmake
+  -DKARUNEL_FREETYPE_MODULES_SHA256=${freetype_modules_hash}
   -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
 

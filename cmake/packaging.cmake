@@ -5,14 +5,66 @@ include(GNUInstallDirs)
 set(KARUNEL_FONT_DIR ${PROJECT_BINARY_DIR}/share/karunel)
 set(KARUNEL_PACKAGE_SUMMARY "bitmap glyphs of dot-matrix fonts into firmware, byte for byte")
 
-if(WIN32)
-  # An unzipped folder: the programs, their fonts beside them, and a README.
-  install(TARGETS karunel karunel-export RUNTIME DESTINATION .)
-  if(TARGET karunel-fonts)
-    install(TARGETS karunel-fonts RUNTIME DESTINATION .)
+# The exporter's examples come from the list its --help shows, one entry a command.
+file(STRINGS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt example_lines ENCODING UTF-8)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt)
+set(KARUNEL_EXPORT_EXAMPLES_ROFF "")
+foreach(line IN LISTS example_lines)
+  string(STRIP "${line}" text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  # A line that starts with a dot or a quote would be read as a request.
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  if(line MATCHES "^  karunel-export")
+    string(APPEND KARUNEL_EXPORT_EXAMPLES_ROFF ".TP\n.B ${text}\n")
+  elseif(NOT text STREQUAL "")
+    string(APPEND KARUNEL_EXPORT_EXAMPLES_ROFF "${text}\n")
   endif()
-  install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows/README.txt DESTINATION .)
+endforeach()
+string(STRIP "${KARUNEL_EXPORT_EXAMPLES_ROFF}" KARUNEL_EXPORT_EXAMPLES_ROFF)
+
+# karunel_manual_page(PAGE OUT_VAR): the roff source of a program's manual page, configured into the
+# build tree when it has build-time parts (PAGE.1.in).
+function(karunel_manual_page page out_var)
+  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
+  if(EXISTS ${source}.in)
+    set(source ${PROJECT_BINARY_DIR}/man/${page}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${source} @ONLY)
+  endif()
+  set(${out_var} ${source} PARENT_SCOPE)
+endfunction()
+
+if(WIN32)
+  # An unzipped folder: the programs, their fonts beside them, a README, and each program's manual
+  # page as text. The texts are as Notepad reads them (cmake/windows_text.cmake).
+  set(windows_programs karunel karunel-export karunel-fonts karunel-edit)
+  set(windows_texts)
+  find_program(KARUNEL_GROFF groff REQUIRED)
+  foreach(program ${windows_programs})
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    install(TARGETS ${program} RUNTIME DESTINATION .)
+    karunel_manual_page(${program} source)
+    set(text ${PROJECT_BINARY_DIR}/manual/${program}.txt)
+    # groff -P-cbou: plain text, no overstrikes or escape sequences for bold and underline.
+    add_custom_command(OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/manual
+      COMMAND ${KARUNEL_GROFF} -man -Tutf8 -P-cbou ${source} > ${text}.utf8
+      COMMAND ${CMAKE_COMMAND} -DIN=${text}.utf8 -DOUT=${text} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      VERBATIM)
+    install(FILES ${text} DESTINATION manual)
+    list(APPEND windows_texts ${text})
+  endforeach()
+  set(readme ${PROJECT_BINARY_DIR}/README.txt)
+  add_custom_command(OUTPUT ${readme}
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/docs/windows/README.txt -DOUT=${readme}
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/windows/README.txt ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+    VERBATIM)
+  add_custom_target(karunel_windows_texts ALL DEPENDS ${windows_texts} ${readme})
+  install(FILES ${KARUNEL_FONT_DIR}/Asc16 ${KARUNEL_FONT_DIR}/chs16 ${readme} DESTINATION .)
   # The flash image's C header, for the firmware that reads what karunel-export --lookup -f bin writes.
   install(FILES ${PROJECT_SOURCE_DIR}/export/karunel_font_image.h DESTINATION .)
 
@@ -29,33 +81,11 @@ else()
   # The flash image's C header, for the firmware that reads what karunel-export --lookup -f bin writes.
   install(FILES ${PROJECT_SOURCE_DIR}/export/karunel_font_image.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/karunel)
 
-  # The exporter's examples come from the list its --help shows, one entry a command.
-  file(STRINGS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt example_lines ENCODING UTF-8)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/karunel-export/export_examples.txt)
-  set(KARUNEL_EXPORT_EXAMPLES_ROFF "")
-  foreach(line IN LISTS example_lines)
-    string(STRIP "${line}" text)
-    string(REPLACE "\\" "\\e" text "${text}")
-    string(REPLACE "-" "\\-" text "${text}")
-    # A line that starts with a dot or a quote would be read as a request.
-    string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
-    if(line MATCHES "^  karunel-export")
-      string(APPEND KARUNEL_EXPORT_EXAMPLES_ROFF ".TP\n.B ${text}\n")
-    elseif(NOT text STREQUAL "")
-      string(APPEND KARUNEL_EXPORT_EXAMPLES_ROFF "${text}\n")
-    endif()
-  endforeach()
-  string(STRIP "${KARUNEL_EXPORT_EXAMPLES_ROFF}" KARUNEL_EXPORT_EXAMPLES_ROFF)
-
   # Manual pages, compressed as Debian wants them (no time stamp, so the package is reproducible).
   find_program(KARUNEL_GZIP gzip REQUIRED)
   set(man_pages)
   foreach(page karunel karunel-edit karunel-export karunel-fonts)
-    set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
-    if(EXISTS ${source}.in)
-      set(source ${PROJECT_BINARY_DIR}/man/${page}.1)
-      configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${source} @ONLY)
-    endif()
+    karunel_manual_page(${page} source)
     set(packed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
     add_custom_command(OUTPUT ${packed}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man

@@ -181,9 +181,29 @@ struct BuildRequest {
     std::string out = ".";  // UTF-8, as every argument
 };
 
+// Where the build's GNU Unifont .hex is, for a font given no source: the build's path; or, when the
+// build names it without a folder (Windows, which has no system place for it), that name in the
+// working directory or beside the program. Empty with `error` naming the places looked at when it
+// is in none of them.
+std::string defaultUnifontHex(std::string& error) {
+    const std::string name = kDefaultUnifontHex;
+    if (name.find_first_of("/\\") != std::string::npos) return name;
+    const FoundFont found = findFont(name, fontSearchFolders(currentDataPlaces()));
+    if (found.path.empty())
+        error = "no GNU Unifont " + name + " to make a font given no --asc16-from or --chs16-from: looked at " +
+                lookedPlacesText(found.looked) + "; put " + name + " in one of them, or name a font";
+    return found.path;
+}
+
 // Opens the font `typed` names (a path, or an installed font's name) with `options`: face `face`
 // when given, else the face the name chose.
 SourceOpening openNamedSource(const std::string& typed, std::optional<long> face, SourceOptions options) {
+    if (typed == kDefaultUnifontHex) {
+        std::string error;
+        const std::string path = defaultUnifontHex(error);
+        if (path.empty()) return {std::nullopt, error};
+        if (path != typed) return openGlyphSource(path, options);
+    }
     const SourceFontChoice found = findSourceFont(typed, options.pixels);
     if (found.path.empty()) return {std::nullopt, found.error};
     options.faceIndex = face ? *face : found.faceIndex.value_or(0);

@@ -31,6 +31,7 @@ from karunel_session import (  # noqa: E402
 
 PATHS = None  # set from the command line
 PACKAGE = ""  # the Windows zip, for the package group
+UNIFONT_HEX = ""  # the build's GNU Unifont .hex, which the zip's default fonts were made from
 
 BLUE = (0, 0, 255)
 # A point of the canvas left of the glyph area: always the button-face colour.
@@ -518,6 +519,47 @@ class WindowsZip(KarunelCase):
         self.assertEqual(built.returncode, 0, built.stderr)
         self.assertEqual(os.path.getsize(os.path.join(elsewhere, "built", "chs16")), 282752)
 
+    def test_fonts_given_no_source_come_from_unifont_hex_beside_the_program(self):
+        """The zip has no Unifont: karunel-fonts.exe given no font says where it looked for
+        unifont.hex; put beside it, the file makes the zip's own default fonts."""
+        if not PACKAGE:
+            self.skipTest("no --package given")
+        unzipped = unzipped_package("zip-unifont")
+        elsewhere = new_working_folder(PATHS, "zip-unifont-out")
+        fonts_exe = os.path.join(unzipped, "karunel-fonts.exe")
+        refused = subprocess.run(wine_command(fonts_exe, "build", "--out", "built"), cwd=elsewhere,
+                                 capture_output=True)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(b"no GNU Unifont unifont.hex", refused.stderr)
+        self.assertIn(os.path.basename(unzipped).encode(), refused.stderr)
+        self.assertFalse(os.path.exists(os.path.join(elsewhere, "built")))
+
+        shutil.copy(UNIFONT_HEX, os.path.join(unzipped, "unifont.hex"))
+        built = subprocess.run(wine_command(fonts_exe, "build", "--out", "built"), cwd=elsewhere, capture_output=True)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        for name in ("Asc16", "chs16"):
+            with open(os.path.join(elsewhere, "built", name), "rb") as made, \
+                    open(os.path.join(unzipped, name), "rb") as zipped:
+                self.assertEqual(made.read(), zipped.read(), name)
+
+    def test_readme_first_example_writes_the_text_as_one_c51_array(self):
+        """The README's first command, run in the unzipped folder as it is written there, writes
+        the four glyphs of its text as one __code array, in the text's order."""
+        if not PACKAGE:
+            self.skipTest("no --package given")
+        unzipped = unzipped_package("zip-readme")
+        with open(os.path.join(unzipped, "README.txt"), encoding="utf-8-sig") as readme:
+            (command, *_) = [line.split() for line in readme if line.startswith("  karunel-export ")]
+        exe, *arguments = command
+        subprocess.run(wine_command(os.path.join(unzipped, exe + ".exe"), *arguments), cwd=unzipped,
+                       capture_output=True, check=True)
+        with open(os.path.join(unzipped, "glyphs.c"), encoding="utf-8") as source:
+            arrays = source.read()
+        self.assertIn("const __code unsigned char glyphs[] = {", arrays)
+        comments = [line.strip() for line in arrays.splitlines() if "16x16 */" in line]
+        self.assertEqual(comments, ["/* 温 (CEC2) 16x16 */", "/* 度 (B6C8) 16x16 */", "/* 设 (C9E8) 16x16 */",
+                                    "/* 置 (D6C3) 16x16 */"])
+
     def test_exporter_draws_no_fonts_without_freetype(self):
         """The Windows karunel-export.exe has no FreeType: --hanzi-from is refused, naming
         karunel-fonts, with status 1 and nothing written."""
@@ -564,7 +606,7 @@ GROUPS = {
 
 
 def main():
-    global PATHS, PACKAGE
+    global PATHS, PACKAGE, UNIFONT_HEX
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--karunel", required=True)
     parser.add_argument("--driver", required=True)
@@ -573,6 +615,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--group", choices=sorted(GROUPS))
     parser.add_argument("--package", default="", help="the Windows zip, for the package group")
+    parser.add_argument("--unifont", default="/usr/share/unifont/unifont.hex",
+                        help="the GNU Unifont .hex the zip's default fonts were made from")
     args, rest = parser.parse_known_args()
     for var in ("WINEPREFIX", "DISPLAY", "KARUNEL_WINE_FONTS"):
         if not os.environ.get(var):
@@ -591,6 +635,7 @@ def main():
                   font_tool=os.path.abspath(args.font_tool), nasm=args.nasm,
                   work=os.path.abspath(args.work))
     PACKAGE = os.path.abspath(args.package) if args.package else ""
+    UNIFONT_HEX = args.unifont
     names = [c.__name__ for c in classes]
     unittest.main(argv=[sys.argv[0], "-v", *rest, *names])
 

@@ -57,7 +57,9 @@ def main():
     over = size > args.limit
     print(f"{args.program.name}: {size:,} bytes, limit {args.limit:,}{' -- TOO LARGE' if over else ''}")
     shown = args.show if args.show is not None else (20 if over else 0)
-    if shown:
+    if shown and not args.map.is_file():
+        print(f"no link map at {args.map}: link the program with -Wl,-Map={args.map.name} to see its inputs")
+    elif shown:
         sizes = input_sizes(args.map.read_text(errors="replace"))
         print(f"largest inputs of the link ({args.map.name}):")
         for source, bytes_in in sizes.most_common(shown):

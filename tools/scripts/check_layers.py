@@ -38,7 +38,8 @@ ALLOWED = {
     "tools": ["core", "export", "glyphs", "karunel-fonts", "platform/posix"],
 }
 # Folders beside the product: they may include any of it, and nothing in the product includes them.
-BESIDE = ["tests", "bench", "fuzz"]
+# cmake/ holds the FreeType module list the Windows build compiles FreeType with.
+BESIDE = ["tests", "bench", "fuzz", "cmake"]
 CODE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".rc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

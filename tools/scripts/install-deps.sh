@@ -57,6 +57,7 @@ unzip                 unzip
 file                  file
 lintian               lintian
 man-db                man
+groff-base            groff
 valgrind              valgrind
 time                  -
 debootstrap           debootstrap
