@@ -23,6 +23,7 @@
 
 #include "core/shown_name.h"
 #include "editor/glyph_fill.h"
+#include "export/source_characters.h"
 #include "platform/qt/program_icon.h"
 
 namespace {
@@ -71,6 +72,7 @@ EditPrompts dialogPrompts() {
         return path;
     };
     prompts.newFont = askNewFont;
+    prompts.textSources = askTextSources;
     return prompts;
 }
 
@@ -216,6 +218,7 @@ void EditWindow::makeEditMenu() {
         if (FontTab* tab = currentTab()) selectAllGlyphs(tab->core());
     });
     addCommand(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
+    addCommand(edit, "&Text from files…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [this] { textFromFiles(); });
 }
 
 void EditWindow::makeGlyphMenu() {
@@ -548,6 +551,22 @@ void EditWindow::changeSelected(const QString& name,
     const FontFormat& format = tab->document().format;
     changeGlyphs(tab->core(), name.toStdString(), selectedGlyphs(tab->core()),
                  [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
+}
+
+bool EditWindow::textFromFiles() {
+    const std::optional<TextSourcesChoice> choice = prompts_.textSources(this);
+    if (!choice) return false;
+    const SourceText found = sourceTextOf(choice->paths, choice->options);
+    if (!found.problem.empty()) {
+        prompts_.tell(this, QString::fromStdString("The sources cannot be read: " + found.problem + "."));
+        return false;
+    }
+    text_->field().setText(QString::fromStdString(found.text));
+    text_->field().setFocus();
+    QString report = QStringLiteral("%1 characters from %2 files").arg(text_->field().text().size()).arg(found.files);
+    if (found.outside != 0) report += QStringLiteral("; %1 without a GB2312 code left out").arg(found.outside);
+    statusBar()->showMessage(report);
+    return true;
 }
 
 bool EditWindow::fillSelected() {

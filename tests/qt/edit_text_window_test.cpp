@@ -3,6 +3,7 @@
 // clicked and shows an edit at once; the field keeps the keys typed into it.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -52,6 +53,34 @@ TEST_F(EditTextTest, TypingSelectsTheGlyphsAndListsTheMissing) {
     panel().eachOnce().setChecked(true);
     EXPECT_EQ(panel().glyphs().characters.size(), 4u);
     EXPECT_EQ(panel().sources().text().toStdString(), "度温: chs16 · A: asc16");
+}
+
+// Text from files: the dialog's sources, charset and literals-only choice read as karunel-export
+// --chars-from reads them, the characters found become the text; a source not in the charset
+// asked is told, and the text stays.
+TEST_F(EditTextTest, TextFromFilesTakesTheSourcesCharacters) {
+    FontTab& chs16 = open("chs16");
+    std::filesystem::create_directory("src");
+    // char* t = "温度"; // 设置, in GBK
+    const std::string gbk = "char* t = \"\xCE\xC2\xB6\xC8\"; // \xC9\xE8\xD6\xC3\n";
+    writeFile("src/main.c", Bytes(gbk.begin(), gbk.end()));
+    SourceTextDialog dialog(&window);
+    EXPECT_FALSE(dialog.choice());
+    dialog.setPaths({"src"});
+    dialog.charset().setCurrentIndex(2);  // GBK
+    dialog.literalsOnly().setChecked(true);
+    script.textSources = dialog.choice();
+    keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    EXPECT_EQ(panel().field().text().toStdString(), "度温");
+    EXPECT_EQ(selectionOf(chs16), (std::set<std::uint32_t>{kWen, kDu}));
+    EXPECT_TRUE(script.told.empty());
+
+    dialog.charset().setCurrentIndex(1);  // UTF-8
+    script.textSources = dialog.choice();
+    keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    ASSERT_EQ(script.told.size(), 1u);
+    EXPECT_TRUE(script.told[0].contains("\"src/main.c\" is not UTF-8")) << script.told[0].toStdString();
+    EXPECT_EQ(panel().field().text().toStdString(), "度温");
 }
 
 // Beside 24-dot hanzi the 16-dot ASCII is not taken: the text says so.
