@@ -20,19 +20,22 @@
 
 namespace {
 
-// The formats the panel offers: every text format, C once for each place the 8051 keeps it.
+// The formats the panel offers: every text format, C once for each place the 8051 keeps it, and
+// the lookup tables (C, which keep themselves in code memory on the 8051).
 struct PanelFormat {
     const char* label;
     OutputFormat format;
     CodeMemory memory;
+    bool lookup;
 };
 constexpr PanelFormat kPanelFormats[] = {
-    {"C arrays", OutputFormat::C, CodeMemory::None},
-    {"C51, Keil (code)", OutputFormat::C, CodeMemory::Keil},
-    {"C51, SDCC (__code)", OutputFormat::C, CodeMemory::Sdcc},
-    {"A51 DB records (CHR.ASM)", OutputFormat::Asm, CodeMemory::None},
-    {"GNU as (.byte)", OutputFormat::Gas, CodeMemory::None},
-    {"Hex bytes", OutputFormat::Hex, CodeMemory::None},
+    {"C arrays", OutputFormat::C, CodeMemory::None, false},
+    {"C51, Keil (code)", OutputFormat::C, CodeMemory::Keil, false},
+    {"C51, SDCC (__code)", OutputFormat::C, CodeMemory::Sdcc, false},
+    {"A51 DB records (CHR.ASM)", OutputFormat::Asm, CodeMemory::None, false},
+    {"GNU as (.byte)", OutputFormat::Gas, CodeMemory::None, false},
+    {"Hex bytes", OutputFormat::Hex, CodeMemory::None, false},
+    {"C lookup tables (NAME.h, NAME.c)", OutputFormat::C, CodeMemory::None, true},
 };
 
 QString chineseFirst(const char* name, const char* chinese) {
@@ -135,20 +138,23 @@ ArrayPanelOptions ArraysPanel::options() const {
     options.style.format = format.format;
     options.data.memory = format.memory;
     options.arrangement = arrangement_->currentIndex() == 1 ? ArrayArrangement::TextOrder : ArrayArrangement::PerGlyph;
+    if (format.lookup) options.arrangement = ArrayArrangement::Lookup;
     LayoutWords words;
     words.order = order_->currentData().toString().toStdString();
     words.bitOrder = bitOrder_->currentData().toString().toStdString();
     words.ink = ink_->currentData().toString().toStdString();
     // The lists offer only what the layouts take.
     options.style.layout = readLayout(words).layout.value_or(options.style.layout);
+    options.name = name_->text().toStdString();
+    chosen.savePath = savePath_;
+    // The tables are shaped by the layout alone: the other choices stay for the arrays.
+    if (format.lookup) return chosen;
     options.style.preview = preview_->isChecked();
     if (const auto* style = outputChoiceNamed(kHexStyleNames, hexStyle_->currentData().toString().toStdString()))
         options.data.hex = style->choice;
     options.data.perLine = static_cast<std::uint32_t>(perLine_->value());
     // Only C has size macros: the choice stays for when C is chosen again.
     options.data.sizeDefines = format.format == OutputFormat::C && size_->currentIndex() == 1;
-    options.name = name_->text().toStdString();
-    chosen.savePath = savePath_;
     return chosen;
 }
 
@@ -165,9 +171,13 @@ void ArraysPanel::refreshNow() {
     const ArrayOutput output = arrayPanelOutput(shown, chosen);
     bytes_ = output.bytes;
     text_ = QString::fromStdString(arrayPanelText(bytes_, chosen.style.format));
-    // A code memory or size macros of another format say nothing, so they are not offered there.
-    size_->setEnabled(chosen.style.format == OutputFormat::C);
-    name_->setEnabled(chosen.arrangement == ArrayArrangement::TextOrder);
+    // A code memory or size macros of another format say nothing, so they are not offered there;
+    // nor what shapes arrays, for the lookup tables.
+    const bool lookup = chosen.arrangement == ArrayArrangement::Lookup;
+    size_->setEnabled(chosen.style.format == OutputFormat::C && !lookup);
+    for (QWidget* control : std::initializer_list<QWidget*>{arrangement_, hexStyle_, perLine_, preview_})
+        control->setEnabled(!lookup);
+    name_->setEnabled(chosen.arrangement != ArrayArrangement::PerGlyph);
     const QString shownText = output.error.empty() ? QString(text_).remove('\r') : QString::fromStdString(output.error);
     if (view_->toPlainText() != shownText) view_->setPlainText(shownText);
     const ArrayPanelCommand command = arrayPanelCommand(shown, chosen);
