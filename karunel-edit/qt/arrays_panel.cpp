@@ -46,6 +46,7 @@ QString chineseFirst(const char* name, const char* chinese) {
 
 ArraysPanel::ArraysPanel(QWidget* parent)
     : QWidget(parent),
+      layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)),
       format_(new QComboBox(this)),
       arrangement_(new QComboBox(this)),
       order_(new QComboBox(this)),
@@ -61,12 +62,11 @@ ArraysPanel::ArraysPanel(QWidget* parent)
       note_(new QLabel(this)),
       copy_(new QPushButton("&Copy", this)),
       save_(new QPushButton("Sa&ve…", this)) {
-    auto* layout = new QHBoxLayout(this);
     auto* controls = new QWidget(this);
     auto* form = new QFormLayout(controls);
     form->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(controls);
-    layout->addWidget(makeOutputSide(), 1);
+    layout_->addWidget(controls);
+    layout_->addWidget(makeOutputSide(), 1);
     addControls();
     form->addRow("&Format:", format_);
     form->addRow("&Arrays:", arrangement_);
@@ -99,8 +99,13 @@ void ArraysPanel::addControls() {
     size_->addItem("#define lines");
     perLine_->setRange(0, 64);
     perLine_->setSpecialValueText("the format's own");
-    for (QComboBox* box : {format_, arrangement_, order_, bitOrder_, ink_, hexStyle_, size_})
+    for (QComboBox* box : {format_, arrangement_, order_, bitOrder_, ink_, hexStyle_, size_}) {
+        // A list may be narrower than its longest choice (the open list shows it whole), so that
+        // the panel fits beside the grid.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
         QObject::connect(box, &QComboBox::currentIndexChanged, this, [this] { refreshNow(); });
+    }
     QObject::connect(perLine_, &QSpinBox::valueChanged, this, [this] { refreshNow(); });
     QObject::connect(name_, &QLineEdit::textChanged, this, [this] { refreshNow(); });
     QObject::connect(preview_, &QCheckBox::toggled, this, [this] { refreshNow(); });
@@ -185,6 +190,10 @@ void ArraysPanel::refreshNow() {
     note_->setText(QString::fromStdString(command.note));
     copy_->setEnabled(output.error.empty());
     save_->setEnabled(output.error.empty());
+}
+
+void ArraysPanel::setStacked(bool stacked) {
+    layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 QString ArraysPanel::text() const { return text_; }

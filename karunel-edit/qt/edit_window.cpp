@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -29,6 +31,9 @@
 namespace {
 
 constexpr char kProgram[] = "karunel-edit";
+// The available screen height, in the window's pixels, from which the arrays panel goes under
+// the grid rather than beside it.
+constexpr int kArraysUnderGridHeight = 900;
 // The status bar's hint while no font is open.
 constexpr char kOpenHint[] = "Open a font with Ctrl+O";
 
@@ -120,9 +125,24 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
 void EditWindow::makeArraysDock() {
     arraysDock_ = new QDockWidget("Arrays", this);
     arraysDock_->setObjectName("arrays");
-    arrays_ = new ArraysPanel(arraysDock_);
-    arraysDock_->setWidget(arrays_);
-    addDockWidget(Qt::BottomDockWidgetArea, arraysDock_);
+    // In a scroll area, so that the panel never makes the window taller than the screen: on a
+    // small screen (or a large scale) its controls scroll instead.
+    auto* scroll = new QScrollArea(arraysDock_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    arrays_ = new ArraysPanel(scroll);
+    scroll->setWidget(arrays_);
+    arraysDock_->setWidget(scroll);
+    // Under the grid where the screen has the height for it, else beside it, where it leaves the
+    // grid and the dot editor their height; stacked there, as the side is narrow.
+    const bool low = screen() && screen()->availableGeometry().height() < kArraysUnderGridHeight;
+    addDockWidget(low ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea, arraysDock_);
+    arrays_->setStacked(low);
+    // Wide enough beside the grid for its lists and a scroll bar.
+    scroll->setMinimumWidth(arrays_->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    QObject::connect(arraysDock_, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
+        arrays_->setStacked(area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea);
+    });
     arraysDock_->hide();
     // The text's glyphs in text order; while the text gives none, the current font's selection.
     // A font drawn from a font file draws each glyph before the output reads it.
@@ -151,9 +171,27 @@ void EditWindow::makeArraysDock() {
 
 void EditWindow::showArrays() {
     arraysDock_->show();
+    // Beside the grid, the panel takes its width from the screen's room, not the grid's.
+    if (screen() && dockWidgetArea(arraysDock_) == Qt::RightDockWidgetArea && !isMaximized())
+        resize(screen()->availableGeometry().width(), height());
+    fitScreen();
     arraysDock_->raise();
     arrays_->refreshNow();
     arrays_->format().setFocus();
+}
+
+void EditWindow::fitScreen() {
+    if (!screen() || isMaximized() || isFullScreen()) return;
+    const QRect room = screen()->availableGeometry();
+    // The frame's own size (title bar, borders) comes off the room the window may take.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize most = room.size() - frame;
+    if (size().width() > most.width() || size().height() > most.height()) resize(size().boundedTo(most));
+    const QRect placed = frameGeometry();
+    if (!room.contains(placed)) {
+        move(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - placed.width() + 1)),
+             std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height() + 1)));
+    }
 }
 
 void EditWindow::makeMenus() {

@@ -108,6 +108,8 @@ protected:
 private:
     // The arrays panel in a dock under the tabs, shown by Ctrl+E.
     void makeArraysDock();
+    // Keeps the window inside the screen's available room: no larger, and moved back into it.
+    void fitScreen();
     // The menu bar: File, Edit, Glyph, Go and View.
     void makeMenus();
     void makeFileMenu();

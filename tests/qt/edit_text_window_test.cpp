@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 
 #include "edit_window_fixture.h"
 
@@ -81,6 +83,41 @@ TEST_F(EditTextTest, TextFromFilesTakesTheSourcesCharacters) {
     ASSERT_EQ(script.told.size(), 1u);
     EXPECT_TRUE(script.told[0].contains("\"src/main.c\" is not UTF-8")) << script.told[0].toStdString();
     EXPECT_EQ(panel().field().text().toStdString(), "度温");
+}
+
+// On a screen as small as 1600 x 1100 at 200 % (800 x 600 here), the text typed and the arrays
+// panel open: the window lies inside the screen's room, and so does every widget it shows, but
+// for those of a scroll area, which scroll into view; the glyph's name beside the dot editor is
+// shown whole.
+TEST_F(EditTextTest, TheWindowWithTheArraysFitsASmallScreen) {
+    const QRect room = window.screen()->availableGeometry();
+    // 800 x 600 is the room at 100 %; at 200 % the same screen's 400 x 300 is smaller than any the
+    // window is made for.
+    if (room.height() >= 900) GTEST_SKIP() << "the screen is large: the panel goes under the grid";
+    if (room.width() < 800) GTEST_SKIP() << "the screen is smaller than 1600 x 1100 at 200 %";
+    open("chs16");
+    FontTab& asc16 = open("asc16");
+    typeText("温度设置");
+    keys(QKeySequence(Qt::CTRL | Qt::Key_1));
+    keys(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ASSERT_TRUE(window.arraysDock().isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(room.contains(window.frameGeometry())) << room.width() << "x" << room.height();
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow()) continue;
+        bool scrolled = false;
+        for (QWidget* above = widget->parentWidget(); above && !scrolled; above = above->parentWidget())
+            scrolled = qobject_cast<QScrollArea*>(above) != nullptr && above != widget->parentWidget();
+        if (scrolled) continue;
+        const QRect placed(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(room.contains(placed))
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    for (QLabel* label : asc16.findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        EXPECT_LE(label->minimumSizeHint().width(), label->width()) << label->text().toStdString();
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+    }
 }
 
 // Beside 24-dot hanzi the 16-dot ASCII is not taken: the text says so.
