@@ -17,9 +17,9 @@ const FontFormat& formatOf(const std::array<FontFormat, 3>& formats, FontRole ro
 
 }  // namespace
 
-BuiltLookupTables buildLookupTables(std::span<const LookupPick> picks, const std::array<FontFormat, 3>& formats,
-                                    LookupKey key, const GlyphLayout& layout,
-                                    const std::function<std::span<const std::uint8_t>(FontRole, std::uint32_t)>& stored) {
+BuiltLookupTables buildLookupTables(
+    std::span<const LookupPick> picks, const std::array<FontFormat, 3>& formats, LookupKey key,
+    const GlyphLayout& layout, const std::function<std::span<const std::uint8_t>(FontRole, std::uint32_t)>& stored) {
     BuiltLookupTables built;
     LookupTables& tables = built.tables;
     tables.key = key;

@@ -37,9 +37,9 @@ struct BuiltLookupTables {
 // `stored(role, index)` gives a glyph's bytes as its file stores them (valid until the next call);
 // only the glyphs the tables hold are read. Symbols go with the hanzi, so they need its cell (and
 // its storage, for the stored layout).
-BuiltLookupTables buildLookupTables(std::span<const LookupPick> picks, const std::array<FontFormat, 3>& formats,
-                                    LookupKey key, const GlyphLayout& layout,
-                                    const std::function<std::span<const std::uint8_t>(FontRole, std::uint32_t)>& stored);
+BuiltLookupTables buildLookupTables(
+    std::span<const LookupPick> picks, const std::array<FontFormat, 3>& formats, LookupKey key,
+    const GlyphLayout& layout, const std::function<std::span<const std::uint8_t>(FontRole, std::uint32_t)>& stored);
 
 // The two C files of the tables, as karunel-export --lookup -f c writes them: the header, and the
 // source, which includes it by `headerName`. Identifiers start with `name`.

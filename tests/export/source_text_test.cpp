@@ -21,7 +21,7 @@ void writeSources() {
     writeFile("src/main.c", bytesOf("char* t = \"\xE6\xB8\xA9\xE5\xBA\xA6 A\"; /* \xE8\xAE\xBE\xE7\xBD\xAE */ char* "
                                     "f = \"\xF0\x9F\x98\x80\";\n"));
     writeFile("src/notes.txt", bytesOf("\xB7\xB5\xBB\xD8\n"));  // 返回 in GBK
-    writeFile("src/data.bin", bytesOf("\xB6\xA8"));            // 定, read only when named
+    writeFile("src/data.bin", bytesOf("\xB6\xA8"));             // 定, read only when named
 }
 
 struct TextCase {
@@ -53,15 +53,27 @@ TEST_P(SourceText, GivesTheCharactersOfTheSources) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folder, SourceText,
-    testing::Values(
-        TextCase{"LiteralsOnly", {"src"}, SourceCharset::Detect, true,
-                 " A\xE5\xBA\xA6\xE8\xBF\x94\xE5\x9B\x9E\xE6\xB8\xA9", ""},
-        TextCase{"NamedFilesAreReadWhateverTheirNames", {"src/data.bin", "src/notes.txt"}, SourceCharset::Detect,
-                 false, "\xE5\xAE\x9A\xE8\xBF\x94\xE5\x9B\x9E", ""},
-        TextCase{"AllTextTakesComments", {"src/main.c"}, SourceCharset::Utf8, false,
-                 " \"*/;=Aacfhrt\xE5\xBA\xA6\xE8\xAE\xBE\xE6\xB8\xA9\xE7\xBD\xAE", ""},
-        TextCase{"GbkReadAsUtf8Stops", {"src"}, SourceCharset::Utf8, true, "", "\"src/notes.txt\" is not UTF-8"},
-        TextCase{"MissingSource", {"src", "gone.c"}, SourceCharset::Detect, true, "", "\"gone.c\""}),
+    testing::Values(TextCase{"LiteralsOnly",
+                             {"src"},
+                             SourceCharset::Detect,
+                             true,
+                             " A\xE5\xBA\xA6\xE8\xBF\x94\xE5\x9B\x9E\xE6\xB8\xA9",
+                             ""},
+                    TextCase{"NamedFilesAreReadWhateverTheirNames",
+                             {"src/data.bin", "src/notes.txt"},
+                             SourceCharset::Detect,
+                             false,
+                             "\xE5\xAE\x9A\xE8\xBF\x94\xE5\x9B\x9E",
+                             ""},
+                    TextCase{"AllTextTakesComments",
+                             {"src/main.c"},
+                             SourceCharset::Utf8,
+                             false,
+                             " \"*/;=Aacfhrt\xE5\xBA\xA6\xE8\xAE\xBE\xE6\xB8\xA9\xE7\xBD\xAE",
+                             ""},
+                    TextCase{
+                        "GbkReadAsUtf8Stops", {"src"}, SourceCharset::Utf8, true, "", "\"src/notes.txt\" is not UTF-8"},
+                    TextCase{"MissingSource", {"src", "gone.c"}, SourceCharset::Detect, true, "", "\"gone.c\""}),
     CaseName());
 
 // The characters GB2312 lacks are counted, not put in the text; the files read are counted too.
