@@ -11,12 +11,14 @@
 namespace {
 
 constexpr PanelFormat kPanelFormats[] = {
-    {"C arrays", OutputFormat::C, CodeMemory::None},
-    {"C51, Keil (code)", OutputFormat::C, CodeMemory::Keil},
-    {"C51, SDCC (__code)", OutputFormat::C, CodeMemory::Sdcc},
-    {"A51 DB records (CHR.ASM)", OutputFormat::Asm, CodeMemory::None},
-    {"GNU as (.byte)", OutputFormat::Gas, CodeMemory::None},
-    {"Hex bytes", OutputFormat::Hex, CodeMemory::None},
+    {"C arrays", OutputFormat::C, CodeMemory::None, false},
+    {"C51, Keil (code)", OutputFormat::C, CodeMemory::Keil, false},
+    {"C51, SDCC (__code)", OutputFormat::C, CodeMemory::Sdcc, false},
+    {"A51 DB records (CHR.ASM)", OutputFormat::Asm, CodeMemory::None, false},
+    {"GNU as (.byte)", OutputFormat::Gas, CodeMemory::None, false},
+    {"Hex bytes", OutputFormat::Hex, CodeMemory::None, false},
+    // C, which keeps itself in code memory on the 8051.
+    {"C lookup tables (NAME.h, NAME.c)", OutputFormat::C, CodeMemory::None, true},
 };
 
 FontRole roleOf(const FontFormat& format) {

@@ -17,8 +17,9 @@ struct PanelFormat {
     const char* label;
     OutputFormat format;
     CodeMemory memory;
+    bool lookup;  // the lookup tables (ArrayArrangement::Lookup), not arrays
 };
-// The formats in the order the panel lists them, C arrays first.
+// The formats in the order the panel lists them, C arrays first, the lookup tables last.
 std::span<const PanelFormat> panelFormats();
 
 // One glyph the panel shows: position `index` of an open font, which outlives the panel's use of it.

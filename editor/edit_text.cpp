@@ -117,12 +117,15 @@ std::string textSourcesText(const TextGlyphs& glyphs, const std::vector<std::str
     std::vector<std::string> characters;
     for (const TextGlyph& glyph : glyphs.characters) {
         if (!hasGlyph(glyph)) continue;
+        // A space would vanish into the line's own: beside the separator, or as a font's only
+        // characters, it is shown as the open box.
+        const std::string shown = glyph.character == " " ? "\u2423" : glyph.character;
         const auto known = std::find(fonts.begin(), fonts.end(), glyph.font);
         if (known == fonts.end()) {
             fonts.push_back(glyph.font);
-            characters.push_back(glyph.character);
+            characters.push_back(shown);
         } else {
-            characters[static_cast<std::size_t>(known - fonts.begin())] += glyph.character;
+            characters[static_cast<std::size_t>(known - fonts.begin())] += shown;
         }
     }
     std::string line;

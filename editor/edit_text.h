@@ -58,7 +58,8 @@ std::vector<std::uint32_t> textIndexesIn(const TextGlyphs& glyphs, std::size_t f
 
 // Which font each character came from, as one line: the characters of each font in text order,
 // then its name from `fontNames` (by font), the fonts in the order the text meets them:
-// "温度设置: HZK16 · A: ASC16". Empty when no character has a glyph.
+// "温度设置: HZK16 · A: ASC16"; a space is shown as ␣ (U+2423). Empty when no character has a
+// glyph.
 std::string textSourcesText(const TextGlyphs& glyphs, const std::vector<std::string>& fontNames);
 
 // "U+6E29".

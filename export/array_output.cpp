@@ -1,12 +1,13 @@
 #include "export/array_output.h"
 
+#include <array>
 #include <map>
 #include <utility>
 
 #include "core/hex_digits.h"
 #include "core/text_conversion.h"
 #include "export/export_names.h"
-#include "export/lookup_tables.h"
+#include "export/lookup_output.h"
 
 namespace {
 
@@ -84,6 +85,46 @@ bool oneArray(const ArrayOptions& options) {
            (format == OutputFormat::C || format == OutputFormat::Gas || format == OutputFormat::Asm);
 }
 
+// The lookup tables' problems, in karunel-export's words for --lookup.
+std::string lookupOptionsProblem(const ArrayOptions& options) {
+    if (options.style.format != OutputFormat::C) return "the lookup tables are written as C here: --format c";
+    if (options.data != DataStyle{})
+        return "--hex-style, --per-line, --c51 and --size-defines shape arrays and records, not --lookup's tables";
+    if (options.style.preview) return "--preview does not go with --lookup";
+    if (!isCIdentifier(options.name))
+        return "--name takes a C identifier (letters, digits and _, not first a digit), not \"" + options.name + "\"";
+    if (options.name.size() > kLongestLookupName)
+        return "--name takes at most " + std::to_string(kLongestLookupName) +
+               " characters (SDCC stops at longer names), not " + std::to_string(options.name.size());
+    return {};
+}
+
+// The lookup tables of `glyphs`, header then source, as karunel-export writes NAME.h and NAME.c
+// (exportArguments names the source so).
+ArrayOutput lookupOutput(std::span<const ArrayGlyph> glyphs, const ArrayOptions& options) {
+    ArrayOutput output;
+    std::array<FontFormat, 3> formats{};
+    std::vector<LookupPick> picks;
+    std::map<std::pair<FontRole, std::uint32_t>, std::span<const std::uint8_t>> stored;
+    for (const ArrayGlyph& glyph : glyphs) {
+        formats[static_cast<std::size_t>(glyph.pick.role)] = glyph.format;
+        picks.push_back(LookupPick{glyph.pick.role, glyph.pick.index});
+        stored[{glyph.pick.role, glyph.pick.index}] = glyph.stored;
+    }
+    const BuiltLookupTables built = buildLookupTables(picks, formats, LookupKey::Gb2312, options.style.layout,
+                                                      [&](FontRole role, std::uint32_t index) {
+                                                          return stored.at({role, index});
+                                                      });
+    if (!built.error.empty()) {
+        output.error = built.error;
+        return output;
+    }
+    const LookupCText text = lookupCText(built.tables, options.name, options.name + ".h");
+    put(output.bytes, text.header);
+    put(output.bytes, text.source);
+    return output;
+}
+
 // Whether a shell takes `word` as it is, without quotes.
 bool shellPlain(const std::string& word) {
     if (word.empty()) return false;
@@ -149,6 +190,7 @@ std::optional<FilePick> characterPick(std::string_view gb2312, const FontFormat&
 
 std::string arrayOptionsProblem(const ArrayOptions& options) {
     const OutputFormat format = options.style.format;
+    if (options.arrangement == ArrayArrangement::Lookup) return lookupOptionsProblem(options);
     const std::string named = std::string("--format ") + formatName(format);
     const DataStyle& data = options.data;
     const bool text = format != OutputFormat::Bin;
@@ -230,6 +272,7 @@ ArrayOutput arrayOutput(std::span<const ArrayGlyph> glyphs, const ArrayOptions& 
     output.error = arrayOptionsProblem(options);
     if (output.error.empty()) output.error = arrayCellsProblem(options, cells);
     if (!output.error.empty()) return output;
+    if (options.arrangement == ArrayArrangement::Lookup) return lookupOutput(glyphs, options);
     put(output.bytes, arrayOpening(options, cells.empty() ? nullptr : &cells.front()));
     // Only C names an array after its glyph, so only there does a repeat count.
     const bool countRepeats = options.style.format == OutputFormat::C;
@@ -263,11 +306,12 @@ std::vector<std::string> exportArguments(const ArrayOptions& options, const std:
     if (data.perLine != 0) addPair(arguments, "--per-line", std::to_string(data.perLine));
     if (data.memory != CodeMemory::None) addPair(arguments, "--c51", outputChoiceName(kCodeMemoryNames, data.memory));
     if (data.sizeDefines) arguments.emplace_back("--size-defines");
-    if (options.arrangement != ArrayArrangement::PerGlyph) {
+    if (options.arrangement == ArrayArrangement::TextOrder)
         addPair(arguments, "--arrange", outputChoiceName(kArrangementNames, options.arrangement));
-        addPair(arguments, "--name", options.name);
-    }
-    addPair(arguments, "--output", output);
+    const bool lookup = options.arrangement == ArrayArrangement::Lookup;
+    if (lookup) arguments.emplace_back("--lookup");
+    if (options.arrangement != ArrayArrangement::PerGlyph) addPair(arguments, "--name", options.name);
+    addPair(arguments, "--output", lookup && output == "-" ? options.name + ".c" : output);
     // A text that starts with "-" is still the text.
     arguments.emplace_back("--");
     arguments.push_back(text);

@@ -15,8 +15,10 @@
 #include "export/export_format.h"
 
 // How the glyphs are laid out in the output: each in its own record or array (the default), or
-// every one in one array in the order picked, each under a comment naming its character.
-enum class ArrayArrangement : std::uint8_t { PerGlyph, TextOrder };
+// every one in one array in the order picked, each under a comment naming its character; or, C
+// only, the lookup tables (--lookup -f c): each glyph once in code order beside its code, the
+// header NAME.h and then the source NAME.c as karunel-export writes the two files.
+enum class ArrayArrangement : std::uint8_t { PerGlyph, TextOrder, Lookup };
 
 // Every choice of an output, as karunel-export's options give them (exportArguments writes them).
 struct ArrayOptions {
@@ -24,7 +26,7 @@ struct ArrayOptions {
     RecordStyle style{OutputFormat::Asm, GlyphLayout{ByteOrder::Stored, false, false}, false};
     DataStyle data;                                             // --hex-style, --per-line, --c51, --size-defines
     ArrayArrangement arrangement = ArrayArrangement::PerGlyph;  // --arrange
-    std::string name = "glyphs";                                // --name: the one array's (TextOrder)
+    std::string name = "glyphs";  // --name: the one array's (TextOrder), the tables' identifiers' (Lookup)
 };
 
 // One picked glyph: its file, index and character (FilePick), its font's format, and its bytes as
@@ -88,7 +90,8 @@ struct ArrayFontFiles {
 };
 
 // The arguments (the program's name first) of the karunel-export run that writes the output of
-// `options` for the glyphs of `text` (UTF-8) from `fonts` to `output` ("-": standard output).
+// `options` for the glyphs of `text` (UTF-8) from `fonts` to `output` ("-": standard output; for
+// the lookup tables, which are two files, NAME.c and its header NAME.h).
 std::vector<std::string> exportArguments(const ArrayOptions& options, const std::string& text,
                                          const ArrayFontFiles& fonts, const std::string& output = "-");
 

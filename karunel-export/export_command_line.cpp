@@ -8,6 +8,7 @@
 #include "core/shown_name.h"
 #include "export/code_tables.h"
 #include "export/export_names.h"
+#include "export/lookup_output.h"
 #include "karunel-export/export_examples.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_text.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr char kProgram[] = "karunel-export";
-// The longest --name SDCC (4.2, the compiler of the docs that stops first) takes: it names its own
-// symbols after the tables' (the search function's parameters), and a symbol past 255 characters
-// is cut short with a warning, or stops the compiler. GCC has no limit.
-constexpr std::size_t kLongestLookupName = 234;
 // The side of the glyph --help draws each scan order for: big enough for a padded byte.
 constexpr std::uint32_t kDrawnGlyphSide = 10;
 

@@ -18,7 +18,7 @@
 #include "core/output_file.h"
 #include "core/shown_name.h"
 #include "export/export_layout.h"
-#include "export/lookup_tables.h"
+#include "export/lookup_output.h"
 #include "karunel-export/drawn_font.h"
 #include "karunel-export/export_run.h"
 #include "karunel-export/export_sources.h"
@@ -532,81 +532,49 @@ bool writeRecords(const std::vector<CheckedPart>& parts, FormatFonts& fonts, con
     return pieces.finish();
 }
 
-// The glyphs of the checked parts, each keyed by its codes in its lookup font; counts in `left`
-// those that stand for no character the key can name.
-std::vector<KeyedGlyph> keyedGlyphs(const std::vector<CheckedPart>& parts, FormatFonts& fonts, LookupKey key,
-                                    std::uint64_t& left) {
-    std::vector<KeyedGlyph> keyed;
-    const auto add = [&](FontRole role, std::uint32_t index) {
-        const std::vector<std::uint16_t> codes = lookupCodes(fonts[role].format, index, key);
-        if (codes.empty()) ++left;
-        for (const std::uint16_t code : codes)
-            keyed.push_back(
-                KeyedGlyph{role == FontRole::Ascii ? LookupFontId::Ascii : LookupFontId::Hanzi, code, role, index});
-    };
+// The glyphs of the checked parts, in their order.
+std::vector<LookupPick> lookupPicks(const std::vector<CheckedPart>& parts) {
+    std::vector<LookupPick> picks;
     for (const CheckedPart& part : parts) {
         if (const auto* typed = std::get_if<std::vector<FilePick>>(&part)) {
-            for (const FilePick& pick : *typed) add(pick.role, pick.index);
+            for (const FilePick& pick : *typed) picks.push_back(LookupPick{pick.role, pick.index});
             continue;
         }
         const FileRange range = std::get<FileRange>(part);
         for (std::uint32_t index = range.first;; ++index) {
-            add(range.role, index);
+            picks.push_back(LookupPick{range.role, index});
             if (index == range.last) break;
         }
     }
-    return keyed;
+    return picks;
 }
 
-// The cell a font's glyphs take in the tables, in the request's byte order.
-LookupFont emptyLookupFont(const FontFormat& format, ByteOrder order) {
-    return LookupFont{format.width, format.height, layoutBytes(format, order), {}, {}};
-}
-
-// The tables of the selection: one glyph a code, in code order, whatever order and however often
-// the selection named them. Symbols go with the hanzi, so they must have the hanzi's cell.
-std::optional<Refusal> buildLookupTables(const std::vector<CheckedPart>& parts, FormatFonts& fonts,
-                                         const ExportRequest& request, LookupTables& tables, std::string& messages) {
-    tables.key = request.lookup.key;
-    tables.layout = request.style.layout;
-    std::uint64_t left = 0;
-    const std::vector<KeyedGlyph> set = lookupSet(keyedGlyphs(parts, fonts, tables.key, left));
-    if (left != 0) {
-        messages +=
-            "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
-            (tables.key == LookupKey::Unicode  ? "with a Unicode code (a position GB2312 leaves empty, or a "
-                                                 "byte above 0x7F)"
-             : tables.key == LookupKey::Gbk    ? "(a position GBK leaves empty)"
-             : tables.key == LookupKey::Gb2312 ? "(a position GB2312 leaves empty)"
-                                               : std::string("(a position the font's set leaves empty, or a font "
-                                                             "of a set whose codes --key ") +
-                                                     lookupKeyName(tables.key) + " does not have)") +
-            " and are left out of the tables\n";
-    }
-    if (set.empty()) return Refusal{kExitBadUsage, "no selected glyph stands for a character to look up"};
-    const GlyphLayout& layout = request.style.layout;
-    std::array<LookupFont, 3> cells;
+// The tables of the selection (buildLookupTables), with the warning on the glyphs left out.
+std::optional<Refusal> selectionLookupTables(const std::vector<CheckedPart>& parts, FormatFonts& fonts,
+                                             const ExportRequest& request, LookupTables& tables,
+                                             std::string& messages) {
+    std::array<FontFormat, 3> formats;
     for (FontRole role : {FontRole::Hanzi, FontRole::Ascii, FontRole::Symbols})
-        cells[static_cast<std::size_t>(role)] = emptyLookupFont(fonts[role].format, layout.order);
-    for (const KeyedGlyph& glyph : set) {
-        LookupFont& font = glyph.font == LookupFontId::Ascii ? tables.ascii : tables.hanzi;
-        const FormatFont& file = fonts[glyph.role];
-        const LookupFont& cell = cells[static_cast<std::size_t>(glyph.role)];
-        if (font.codes.empty()) {
-            font = cell;
-        } else if (cell.width != font.width || cell.height != font.height || cell.glyphBytes != font.glyphBytes ||
-                   (layout.order == ByteOrder::Stored &&
-                    file.format.storage != fonts[FontRole::Hanzi].format.storage)) {
-            return Refusal{kExitBadUsage, "the symbols (" + describeFontFormat(fonts[FontRole::Symbols].format) +
-                                              ") go into one table with the hanzi (" +
-                                              describeFontFormat(fonts[FontRole::Hanzi].format) +
-                                              "), which needs glyphs of one cell and storage"};
-        }
-        const std::vector<std::uint8_t> bytes =
-            arrangeDots(file.format, glyphAt(fonts[glyph.role], glyph.index), layout);
-        font.codes.push_back(glyph.code);
-        font.glyphs.insert(font.glyphs.end(), bytes.begin(), bytes.end());
+        formats[static_cast<std::size_t>(role)] = fonts[role].format;
+    const std::vector<LookupPick> picks = lookupPicks(parts);
+    BuiltLookupTables built =
+        buildLookupTables(picks, formats, request.lookup.key, request.style.layout,
+                          [&](FontRole role, std::uint32_t index) { return glyphAt(fonts[role], index); });
+    const std::uint64_t left = built.leftOut;
+    const LookupKey key = request.lookup.key;
+    if (left != 0) {
+        messages += "karunel-export: warning: " + std::to_string(left) + " selected glyphs stand for no character " +
+                    (key == LookupKey::Unicode  ? "with a Unicode code (a position GB2312 leaves empty, or a "
+                                                  "byte above 0x7F)"
+                     : key == LookupKey::Gbk    ? "(a position GBK leaves empty)"
+                     : key == LookupKey::Gb2312 ? "(a position GB2312 leaves empty)"
+                                                : std::string("(a position the font's set leaves empty, or a font "
+                                                              "of a set whose codes --key ") +
+                                                      lookupKeyName(key) + " does not have)") +
+                    " and are left out of the tables\n";
     }
+    if (!built.error.empty()) return Refusal{kExitBadUsage, built.error};
+    tables = std::move(built.tables);
     return std::nullopt;
 }
 
@@ -641,10 +609,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 
 LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request) {
     if (request.style.format == OutputFormat::Bin) return {{request.output}, {flashImage(tables)}};
-    const std::string header = lookupHeaderPath(request);
-    return {{request.output, header},
-            {bytesOf(lookupSource(tables, request.lookup.name, lookupHeaderName(request.output))),
-             bytesOf(lookupHeader(tables, request.lookup.name))}};
+    const LookupCText text = lookupCText(tables, request.lookup.name, lookupHeaderName(request.output));
+    return {{request.output, lookupHeaderPath(request)}, {bytesOf(text.source), bytesOf(text.header)}};
 }
 
 // Writes the tables of the checked parts whole, each file replaced or none, after the report and
@@ -652,7 +618,7 @@ LookupFiles lookupFiles(const LookupTables& tables, const ExportRequest& request
 void writeLookup(const std::vector<CheckedPart>& parts, FormatFonts& fonts, const ExportRequest& request,
                  ExportResult& result) {
     LookupTables tables;
-    std::optional<Refusal> refused = buildLookupTables(parts, fonts, request, tables, result.messages);
+    std::optional<Refusal> refused = selectionLookupTables(parts, fonts, request, tables, result.messages);
     LookupFiles files;
     if (!refused) {
         files = lookupFiles(tables, request);

@@ -17,8 +17,8 @@
 #include "export/code_tables.h"
 #include "export/export_format.h"
 #include "export/lookup_tables.h"
+#include "export/source_reader.h"
 #include "karunel-export/export_selection.h"
-#include "karunel-export/source_reader.h"
 
 // The characters of the sources at `path` (a file, or a folder read recursively). The run reads
 // them before anything else and puts their glyphs into `picks`: ascii, then GB2312, each in code

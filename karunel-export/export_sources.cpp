@@ -11,11 +11,10 @@
 #include "core/hex_digits.h"
 #include "core/shown_name.h"
 #include "core/text_conversion.h"
+#include "export/source_characters.h"
 #include "karunel-export/export_platform.h"
 #include "karunel-export/export_selection.h"
 #include "karunel-export/export_text.h"
-#include "karunel-export/source_reader.h"
-#include "karunel-export/source_walk.h"
 
 namespace {
 
@@ -103,9 +102,8 @@ std::string notCharsetMessage(const std::string& path, const SourceFile& file, S
            std::to_string(*file.badOffset) + " does not fit";
 }
 
-// Reads one file into `finds`. Returns false when the run stops there.
-bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds) {
-    const SourceFile file = gathering.reader.scan(path, finds);
+// Takes in one file, scanned. Returns false when the run stops there.
+bool readFile(Gathering& gathering, const std::string& path, const SourceFile& file) {
     if (!file.unreadable.empty()) {
         gathering.stop = "the source \"" + shownName(path) + "\" " + file.unreadable;
         gathering.stopStatus = kExitFailed;
@@ -125,17 +123,14 @@ bool readFile(Gathering& gathering, const std::string& path, SourceFinds& finds)
     return true;
 }
 
-// The glyphs of what `finds` holds: ascii, then GB2312, each in code order. Control characters
-// have no glyph anyone wants.
+// The glyphs of what `finds` holds: ascii, then GB2312, each in code order.
 std::vector<GlyphPick> picksOfFinds(const SourceFinds& finds) {
     std::vector<GlyphPick> picks;
-    const std::array<bool, 128> ascii = asciiFound(finds);
-    for (std::uint32_t byte = 0x20; byte < 0x7F; ++byte) {
-        if (!ascii[byte]) continue;
+    const FoundCharacters found = foundCharacters(finds);
+    for (const std::uint8_t byte : found.ascii) {
         if (auto pick = pickOfGb2312(std::string(1, static_cast<char>(byte)))) picks.push_back(*pick);
     }
-    for (std::uint32_t index = 0; index < kChs16CodeCount; ++index) {
-        if (finds.gb2312[index] == 0) continue;
+    for (const std::uint32_t index : found.gb2312Indices) {
         GlyphPick pick{FontKind::Chs16, index, {}};
         textFromIndex(FontKind::Chs16, index, pick.character);
         picks.push_back(pick);
@@ -249,8 +244,9 @@ bool gatherSourceCharacters(ExportRequest& request, ExportResult& result) {
         ++gathering.part;
         if (sources == nullptr) continue;
         SourceFinds finds;
-        const SourceWalk walk = walkSources(sources->path, rules,
-                                            [&](const std::string& file) { return readFile(gathering, file, finds); });
+        const SourceWalk walk = scanSourcePath(
+            sources->path, rules, gathering.reader, finds,
+            [&](const std::string& file, const SourceFile& scanned) { return readFile(gathering, file, scanned); });
         gathering.skipped += walk.skipped;
         if (!walk.problem.empty() && gathering.stop.empty()) {
             gathering.stop = walk.problem;

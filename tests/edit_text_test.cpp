@@ -132,6 +132,20 @@ TEST(TextGlyphsFound, LeaveOutTheMissingAndKeepTheOrder) {
     EXPECT_EQ(textSourcesText(glyphs, {"HZK16", "ASC16"}), "度温: HZK16 · A: ASC16");
 }
 
+// The spaces of a text stay visible in the line of sources: alone, first or between characters.
+TEST(TextSourcesLine, ShowsSpaces) {
+    OpenFonts fonts;
+    const std::pair<const char*, const char*> cases[] = {
+        {"温度 设置", "温度设置: HZK16 · \u2423: ASC16"},
+        {" A温", "\u2423A: ASC16 · 温: HZK16"},
+        {"温 A B", "温: HZK16 · \u2423A\u2423B: ASC16"},
+    };
+    for (const auto& [text, line] : cases) {
+        const TextGlyphs glyphs = pickTextGlyphs(text, fonts.list("Ca"), std::nullopt, false);
+        EXPECT_EQ(textSourcesText(glyphs, {"HZK16", "ASC16"}), line) << text;
+    }
+}
+
 // The text's glyphs become the font's selection; the first is current and scrolled into view.
 TEST(TextSelection, SelectsTheGlyphsAndShowsTheFirst) {
     FontEditor editor = makeFontEditor(blankFont(kChs16Format, kChs16CodeCount));

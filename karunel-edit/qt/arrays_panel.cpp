@@ -28,6 +28,7 @@ QString chineseFirst(const char* name, const char* chinese) {
 
 ArraysPanel::ArraysPanel(QWidget* parent)
     : QWidget(parent),
+      layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)),
       format_(new QComboBox(this)),
       arrangement_(new QComboBox(this)),
       order_(new QComboBox(this)),
@@ -43,12 +44,11 @@ ArraysPanel::ArraysPanel(QWidget* parent)
       note_(new QLabel(this)),
       copy_(new QPushButton("&Copy", this)),
       save_(new QPushButton("Sa&ve…", this)) {
-    auto* layout = new QHBoxLayout(this);
     auto* controls = new QWidget(this);
     auto* form = new QFormLayout(controls);
     form->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(controls);
-    layout->addWidget(makeOutputSide(), 1);
+    layout_->addWidget(controls);
+    layout_->addWidget(makeOutputSide(), 1);
     addControls();
     form->addRow("&Format:", format_);
     form->addRow("&Arrays:", arrangement_);
@@ -81,8 +81,13 @@ void ArraysPanel::addControls() {
     size_->addItem("#define lines");
     perLine_->setRange(0, 64);
     perLine_->setSpecialValueText("the format's own");
-    for (QComboBox* box : {format_, arrangement_, order_, bitOrder_, ink_, hexStyle_, size_})
+    for (QComboBox* box : {format_, arrangement_, order_, bitOrder_, ink_, hexStyle_, size_}) {
+        // A list may be narrower than its longest choice (the open list shows it whole), so that
+        // the panel fits beside the grid.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
         QObject::connect(box, &QComboBox::currentIndexChanged, this, [this] { refreshNow(); });
+    }
     QObject::connect(perLine_, &QSpinBox::valueChanged, this, [this] { refreshNow(); });
     QObject::connect(name_, &QLineEdit::textChanged, this, [this] { refreshNow(); });
     QObject::connect(preview_, &QCheckBox::toggled, this, [this] { refreshNow(); });
@@ -120,20 +125,23 @@ ArrayPanelOptions ArraysPanel::options() const {
     options.style.format = format.format;
     options.data.memory = format.memory;
     options.arrangement = arrangement_->currentIndex() == 1 ? ArrayArrangement::TextOrder : ArrayArrangement::PerGlyph;
+    if (format.lookup) options.arrangement = ArrayArrangement::Lookup;
     LayoutWords words;
     words.order = order_->currentData().toString().toStdString();
     words.bitOrder = bitOrder_->currentData().toString().toStdString();
     words.ink = ink_->currentData().toString().toStdString();
     // The lists offer only what the layouts take.
     options.style.layout = readLayout(words).layout.value_or(options.style.layout);
+    options.name = name_->text().toStdString();
+    chosen.savePath = savePath_;
+    // The tables are shaped by the layout alone: the other choices stay for the arrays.
+    if (format.lookup) return chosen;
     options.style.preview = preview_->isChecked();
     if (const auto* style = outputChoiceNamed(kHexStyleNames, hexStyle_->currentData().toString().toStdString()))
         options.data.hex = style->choice;
     options.data.perLine = static_cast<std::uint32_t>(perLine_->value());
     // Only C has size macros: the choice stays for when C is chosen again.
     options.data.sizeDefines = format.format == OutputFormat::C && size_->currentIndex() == 1;
-    options.name = name_->text().toStdString();
-    chosen.savePath = savePath_;
     return chosen;
 }
 
@@ -150,9 +158,13 @@ void ArraysPanel::refreshNow() {
     const ArrayOutput output = arrayPanelOutput(shown, chosen);
     bytes_ = output.bytes;
     text_ = QString::fromStdString(arrayPanelText(bytes_, chosen.style.format));
-    // A code memory or size macros of another format say nothing, so they are not offered there.
-    size_->setEnabled(chosen.style.format == OutputFormat::C);
-    name_->setEnabled(chosen.arrangement == ArrayArrangement::TextOrder);
+    // A code memory or size macros of another format say nothing, so they are not offered there;
+    // nor what shapes arrays, for the lookup tables.
+    const bool lookup = chosen.arrangement == ArrayArrangement::Lookup;
+    size_->setEnabled(chosen.style.format == OutputFormat::C && !lookup);
+    for (QWidget* control : std::initializer_list<QWidget*>{arrangement_, hexStyle_, perLine_, preview_})
+        control->setEnabled(!lookup);
+    name_->setEnabled(chosen.arrangement != ArrayArrangement::PerGlyph);
     const QString shownText = output.error.empty() ? QString(text_).remove('\r') : QString::fromStdString(output.error);
     if (view_->toPlainText() != shownText) view_->setPlainText(shownText);
     const ArrayPanelCommand command = arrayPanelCommand(shown, chosen);
@@ -160,6 +172,10 @@ void ArraysPanel::refreshNow() {
     note_->setText(QString::fromStdString(command.note));
     copy_->setEnabled(output.error.empty());
     save_->setEnabled(output.error.empty());
+}
+
+void ArraysPanel::setStacked(bool stacked) {
+    layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 QString ArraysPanel::text() const { return text_; }

@@ -9,6 +9,7 @@
 
 #include "editor/array_panel.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -42,6 +43,10 @@ public:
     // What the user is to know about the command line (arrayPanelCommand's note).
     QString note() const;
 
+    // Stacks the controls over the output (beside the grid, where the panel is narrow and tall),
+    // or puts them beside it (under the grid).
+    void setStacked(bool stacked);
+
     // Puts the whole output on the clipboard as text.
     void copy();
     // Asks where, then replaces that file with the output's bytes; false when nothing was written.
@@ -64,6 +69,7 @@ private:
     void addControls();
     QWidget* makeOutputSide();
 
+    QBoxLayout* layout_;
     QComboBox* format_;
     QComboBox* arrangement_;
     QComboBox* order_;

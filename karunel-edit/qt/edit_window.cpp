@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -23,11 +25,15 @@
 
 #include "core/shown_name.h"
 #include "editor/glyph_fill.h"
+#include "export/source_characters.h"
 #include "platform/qt/program_icon.h"
 
 namespace {
 
 constexpr char kProgram[] = "karunel-edit";
+// The available screen height, in the window's pixels, from which the arrays panel goes under
+// the grid rather than beside it.
+constexpr int kArraysUnderGridHeight = 900;
 // The status bar's hint while no font is open.
 constexpr char kOpenHint[] = "Open a font with Ctrl+O";
 
@@ -71,6 +77,7 @@ EditPrompts dialogPrompts() {
         return path;
     };
     prompts.newFont = askNewFont;
+    prompts.textSources = askTextSources;
     return prompts;
 }
 
@@ -118,9 +125,24 @@ EditWindow::EditWindow(EditPrompts prompts, QWidget* parent)
 void EditWindow::makeArraysDock() {
     arraysDock_ = new QDockWidget("Arrays", this);
     arraysDock_->setObjectName("arrays");
-    arrays_ = new ArraysPanel(arraysDock_);
-    arraysDock_->setWidget(arrays_);
-    addDockWidget(Qt::BottomDockWidgetArea, arraysDock_);
+    // In a scroll area, so that the panel never makes the window taller than the screen: on a
+    // small screen (or a large scale) its controls scroll instead.
+    auto* scroll = new QScrollArea(arraysDock_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    arrays_ = new ArraysPanel(scroll);
+    scroll->setWidget(arrays_);
+    arraysDock_->setWidget(scroll);
+    // Under the grid where the screen has the height for it, else beside it, where it leaves the
+    // grid and the dot editor their height; stacked there, as the side is narrow.
+    const bool low = screen() && screen()->availableGeometry().height() < kArraysUnderGridHeight;
+    addDockWidget(low ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea, arraysDock_);
+    arrays_->setStacked(low);
+    // Wide enough beside the grid for its lists and a scroll bar.
+    scroll->setMinimumWidth(arrays_->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    QObject::connect(arraysDock_, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
+        arrays_->setStacked(area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea);
+    });
     arraysDock_->hide();
     // The text's glyphs in text order; while the text gives none, the current font's selection.
     // A font drawn from a font file draws each glyph before the output reads it.
@@ -149,9 +171,27 @@ void EditWindow::makeArraysDock() {
 
 void EditWindow::showArrays() {
     arraysDock_->show();
+    // Beside the grid, the panel takes its width from the screen's room, not the grid's.
+    if (screen() && dockWidgetArea(arraysDock_) == Qt::RightDockWidgetArea && !isMaximized())
+        resize(screen()->availableGeometry().width(), height());
+    fitScreen();
     arraysDock_->raise();
     arrays_->refreshNow();
     arrays_->format().setFocus();
+}
+
+void EditWindow::fitScreen() {
+    if (!screen() || isMaximized() || isFullScreen()) return;
+    const QRect room = screen()->availableGeometry();
+    // The frame's own size (title bar, borders) comes off the room the window may take.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize most = room.size() - frame;
+    if (size().width() > most.width() || size().height() > most.height()) resize(size().boundedTo(most));
+    const QRect placed = frameGeometry();
+    if (!room.contains(placed)) {
+        move(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - placed.width() + 1)),
+             std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height() + 1)));
+    }
 }
 
 void EditWindow::makeMenus() {
@@ -216,6 +256,7 @@ void EditWindow::makeEditMenu() {
         if (FontTab* tab = currentTab()) selectAllGlyphs(tab->core());
     });
     addCommand(edit, "&Fill from…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { fillSelected(); });
+    addCommand(edit, "&Text from files…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [this] { textFromFiles(); });
 }
 
 void EditWindow::makeGlyphMenu() {
@@ -548,6 +589,22 @@ void EditWindow::changeSelected(const QString& name,
     const FontFormat& format = tab->document().format;
     changeGlyphs(tab->core(), name.toStdString(), selectedGlyphs(tab->core()),
                  [&](std::uint32_t, std::span<std::uint8_t> glyph) { change(format, glyph); });
+}
+
+bool EditWindow::textFromFiles() {
+    const std::optional<TextSourcesChoice> choice = prompts_.textSources(this);
+    if (!choice) return false;
+    const SourceText found = sourceTextOf(choice->paths, choice->options);
+    if (!found.problem.empty()) {
+        prompts_.tell(this, QString::fromStdString("The sources cannot be read: " + found.problem + "."));
+        return false;
+    }
+    text_->field().setText(QString::fromStdString(found.text));
+    text_->field().setFocus();
+    QString report = QStringLiteral("%1 characters from %2 files").arg(text_->field().text().size()).arg(found.files);
+    if (found.outside != 0) report += QStringLiteral("; %1 without a GB2312 code left out").arg(found.outside);
+    statusBar()->showMessage(report);
+    return true;
 }
 
 bool EditWindow::fillSelected() {

@@ -14,6 +14,7 @@
 #include "karunel-edit/qt/arrays_panel.h"
 #include "karunel-edit/qt/font_tab.h"
 #include "karunel-edit/qt/new_font_dialog.h"
+#include "karunel-edit/qt/source_text_dialog.h"
 #include "karunel-edit/qt/text_panel.h"
 
 class QAction;
@@ -44,6 +45,8 @@ struct EditPrompts {
     std::function<std::optional<std::variant<int, QString>>(QWidget* parent, const QStringList& openFonts)> fillSource;
     // The font file, size and hinting of a new font, `offers` offered first; nothing to give up.
     std::function<std::optional<NewFontChoice>(QWidget* parent, const std::vector<FontOffer>& offers)> newFont;
+    // The sources whose characters become the text; nothing to give up.
+    std::function<std::optional<TextSourcesChoice>(QWidget* parent)> textSources;
 };
 
 // The prompts as Qt's file dialogs and message boxes.
@@ -83,6 +86,9 @@ public:
     void showArrays();
     // Fills the selected positions from another open font or a font file, as one undoable step.
     bool fillSelected();
+    // Asks for sources and puts their characters (as karunel-export --chars-from finds them) in the
+    // Text field; false when given up or a source cannot be read, which is told.
+    bool textFromFiles();
     // Runs `change` on every selected glyph of the current tab as one undoable step.
     void changeSelected(const QString& name,
                         const std::function<void(const FontFormat&, std::span<std::uint8_t>)>& change);
@@ -102,6 +108,8 @@ protected:
 private:
     // The arrays panel in a dock under the tabs, shown by Ctrl+E.
     void makeArraysDock();
+    // Keeps the window inside the screen's available room: no larger, and moved back into it.
+    void fitScreen();
     // The menu bar: File, Edit, Glyph, Go and View.
     void makeMenus();
     void makeFileMenu();

@@ -15,6 +15,8 @@ FontTab::FontTab(FontEditor core, QWidget* parent) : QWidget(parent), core_(std:
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
     glyphName->setFont(nameFont);
     glyphName->setAlignment(Qt::AlignCenter);
+    // A long name (a position without a character, at a large scale) wraps rather than being cut.
+    glyphName->setWordWrap(true);
     editor_ = new DotEditor(core_, side);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);

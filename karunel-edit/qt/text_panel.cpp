@@ -103,22 +103,27 @@ TextPanel::TextPanel(QWidget* parent)
     missing_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     sources_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // The text and its switch on one line, the preview's options beside the line of sources under
+    // it: the panel is as narrow as either, which leaves room beside the grid at a large scale.
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel("Text:", this));
     controls->addWidget(field_, 1);
     controls->addWidget(eachOnce_);
-    controls->addWidget(new QLabel("Width:", this));
-    controls->addWidget(wrap_);
-    controls->addWidget(new QLabel("Zoom:", this));
-    controls->addWidget(zoom_);
-    controls->addWidget(colours_);
+    sources_->setWordWrap(true);
+    auto* options = new QHBoxLayout;
+    options->addWidget(sources_, 1);
+    options->addWidget(new QLabel("Width:", this));
+    options->addWidget(wrap_);
+    options->addWidget(new QLabel("Zoom:", this));
+    options->addWidget(zoom_);
+    options->addWidget(colours_);
     previewArea_->setWidget(preview_);
     previewArea_->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addLayout(controls);
     layout->addWidget(missing_);
-    layout->addWidget(sources_);
+    layout->addLayout(options);
     layout->addWidget(previewArea_);
 
     const auto textChanged = [this] {

@@ -138,6 +138,7 @@ ArrayOptions paneOptions(const ArraysPane& pane) {
     options.data.memory = format.memory;
     options.arrangement =
         chosen(pane, kArrangementList) == 1 ? ArrayArrangement::TextOrder : ArrayArrangement::PerGlyph;
+    if (format.lookup) options.arrangement = ArrayArrangement::Lookup;
     LayoutWords words;
     words.order = kByteOrderNames[chosen(pane, kScanList)].name;
     const std::size_t bits = chosen(pane, kBitsList);

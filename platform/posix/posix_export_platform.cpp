@@ -1,11 +1,9 @@
 // POSIX side of the platform functions: glibc iconv, and the charset of the user's locale.
 
 #include "karunel-export/export_platform.h"
-#include "karunel-export/export_platform_paths.h"
 
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 
@@ -47,16 +45,6 @@ bool isUtf8(const std::string& charset) { return charset == "UTF-8"; }
 std::optional<std::string> utf8FromGb18030(std::string_view gb18030) {
     static IconvConverter toUtf8("UTF-8", "GB18030");
     return toUtf8.convertWhole(gb18030);
-}
-
-std::filesystem::path pathFromArgument(const std::string& path) { return std::filesystem::path(path); }
-
-std::string argumentFromPath(const std::filesystem::path& path) { return path.native(); }
-
-std::optional<FolderIdentity> folderIdentity(const std::filesystem::path& folder) {
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) return std::nullopt;
-    return FolderIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {

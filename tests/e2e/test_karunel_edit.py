@@ -62,7 +62,14 @@ def start_x(scratch):
                              number_file], stderr=open(os.path.join(scratch, "xvfb.log"), "w"))
     wait_for(lambda: os.path.exists(number_file) and open(number_file).read().strip(), "Xvfb")
     display = ":" + open(number_file).read().strip()
-    env = dict(os.environ, DISPLAY=display)
+    # A home of the run's own: what Qt's dialogs, fontconfig and openbox keep (settings, caches)
+    # goes there, never into the user's.
+    home = os.path.join(scratch, "home")
+    places = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+              "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_DATA_HOME": os.path.join(home, ".local", "share")}
+    for place in places.values():
+        os.makedirs(place, exist_ok=True)
+    env = dict(os.environ, DISPLAY=display, **places)
     openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(scratch, "openbox.log"), "w"))
     # The window manager is up once it names its check window on the root window.

@@ -127,5 +127,21 @@ inline std::vector<SameOutputCase> sameOutputCases() {
     gasRows.style.layout = {ByteOrder::RowColumns, false, false};
     gasRows.name = "_font";
     cases.push_back({"GasTextThreeALineRowColumns", gasRows, "A度"});
+
+    // The lookup tables: each glyph once, in code order, whatever the text's order and repeats.
+    cases.push_back({"CLookup", optionsFor(OutputFormat::C, ArrayArrangement::Lookup), "温度 A温\\"});
+    ArrayOptions lookupPages = optionsFor(OutputFormat::C, ArrayArrangement::Lookup);
+    lookupPages.style.layout = {ByteOrder::Pages, true, true};
+    lookupPages.name = "menu_font";
+    cases.push_back({"CLookupPagesLsbInkZero", lookupPages, "置A度"});
     return cases;
+}
+
+// What karunel-export wrote with the command line of `options`, given its standard output: that,
+// or for the lookup tables the two files it names, header and then source, as the library gives them.
+inline std::string exporterWrote(const std::string& standardOutput, const ArrayOptions& options) {
+    if (options.arrangement != ArrayArrangement::Lookup) return standardOutput;
+    const Bytes header = readFile(options.name + ".h");
+    const Bytes source = readFile(options.name + ".c");
+    return std::string(header.begin(), header.end()) + std::string(source.begin(), source.end());
 }

@@ -39,12 +39,12 @@ std::string shownText(std::span<const PanelGlyph> glyphs, const ArrayOptions& op
     return asString(Bytes(output.bytes.begin(), output.bytes.end()));
 }
 
-// What karunel-export writes to standard output when run with the panel's command line.
-std::string exporterOutput(const ArrayPanelCommand& command) {
+// What karunel-export writes when run with the panel's command line (exporterWrote).
+std::string exporterOutput(const ArrayPanelCommand& command, const ArrayOptions& options = {}) {
     EXPECT_EQ(command.line.rfind("karunel-export ", 0), 0u) << command.line;
     const ExporterRun run = runExporter(command.line.substr(std::string("karunel-export ").size()));
     EXPECT_EQ(run.status, 0) << command.line << "\n" << run.err;
-    return run.out;
+    return exporterWrote(run.out, options);
 }
 
 class PanelOutput : public testing::TestWithParam<SameOutputCase> {
@@ -61,7 +61,7 @@ TEST_P(PanelOutput, IsWhatItsCommandLineWrites) {
     const ArrayPanelCommand command = arrayPanelCommand(glyphs, c.options);
     EXPECT_EQ(command.note, "");
     EXPECT_EQ(command.arguments.front(), "karunel-export");
-    EXPECT_EQ(exporterOutput(command), shownText(glyphs, c.options));
+    EXPECT_EQ(exporterOutput(command, c.options), shownText(glyphs, c.options));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrays, PanelOutput, testing::ValuesIn(sameOutputCases()), CaseName());

@@ -37,7 +37,7 @@ TEST_P(SameOutput, ExporterWritesTheLibrarysBytes) {
     ASSERT_EQ(line.rfind("karunel-export ", 0), 0u) << line;
     const ExporterRun run = runExporter(line.substr(std::string("karunel-export ").size()));
     ASSERT_EQ(run.status, 0) << line << "\n" << run.err;
-    EXPECT_EQ(run.out, libraryOutput(fonts, c.text, c.options)) << line;
+    EXPECT_EQ(exporterWrote(run.out, c.options), libraryOutput(fonts, c.text, c.options)) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrays, SameOutput, testing::ValuesIn(sameOutputCases()), CaseName());

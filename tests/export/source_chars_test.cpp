@@ -8,9 +8,9 @@
 
 #include "core/gb2312_grid.h"
 #include "core/text_conversion.h"
-#include "karunel-export/source_chars.h"
-#include "karunel-export/source_reader.h"
-#include "karunel-export/source_walk.h"
+#include "export/source_chars.h"
+#include "export/source_reader.h"
+#include "export/source_walk.h"
 #include "support/case_name.h"
 
 namespace {

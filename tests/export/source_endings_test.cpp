@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "karunel-export/source_names.h"
+#include "export/source_names.h"
 #include "support/case_name.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "edit_window_fixture.h"
+#include "export/array_output_cases.h"
 #include "support/case_name.h"
 
 namespace {
@@ -52,8 +53,11 @@ protected:
 
     // The panel's text against what its command line makes karunel-export write.
     void expectTextIsTheExporters() {
-        const OutputFormat format = arrays().options().arrays.style.format;
-        const Bytes exported = exporterBytes(arrays().commandLine());
+        const ArrayOptions options = arrays().options().arrays;
+        const OutputFormat format = options.style.format;
+        const Bytes standardOutput = exporterBytes(arrays().commandLine());
+        const std::string written = exporterWrote(std::string(standardOutput.begin(), standardOutput.end()), options);
+        const Bytes exported(written.begin(), written.end());
         EXPECT_EQ(arrays().text().toStdString(), arrayPanelText(exported, format))
             << arrays().commandLine().toStdString();
         EXPECT_FALSE(arrays().text().isEmpty());
@@ -148,6 +152,8 @@ TEST_F(ArraysPanelTest, OptionsChangeTheText) {
              arrays().format().setCurrentIndex(arrays().format().findText("A51 DB records (CHR.ASM)"));
          }},
         {"number style", [&] { choose(arrays().numberStyle(), "$"); }},
+        {"lookup tables",
+         [&] { arrays().format().setCurrentIndex(arrays().format().findText("C lookup tables (NAME.h, NAME.c)")); }},
     };
     for (const Change& change : changes) {
         const QString before = arrays().text();

@@ -3,9 +3,12 @@
 // clicked and shows an edit at once; the field keeps the keys typed into it.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 
 #include "edit_window_fixture.h"
 
@@ -52,6 +55,69 @@ TEST_F(EditTextTest, TypingSelectsTheGlyphsAndListsTheMissing) {
     panel().eachOnce().setChecked(true);
     EXPECT_EQ(panel().glyphs().characters.size(), 4u);
     EXPECT_EQ(panel().sources().text().toStdString(), "度温: chs16 · A: asc16");
+}
+
+// Text from files: the dialog's sources, charset and literals-only choice read as karunel-export
+// --chars-from reads them, the characters found become the text; a source not in the charset
+// asked is told, and the text stays.
+TEST_F(EditTextTest, TextFromFilesTakesTheSourcesCharacters) {
+    FontTab& chs16 = open("chs16");
+    std::filesystem::create_directory("src");
+    // char* t = "温度"; // 设置, in GBK
+    const std::string gbk = "char* t = \"\xCE\xC2\xB6\xC8\"; // \xC9\xE8\xD6\xC3\n";
+    writeFile("src/main.c", Bytes(gbk.begin(), gbk.end()));
+    SourceTextDialog dialog(&window);
+    EXPECT_FALSE(dialog.choice());
+    dialog.setPaths({"src"});
+    dialog.charset().setCurrentIndex(2);  // GBK
+    dialog.literalsOnly().setChecked(true);
+    script.textSources = dialog.choice();
+    keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    EXPECT_EQ(panel().field().text().toStdString(), "度温");
+    EXPECT_EQ(selectionOf(chs16), (std::set<std::uint32_t>{kWen, kDu}));
+    EXPECT_TRUE(script.told.empty());
+
+    dialog.charset().setCurrentIndex(1);  // UTF-8
+    script.textSources = dialog.choice();
+    keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    ASSERT_EQ(script.told.size(), 1u);
+    EXPECT_TRUE(script.told[0].contains("\"src/main.c\" is not UTF-8")) << script.told[0].toStdString();
+    EXPECT_EQ(panel().field().text().toStdString(), "度温");
+}
+
+// On a screen as small as 1600 x 1100 at 200 % (800 x 600 here), the text typed and the arrays
+// panel open: the window lies inside the screen's room, and so does every widget it shows, but
+// for those of a scroll area, which scroll into view; the glyph's name beside the dot editor is
+// shown whole.
+TEST_F(EditTextTest, TheWindowWithTheArraysFitsASmallScreen) {
+    const QRect room = window.screen()->availableGeometry();
+    // 800 x 600 is the room at 100 %; at 200 % the same screen's 400 x 300 is smaller than any the
+    // window is made for.
+    if (room.height() >= 900) GTEST_SKIP() << "the screen is large: the panel goes under the grid";
+    if (room.width() < 800) GTEST_SKIP() << "the screen is smaller than 1600 x 1100 at 200 %";
+    open("chs16");
+    FontTab& asc16 = open("asc16");
+    typeText("温度设置");
+    keys(QKeySequence(Qt::CTRL | Qt::Key_1));
+    keys(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ASSERT_TRUE(window.arraysDock().isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(room.contains(window.frameGeometry())) << room.width() << "x" << room.height();
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow()) continue;
+        bool scrolled = false;
+        for (QWidget* above = widget->parentWidget(); above && !scrolled; above = above->parentWidget())
+            scrolled = qobject_cast<QScrollArea*>(above) != nullptr && above != widget->parentWidget();
+        if (scrolled) continue;
+        const QRect placed(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(room.contains(placed))
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    for (QLabel* label : asc16.findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        EXPECT_LE(label->minimumSizeHint().width(), label->width()) << label->text().toStdString();
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+    }
 }
 
 // Beside 24-dot hanzi the 16-dot ASCII is not taken: the text says so.

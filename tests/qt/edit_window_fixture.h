@@ -33,8 +33,9 @@ struct ScriptedPrompts {
     QStringList offered;           // the open fonts Fill from offered
     std::vector<QString> formats;  // answers to "which format is it?", in turn; none left: cancelled
     std::vector<QString> formatQuestions;
-    std::optional<NewFontChoice> newFont;  // New from font's answer
-    std::vector<FontOffer> fontsOffered;   // what it offered
+    std::optional<NewFontChoice> newFont;          // New from font's answer
+    std::vector<FontOffer> fontsOffered;           // what it offered
+    std::optional<TextSourcesChoice> textSources;  // Text from files' answer
 
     EditPrompts prompts() {
         EditPrompts p;
@@ -64,6 +65,7 @@ struct ScriptedPrompts {
             fontsOffered = offers;
             return newFont;
         };
+        p.textSources = [this](QWidget*) { return textSources; };
         return p;
     }
 };

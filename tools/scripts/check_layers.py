@@ -14,8 +14,8 @@ import sys
 
 # What each folder may include, besides itself. The keys are the layer folders: a library, a
 # program (named after it; the dialog's two front-ends are karunel/qt and karunel/win32), or one
-# platform's bindings. platform/posix includes only core and the command-line programs' own seams,
-# so the programs that run on POSIX systems may take its bindings. The Qt bindings convert text through
+# platform's bindings. platform/posix includes only core, export's walk of source folders and the
+# command-line programs' own seams, so the programs that run on POSIX systems may take its bindings. The Qt bindings convert text through
 # core's seam, and reach no other platform's files.
 ALLOWED = {
     "core": [],
@@ -24,8 +24,8 @@ ALLOWED = {
     "export": ["core"],
     "glyphs": ["core", "platform/posix", "platform/win32"],
     "resources": ["core"],
-    "platform/posix": ["core", "karunel-export", "karunel-fonts"],
-    "platform/win32": ["core", "display", "viewer", "resources", "karunel-export", "karunel-fonts"],
+    "platform/posix": ["core", "export", "karunel-export", "karunel-fonts"],
+    "platform/win32": ["core", "display", "viewer", "resources", "export", "karunel-export", "karunel-fonts"],
     "platform/memory": ["core", "display", "viewer"],
     "platform/qt": ["core", "display", "viewer"],
     "karunel/win32": ["core", "display", "viewer", "resources"],

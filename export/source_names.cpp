@@ -1,4 +1,4 @@
-#include "karunel-export/source_names.h"
+#include "export/source_names.h"
 
 #include <algorithm>
 #include <string>

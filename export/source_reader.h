@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/file_access.h"
-#include "karunel-export/source_chars.h"
-#include "karunel-export/source_gb2312_map.h"
-#include "karunel-export/source_names.h"
+#include "export/source_chars.h"
+#include "export/source_gb2312_map.h"
+#include "export/source_names.h"
 
 // How the files of the sources are chosen and read.
 struct SourceScanOptions {

@@ -13,8 +13,8 @@
 
 #include "core/gb2312_grid.h"
 #include "core/source_lexer.h"
-#include "karunel-export/source_gb2312_map.h"
-#include "karunel-export/source_names.h"
+#include "export/source_gb2312_map.h"
+#include "export/source_names.h"
 
 // The characters the fonts hold that scans have found, over any number of files.
 struct SourceFinds {

@@ -1,12 +1,12 @@
-#include "karunel-export/source_walk.h"
+#include "export/source_walk.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
-#include "karunel-export/export_platform_paths.h"
-#include "karunel-export/source_names.h"
+#include "export/source_names.h"
+#include "export/source_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
-// Paths between the command line and std::filesystem, bound like export_platform.h: on POSIX the
-// bytes as they are (any name a folder holds comes back unchanged), on Windows UTF-8. Apart from
-// export_platform.h so that only the folder walker takes in <filesystem>.
+// Paths between the file functions and std::filesystem, for the walk of source folders; bound at
+// link time like core/file_access.h (platform/posix, platform/win32): on POSIX the bytes as they
+// are (any name a folder holds comes back unchanged), on Windows UTF-8.
 
 #include <compare>
 #include <cstdint>

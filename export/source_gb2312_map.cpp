@@ -1,4 +1,4 @@
-#include "karunel-export/source_gb2312_map.h"
+#include "export/source_gb2312_map.h"
 
 #include "core/charset_tables.h"
 #include "core/gb2312_grid.h"

@@ -1,4 +1,4 @@
-#include "karunel-export/source_reader.h"
+#include "export/source_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "karunel-export/source_chars.h"
+#include "export/source_chars.h"
 
 #include <algorithm>
 
 #include "core/gb2312_grid.h"
-#include "karunel-export/source_decoding.h"
-#include "karunel-export/source_skipping.h"
+#include "export/source_decoding.h"
+#include "export/source_skipping.h"
 
 namespace {
 
