@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -173,10 +174,19 @@ void layoutPane(HWND window) {
     HGDIOBJ previous = SelectObject(context, pane.hooks->font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(context, &metrics);
+    // The labels' column is as wide as the widest label in the window's font: an average character
+    // width says little of a Chinese UI font's Latin letters.
+    int labelWidth = static_cast<int>(metrics.tmAveCharWidth) * 8;
+    for (HWND label : pane.labels) {
+        wchar_t text[64] = {};
+        const int length = GetWindowTextW(label, text, static_cast<int>(std::size(text)));
+        SIZE extent{};
+        if (length > 0 && GetTextExtentPoint32W(context, text, length, &extent))
+            labelWidth = std::max(labelWidth, static_cast<int>(extent.cx) + static_cast<int>(metrics.tmAveCharWidth));
+    }
     SelectObject(context, previous);
     ReleaseDC(window, context);
     const int row = static_cast<int>(metrics.tmHeight) + 8;
-    const int labelWidth = static_cast<int>(metrics.tmAveCharWidth) * 12;
     const int listWidth = static_cast<int>(metrics.tmAveCharWidth) * 26;
     for (int i = 0; i <= kListCount; ++i) {
         MoveWindow(pane.labels[i], 4, 4 + i * row + 3, labelWidth, row - 6, TRUE);
