@@ -82,9 +82,6 @@ void ArraysPanel::addControls() {
     perLine_->setRange(0, 64);
     perLine_->setSpecialValueText("the format's own");
     for (QComboBox* box : {format_, arrangement_, order_, bitOrder_, ink_, hexStyle_, size_}) {
-        // A list may be narrower than its longest choice (the open list shows it whole), so that
-        // the panel fits beside the grid.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(12);
         QObject::connect(box, &QComboBox::currentIndexChanged, this, [this] { refreshNow(); });
     }
@@ -176,6 +173,11 @@ void ArraysPanel::refreshNow() {
 
 void ArraysPanel::setStacked(bool stacked) {
     layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // Beside the grid a list may be narrower than its longest choice (the open list shows it
+    // whole), so that the panel fits; under the grid there is room to show every choice whole.
+    for (QComboBox* box : {format_, arrangement_, order_, bitOrder_, ink_, hexStyle_, size_})
+        box->setSizeAdjustPolicy(stacked ? QComboBox::AdjustToMinimumContentsLengthWithIcon
+                                         : QComboBox::AdjustToContents);
 }
 
 QString ArraysPanel::text() const { return text_; }
